@@ -92,10 +92,11 @@ TEST(Converter, TheSameFileTwiceIsOneFile) {
 
 TEST(Converter, RemovingASeriesAndChangingTheFormatKeepTheOthers) {
   TempDir dir;
-  MrImage other;
-  other.seriesUid = "1.2.3.4.6";
+  MrImage one, other;
+  one.seriesUid = "1.2.3.4.50";
+  other.seriesUid = "1.2.3.4.60";
   zel::Converter converter(0);
-  converter.AddFile(WriteImage(dir, "a").c_str(), false);
+  converter.AddFile(WriteImage(dir, "a", one).c_str(), false);
   converter.AddFile(WriteImage(dir, "b", other).c_str(), false);
   const std::vector<std::string> both = converter.GetSeriesList();
   ASSERT_EQ(both.size(), 2u);
@@ -106,8 +107,8 @@ TEST(Converter, RemovingASeriesAndChangingTheFormatKeepTheOthers) {
   }
   converter.RemoveSeries("unknown");
   EXPECT_EQ(converter.GetSeriesList(), both);
-  converter.RemoveSeries("1.2.3.4.6");
-  EXPECT_EQ(converter.GetSeriesList(), std::vector<std::string>{"1.2.3.4.5"});
+  converter.RemoveSeries("1.2.3.4.60");
+  EXPECT_EQ(converter.GetSeriesList(), std::vector<std::string>{"1.2.3.4.50"});
 }
 
 TEST(Converter, EveryRunStartsWithFreshOverwriteQuestions) {

@@ -16,8 +16,6 @@ using testdicom::MakeMrImage;
 using testdicom::MrImage;
 using testsupport::TempDir;
 
-const std::string kUid = "1.2.3.4.5";
-
 TEST(OutputNaming, SanitizeNameReplacesTheTwelveCharacters) {
   const std::pair<std::string, std::string> cases[] = {
       {"Smith, J/K:1", "Smith__J_K_1"},
@@ -59,16 +57,17 @@ class Series {
     ASSERT_TRUE(converter.AddFile(path.c_str(), false));
   }
   void Add(const MrImage& image) { Add(MakeMrImage(image)); }
-  std::string Name() { return converter.outputter->GetOutputName(kUid); }
+  std::string Uid() const { return converter.GetSeriesList().at(0); }
+  std::string Name() { return converter.outputter->GetOutputName(Uid()); }
   std::vector<std::string> FileNames() {
     std::vector<std::string> names;
-    for (const zel::OutputFile& file : converter.GetOutputFiles(kUid)) names.push_back(file.GetFileName());
+    for (const zel::OutputFile& file : converter.GetOutputFiles(Uid())) names.push_back(file.GetFileName());
     return names;
   }
   // The volume suffixes, one per volume in volume order.
   std::vector<std::string> Suffixes() {
     std::vector<std::string> suffixes;
-    for (const zel::OutputFile& file : converter.GetOutputFiles(kUid)) {
+    for (const zel::OutputFile& file : converter.GetOutputFiles(Uid())) {
       if (file.extension == "hdr") suffixes.push_back(file.suffix);
     }
     return suffixes;
@@ -107,7 +106,7 @@ TEST(OutputNaming, RenamingLastsUntilTheNextFileOfTheSeries) {
   series.Add(MrImage{});
   EXPECT_EQ(series.FileNames(), (std::vector<std::string>{"DOE^JOHN_4711_12.hdr", "DOE^JOHN_4711_12.img"}));
 
-  series.converter.outputter->SetOutputName(kUid, "a b/c");
+  series.converter.outputter->SetOutputName(series.Uid(), "a b/c");
   EXPECT_EQ(series.Name(), "a_b_c");
   EXPECT_EQ(series.FileNames(), (std::vector<std::string>{"a_b_c.hdr", "a_b_c.img"}));
 

@@ -26,7 +26,7 @@ class Runs : public testing::Test {
   void SetUp() override {
     for (int i = 1; i <= 3; ++i) {
       testdicom::MrImage image;
-      image.seriesUid = "1.2.3." + std::to_string(i);
+      image.seriesUid = "1.2.3.4" + std::to_string(i);  // even length: no NUL pad
       image.seriesNumber = i;
       const std::string path = input.File("im" + std::to_string(i));
       testdicom::WriteFile(path, testdicom::MakeMrImage(image));
@@ -80,7 +80,7 @@ TEST_F(Runs, YesToAllLastsTheRunIncludingLaterSeries) {
 
 TEST_F(Runs, CancelAtTheSecondSeriesWritesNothingMore) {
   Empty(Files());
-  fs::remove_all(jobs["1.2.3.3"]);
+  fs::remove_all(jobs["1.2.3.43"]);
   testsupport::LogCapture log;
   {
     ScriptedInteraction answers({wxID_YES, wxID_YES, wxID_CANCEL}, wxID_YES);
@@ -88,8 +88,8 @@ TEST_F(Runs, CancelAtTheSecondSeriesWritesNothingMore) {
     EXPECT_EQ(answers.Asked(), (std::vector<std::string>{Files()[0], Files()[1], Files()[2]}));
   }
   EXPECT_EQ(Rewritten(), (std::vector<bool>{true, true, false, false, false, false}));
-  EXPECT_FALSE(fs::exists(jobs["1.2.3.3"]));
-  EXPECT_EQ(log.Statuses().back(), "Getting image volumes for 1.2.3.2");
+  EXPECT_FALSE(fs::exists(jobs["1.2.3.43"]));
+  EXPECT_EQ(log.Statuses().back(), "Getting image volumes for 1.2.3.42");
   EXPECT_TRUE(converter.cancelRequested);
 
   ScriptedInteraction again({}, wxID_YES);

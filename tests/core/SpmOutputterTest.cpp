@@ -49,7 +49,6 @@ float F32(const std::string& bytes, size_t offset) {
 // One series written file by file, converted into its own output directory.
 class SpmSeries {
  public:
-  const std::string uid = "1.2.3.4.5";
   zel::Converter converter{0};
 
   void Add(const DataSet& dataSet, const std::string& name) {
@@ -58,11 +57,12 @@ class SpmSeries {
     ASSERT_TRUE(converter.AddFile(path.c_str(), false));
   }
   std::string Dir() const { return (output.Path() / "out").string() + "/"; }
-  void Convert() { converter.ConvertAll({{uid, Dir()}}); }
+  std::string Uid() const { return converter.GetSeriesList().at(0); }
+  void Convert() { converter.ConvertAll({{Uid(), Dir()}}); }
   // The base paths of the volumes, in volume order.
   std::vector<std::string> Bases() {
     std::vector<std::string> bases;
-    for (const zel::OutputFile& file : converter.GetOutputFiles(uid)) {
+    for (const zel::OutputFile& file : converter.GetOutputFiles(Uid())) {
       if (file.extension == "hdr") bases.push_back(Dir() + file.name + file.suffix);
     }
     return bases;
@@ -248,14 +248,16 @@ TEST(SpmOutputter, RepetitionTimeAndRescaleValues) {
 TEST(SpmOutputter, RefusesASeriesWithoutNumericBitsAllocated) {
   for (bool present : {false, true}) {
     SCOPED_TRACE(present ? "not a number" : "absent");
-    DataSet dataSet = MakeMrImage({}).Remove(0x0028, 0x0100);
+    MrImage image;
+    image.seriesUid = "1.2.3.4.56";
+    DataSet dataSet = MakeMrImage(image).Remove(0x0028, 0x0100);
     if (present) dataSet.Text(0x0028, 0x0100, "IS", "abc");
     SpmSeries series;
     series.Add(dataSet, "im");
     LogCapture log;
-    EXPECT_EQ(series.converter.outputter->ConvertSeries({series.uid, series.Dir()}), 0);
+    EXPECT_EQ(series.converter.outputter->ConvertSeries({series.Uid(), series.Dir()}), 0);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{
-                                "Cannot convert series 1.2.3.4.5: BITS_ALLOCATED is missing or not a number"});
+                                "Cannot convert series 1.2.3.4.56: BITS_ALLOCATED is missing or not a number"});
     EXPECT_FALSE(fs::exists(series.Dir()));
   }
 }
@@ -267,7 +269,7 @@ TEST(SpmOutputter, AnEmptyUidWritesNothing) {
   EXPECT_EQ(series.converter.outputter->ConvertSeries({"", series.Dir()}), 0);
   EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Getting image volumes for "});
   EXPECT_FALSE(fs::exists(series.Dir()));
-  EXPECT_EQ(series.converter.outputter->ConvertSeries({series.uid, series.Dir()}), 1);
+  EXPECT_EQ(series.converter.outputter->ConvertSeries({series.Uid(), series.Dir()}), 1);
 }
 
 TEST(SpmOutputter, FailuresToCreateOrWriteAreReported) {
