@@ -89,7 +89,7 @@ TEST_F(Runs, CancelAtTheSecondSeriesWritesNothingMore) {
   }
   EXPECT_EQ(Rewritten(), (std::vector<bool>{true, true, false, false, false, false}));
   EXPECT_FALSE(fs::exists(jobs["1.2.3.43"]));
-  EXPECT_EQ(log.Statuses().back(), "Getting image volumes for 1.2.3.42");
+  for (const std::string& status : log.Statuses()) EXPECT_EQ(status.find("1.2.3.43"), std::string::npos) << status;
   EXPECT_TRUE(converter.cancelRequested);
 
   ScriptedInteraction again({}, wxID_YES);
