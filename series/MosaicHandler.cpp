@@ -27,7 +27,7 @@ template <typename T>
 void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes) {
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
-  wxLogStatus("Reading series %s", uid.c_str());
+  wxLogGeneric(wxLOG_Status, "Reading series %s", uid.c_str());
   volumes.clear();
 
   const std::vector<float> positions = GetSlicePositions();

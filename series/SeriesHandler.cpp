@@ -77,7 +77,7 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
 
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
-  wxLogStatus("Reading series %s", uid.c_str());
+  wxLogGeneric(wxLOG_Status, "Reading series %s", uid.c_str());
 
   int columns = 0;
   int rows = 0;
