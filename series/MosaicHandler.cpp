@@ -27,6 +27,7 @@ template <typename T>
 void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes) {
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
+  // wxLogStatus exists only in GUI builds; a status record reaches the status bar alike.
   wxLogGeneric(wxLOG_Status, "Reading series %s", uid.c_str());
   volumes.clear();
 

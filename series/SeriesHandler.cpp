@@ -77,6 +77,7 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
 
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
+  // wxLogStatus exists only in GUI builds; a status record reaches the status bar alike.
   wxLogGeneric(wxLOG_Status, "Reading series %s", uid.c_str());
 
   int columns = 0;

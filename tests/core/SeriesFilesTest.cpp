@@ -27,6 +27,12 @@ struct FileSpec {
   std::string sop;       // empty: derived from the instance
 };
 
+FileSpec Spec(const std::string& name, int instance, int acquisition, int echo, double z,
+              const std::string& temporal = "", const std::string& sequence = "", const std::string& trigger = "",
+              const std::string& imageType = "ORIGINAL\\PRIMARY\\M\\ND", const std::string& sop = "") {
+  return {name, instance, acquisition, echo, z, temporal, sequence, trigger, imageType, sop};
+}
+
 DataSet MakeFile(const FileSpec& spec) {
   MrImage image;
   image.instance = spec.instance;
@@ -81,29 +87,29 @@ TEST(SeriesFiles, GroupsFilesIntoVolumes) {
     std::vector<size_t> slices;
   } cases[] = {
       {"the Temporal Position Identifier alone decides; the fallback fields keep their defaults",
-       {{"a", 1, 7, 1, 0, "1", "epi", "10"},
-        {"b", 2, 8, 2, 1, "1", "epi2", "20"},
-        {"c", 3, 9, 1, 0, "2", "epi", "30"},
-        {"d", 4, 1, 3, 1, "2", "epi3", "40"}},
+       {Spec("a", 1, 7, 1, 0, "1", "epi", "10"),
+        Spec("b", 2, 8, 2, 1, "1", "epi2", "20"),
+        Spec("c", 3, 9, 1, 0, "2", "epi", "30"),
+        Spec("d", 4, 1, 3, 1, "2", "epi3", "40")},
        {"t1 a0 e0 s g0 d0", "t2 a0 e0 s g0 d0"},
        {2, 2}},
       {"without the identifier sequence name and trigger time tell volumes apart",
-       {{"a", 1, 1, 1, 0, "", "ep_b5", "0"},
-        {"b", 2, 1, 1, 1, "", "ep_b5", "0"},
-        {"c", 3, 1, 1, 0, "", "ep_b1500", "0"},
-        {"d", 4, 1, 1, 0, "", "ep_b5", "250"}},
+       {Spec("a", 1, 1, 1, 0, "", "ep_b5", "0"),
+        Spec("b", 2, 1, 1, 1, "", "ep_b5", "0"),
+        Spec("c", 3, 1, 1, 0, "", "ep_b1500", "0"),
+        Spec("d", 4, 1, 1, 0, "", "ep_b5", "250")},
        {"t0 a1 e1 sep_b1500 g0 d0", "t0 a1 e1 sep_b5 g0 d0", "t0 a1 e1 sep_b5 g250 d0"},
        {1, 2, 1}},
       {"a dual-echo series is ordered by acquisition, then echo",
-       {{"a", 1, 2, 2, 0}, {"b", 2, 2, 1, 0}, {"c", 3, 1, 2, 0}, {"d", 4, 1, 1, 0},
-        {"e", 5, 2, 2, 1}, {"f", 6, 2, 1, 1}, {"g", 7, 1, 2, 1}, {"h", 8, 1, 1, 1}},
+       {Spec("a", 1, 2, 2, 0), Spec("b", 2, 2, 1, 0), Spec("c", 3, 1, 2, 0), Spec("d", 4, 1, 1, 0),
+        Spec("e", 5, 2, 2, 1), Spec("f", 6, 2, 1, 1), Spec("g", 7, 1, 2, 1), Spec("h", 8, 1, 1, 1)},
        {"t0 a1 e1 s g0 d0", "t0 a1 e2 s g0 d0", "t0 a2 e1 s g0 d0", "t0 a2 e2 s g0 d0"},
        {2, 2, 2, 2}},
       {"derived images form volumes after the original ones of their acquisition",
-       {{"a", 1, 1, 1, 0, "", "", "", "DERIVED\\PRIMARY\\ADC"},
-        {"b", 2, 2, 1, 0},
-        {"c", 3, 1, 1, 0},
-        {"d", 4, 1, 1, 1}},
+       {Spec("a", 1, 1, 1, 0, "", "", "", "DERIVED\\PRIMARY\\ADC"),
+        Spec("b", 2, 2, 1, 0),
+        Spec("c", 3, 1, 1, 0),
+        Spec("d", 4, 1, 1, 1)},
        {"t0 a1 e1 s g0 d0", "t0 a1 e1 s g0 d1", "t0 a2 e1 s g0 d0"},
        {2, 1, 1}},
   };
@@ -119,7 +125,7 @@ TEST(SeriesFiles, GroupsFilesIntoVolumes) {
 TEST(SeriesFiles, SixtyFilesInThreeAcquisitions) {
   testsupport::TempDir dir;
   std::vector<FileSpec> specs;
-  for (int i = 0; i < 60; ++i) specs.push_back({"im" + std::to_string(i + 1), i + 1, 3 - i % 3, 1, double(i / 3)});
+  for (int i = 0; i < 60; ++i) specs.push_back(Spec("im" + std::to_string(i + 1), i + 1, 3 - i % 3, 1, i / 3));
   auto handler = MakeSeries(dir, specs);
   EXPECT_EQ(Keys(handler->GetSeriesFiles()),
             (std::vector<std::string>{"t0 a1 e1 s g0 d0", "t0 a2 e1 s g0 d0", "t0 a3 e1 s g0 d0"}));
@@ -128,7 +134,7 @@ TEST(SeriesFiles, SixtyFilesInThreeAcquisitions) {
 
   // One file more in acquisition 2: 61 / 3 is still 20, that volume holds 21 slices.
   handler->AddFile(dir.File("im1").c_str());  // the same file again changes nothing
-  FileSpec extra{"im61", 61, 2, 1, 20.5};
+  FileSpec extra = Spec("im61", 61, 2, 1, 20.5);
   testdicom::WriteFile(dir.File(extra.name), MakeFile(extra));
   handler->AddFile(dir.File(extra.name).c_str());
   EXPECT_EQ(handler->GetSeriesFiles().files.size(), 61u);
@@ -153,8 +159,8 @@ TEST(SeriesFiles, NumarisMosaicsUseTheInstanceNumberAsAcquisition) {
 
 TEST(SeriesFiles, ASopInstanceSeenBeforeIsIgnored) {
   testsupport::TempDir dir;
-  auto handler = MakeSeries(dir, {{"b", 1, 1, 1, 0, "", "", "", "ORIGINAL", "1.2.3.99"},
-                                  {"a", 2, 1, 1, 5, "", "", "", "ORIGINAL", "1.2.3.99"}});
+  auto handler = MakeSeries(dir, {Spec("b", 1, 1, 1, 0, "", "", "", "ORIGINAL", "1.2.3.99"),
+                                  Spec("a", 2, 1, 1, 5, "", "", "", "ORIGINAL", "1.2.3.99")});
   const zel::SeriesFiles& files = handler->GetSeriesFiles();
   ASSERT_EQ(files.files.size(), 1u);
   EXPECT_EQ(files.files.begin()->first, dir.File("b"));
@@ -174,7 +180,7 @@ TEST(SeriesFiles, FirstFileAnswersAndAnEmptyTableAnswersNothing) {
   EXPECT_EQ(number, 7);
 
   testsupport::TempDir dir;
-  auto handler = MakeSeries(dir, {{"im2", 2, 1, 1, 0}, {"im10", 10, 1, 1, 1}});
+  auto handler = MakeSeries(dir, {Spec("im2", 2, 1, 1, 0), Spec("im10", 10, 1, 1, 1)});
   const zel::SeriesFiles& files = handler->GetSeriesFiles();
   // "im10" sorts before "im2": it is the first file.
   EXPECT_TRUE(files.Find("INSTANCE_NUMBER", number));
@@ -188,7 +194,7 @@ TEST(SeriesFiles, FirstFileAnswersAndAnEmptyTableAnswersNothing) {
 
 TEST(SeriesFiles, TheLaterPathWinsAPositionAndTheLossIsReported) {
   testsupport::TempDir dir;
-  auto handler = MakeSeries(dir, {{"im2", 2, 1, 1, 0}, {"im10", 10, 1, 1, 0}, {"im3", 3, 1, 1, 1}});
+  auto handler = MakeSeries(dir, {Spec("im2", 2, 1, 1, 0), Spec("im10", 10, 1, 1, 0), Spec("im3", 3, 1, 1, 1)});
   testsupport::LogCapture log;
   zel::VolumeMap<unsigned short> volumes;
   handler->GetVolumes(volumes);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "dicom/DicomDictionary.h"
 #include "series/NumarisMosaicHandler.h"
 #include "series/NumberList.h"
 #include "series/SeriesHandlerFactory.h"
