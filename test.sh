@@ -15,6 +15,10 @@ build() {
 echo "== normal build"
 build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build --output-on-failure -j "$jobs"
+if [ -x build/bin/tessary-convert ]; then
+  echo "== benchmark smoke run"
+  bench/run --quick
+fi
 
 echo "== sanitizer build"
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON
