@@ -26,3 +26,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE no-sanitizer
+
+echo "== fuzz targets (clang, libFuzzer, ASan, UBSan), 20 s each in parallel"
+fuzz/run --time 20
