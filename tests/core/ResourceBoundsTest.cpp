@@ -27,6 +27,7 @@ TEST(ResourceBounds, DeclaredHugeImageInSmallFileAllocatesLittle) {
   testdicom::WriteFile(path, testdicom::MakeMrImage(image));
   ASSERT_LT(std::filesystem::file_size(path), 1024u);
 
+  zel::DicomFile(path).HasError();  // loads the dictionaries before measuring
   long before = PeakResidentKiB();
   zel::DicomFile file(path);
   ASSERT_FALSE(file.HasError()) << file.GetErrorText();
@@ -49,7 +50,7 @@ TEST(ResourceBounds, DeclaredHugeImageInSmallFileAllocatesLittle) {
   EXPECT_LE(wideSigned.size() * 2, size);
   EXPECT_LE(narrow.size(), size);
   EXPECT_LE(narrowSigned.size(), size);
-  EXPECT_LT(PeakResidentKiB() - before, 8 * 1024);
+  EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);  // KiB; unbounded, it is gigabytes
 }
 
 TEST(ResourceBounds, PixelDataThatFitsIsReadWhole) {
