@@ -325,11 +325,11 @@ TEST_F(DicomFileTest, PixelDataMissingOrShort) {
   EXPECT_FALSE(missing.GetPixelData(pixels, 8));
   EXPECT_EQ(missing.GetPixelDataOffset(), -1);
 
-  // A count larger than the whole file reads nothing.
+  // A count larger than the whole file reads nothing and allocates no more than the file.
   DicomFile small(Write(testdicom::MakeMrImage({})));
   EXPECT_TRUE(small.GetPixelData(pixels, 1u << 20));
-  EXPECT_EQ(pixels.size(), (1u << 19));
-  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), 1 << 19);
+  EXPECT_EQ(pixels.size(), small.GetFileSize() / 2);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<long>(pixels.size()));
 }
 
 TEST_F(DicomFileTest, ElementList) {
