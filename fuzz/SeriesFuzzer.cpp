@@ -13,12 +13,15 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "output/BvOutputter.h"
-#include "output/MetaOutputter.h"
 #include "output/OutputDirectory.h"
 #include "output/Outputter.h"
 #include "series/Converter.h"
 #include "series/UserInteraction.h"
+#if __has_include("output/MetaOutputter.h") && __has_include("output/BvOutputter.h")
+#define TESSARY_ALL_WRITERS 1
+#include "output/BvOutputter.h"
+#include "output/MetaOutputter.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -32,11 +35,11 @@ class YesToAll : public zel::UserInteraction {
 void CheckNothingOutside(const fs::path& sandbox, const fs::path& input, const fs::path& root) {
   for (const auto& entry : fs::recursive_directory_iterator(sandbox)) {
     const fs::path& path = entry.path();
-    auto within = [&](const fs::path& dir) {
-      auto rel = path.lexically_relative(dir);
+    auto within = [](const fs::path& inner, const fs::path& outer) {
+      auto rel = inner.lexically_relative(outer);
       return !rel.empty() && *rel.begin() != "..";
     };
-    if (path == input || path == root || within(input) || within(root)) continue;
+    if (within(path, input) || within(path, root) || within(input, path) || within(root, path)) continue;
     std::fprintf(stderr, "written outside the output root: %s\n", path.c_str());
     std::abort();
   }
@@ -72,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     converter.AddFile(path.c_str(), true);
   }
   Convert(converter, root);
+#ifdef TESSARY_ALL_WRITERS
   for (bool headerOnly : {false, true}) {
     converter.SetOutputFormat(zel::kMetaImageFormat);
     dynamic_cast<zel::MetaOutputter&>(*converter.outputter).headerOnly = headerOnly;
@@ -82,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dynamic_cast<zel::BvOutputter&>(*converter.outputter).saveV16 = saveV16;
     Convert(converter, root);
   }
+#endif
   CheckNothingOutside(sandbox, input, root);
   zel::SetUserInteraction(nullptr);
   return 0;

@@ -7,6 +7,7 @@
 #include "dicom/DicomFile.h"
 #include "series/MosaicGrid.h"
 #include "series/SetAsideLog.h"
+#include "series/ShortPixelData.h"
 
 namespace zel {
 
@@ -59,7 +60,11 @@ void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes) {
     DicomFile file(path.c_str());
     image.clear();
     file.GetPixelData(image, values * sizeof(T));
-    image.resize(values);
+    if (image.size() < values) {
+      RefuseShortPixelData(path, mosaicRows, mosaicColumns);
+      volumes.clear();
+      return;
+    }
     for (int i = 0; i < tiles; ++i) volume.slices[positions[i]] = grid.ExtractTile(image, i);
   }
   setAside.Report(uid, seriesFiles.CollectVolumeIds(), "a later file has the same volume key");

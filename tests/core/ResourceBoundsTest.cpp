@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "dicom/DicomFile.h"
+#include "series/Converter.h"
 #include "support/DicomWriter.h"
+#include "support/LogCapture.h"
+#include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -51,6 +54,52 @@ TEST(ResourceBounds, DeclaredHugeImageInSmallFileAllocatesLittle) {
   EXPECT_LE(narrow.size(), size);
   EXPECT_LE(narrowSigned.size(), size);
   EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);  // KiB; unbounded, it is gigabytes
+}
+
+testdicom::MrImage DeclaredHuge() {
+  testdicom::MrImage image;
+  image.rows = 65535;
+  image.columns = 65535;
+  image.pixels = std::vector<uint16_t>(16, 7);
+  return image;
+}
+
+// A series whose first file declares 65535 x 65535 pixels in less than 1 KB: the series is
+// refused with one line naming the file, nothing is written, and memory stays small; for a
+// plain series and for a syngo mosaic.
+TEST(ResourceBounds, SeriesWithDeclaredHugeImageIsRefused) {
+  testdicom::MrImage mosaic = DeclaredHuge();
+  mosaic.manufacturer = "SIEMENS";
+  mosaic.softwareVersion = "syngo MR 2004A 4VA25A";
+  mosaic.imageType = "ORIGINAL\\PRIMARY\\M\\ND\\MOSAIC";
+  testdicom::DataSet mosaicFile = testdicom::MakeMrImage(mosaic);
+  testdicom::AddCsaHeaders(mosaicFile,
+                           testdicom::CsaHeader()
+                               .Add("NumberOfImagesInMosaic", {"4"}, 5, "US")
+                               .Add("AcquisitionMatrixText", {"64p*64"}, 5, "SH")
+                               .Encode(),
+                           "");
+  for (const testdicom::DataSet& first : {testdicom::MakeMrImage(DeclaredHuge()), mosaicFile}) {
+    testsupport::TempDir input, output;
+    testsupport::ScriptedInteraction answers({}, wxID_YES);
+    zel::Converter converter(0);
+    std::string path = input.File("a.dcm");
+    testdicom::WriteFile(path, first);
+    testdicom::MrImage second = DeclaredHuge();
+    second.instance = 2;
+    testdicom::WriteFile(input.File("b.dcm"), testdicom::MakeMrImage(second));
+    ASSERT_TRUE(converter.AddFile(path.c_str(), false));
+    ASSERT_TRUE(converter.AddFile(input.File("b.dcm").c_str(), false));
+    ASSERT_EQ(converter.GetSeriesList().size(), 1u);
+
+    long before = PeakResidentKiB();
+    testsupport::LogCapture log;
+    converter.ConvertAll({{converter.GetSeriesList()[0], output.Path().string() + "/"}});
+    EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);
+    std::vector<std::string> errors = log.Errors();
+    EXPECT_EQ(errors, std::vector<std::string>{path + ": the pixel data holds fewer than 65535 x 65535 pixels"});
+    EXPECT_TRUE(std::filesystem::is_empty(output.Path()));
+  }
 }
 
 TEST(ResourceBounds, PixelDataThatFitsIsReadWhole) {
