@@ -259,8 +259,9 @@ TEST(SyngoMosaicHandler, TwoMosaicsWithOneKeyKeepTheLaterPath) {
   ASSERT_EQ(kept.slices.size(), 4u);
   EXPECT_EQ(kept.slices.begin()->second.front(), 500);  // "mosaic2" sorts after "mosaic1"
   EXPECT_EQ(volumes.rbegin()->second.slices.begin()->second.front(), 0);
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
-                              "Series 1.2.3.4.5: 1 file set aside in volume 1 (a later file has the same volume key)"}));
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{
+                "Series 1.2.3.4.5: 1 file set aside in volume 1 (a later file has the same volume key)"});
   EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Reading series 1.2.3.4.5"}));
   EXPECT_EQ(interaction.yields, 0);
 }

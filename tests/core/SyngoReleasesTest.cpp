@@ -75,7 +75,8 @@ TEST(SyngoReleases, AMosaicIsRecognisedByItsMosaicCount) {
     std::unique_ptr<zel::SeriesHandler> handler(zel::CreateSeriesHandler(path.c_str()));
     EXPECT_EQ(handler->IsMosaic(), c.kind == 6) << c.what;
     std::vector<std::string> errors;
-    if (c.error) errors.push_back(path + ": mosaic image without a usable Siemens CSA header; converted as a single image");
+    if (c.error)
+      errors.push_back(path + ": mosaic image without a usable Siemens CSA header; converted as a single image");
     EXPECT_EQ(log.Errors(), errors) << c.what;
   }
 }
