@@ -107,8 +107,8 @@ TEST(CsaHeader, WhichFilesHaveHeaders) {
     bool found;
   };
   for (const Case& c : {Case{kSyngo, 0x10, true}, Case{"4VA", 0x10, true}, Case{"x4VAy", 0x11, true},
-                        Case{"VA13F", 0x10, false}, Case{"syngo MR B17", 0x10, false},
-                        Case{"syngo MR 2004A 4va25a", 0x10, false}}) {
+                        Case{"VA13F", 0x10, false}, Case{"syngo MR B17", 0x10, true},
+                        Case{"syngo MR B13 4VB13A", 0x11, true}, Case{"ACME 4.0", 0x10, false}}) {
     CsaFile csa(image, image, c.version, c.block);
     std::string text;
     EXPECT_EQ(csa.File().FindCsaImage("NumberOfImagesInMosaic", text), c.found ? 1 : 0) << c.version;
@@ -224,20 +224,6 @@ TEST(CsaHeader, WalkOfCutHeadersEndsWithTheElementReadSoFar) {
   EXPECT_EQ(walked[0].values.front(), "1");
 }
 
-// The raw header of a real file: the first block whose creator is "SIEMENS CSA HEADER",
-// found here without the software-version rule so that every Siemens file takes part.
-bool RawCsaHeader(DicomFile& file, uint16_t offset, std::string& out) {
-  for (unsigned block = 0x10; block <= 0xFF; ++block) {
-    std::string creator;
-    if (file.Find(zel::DicomElement(zel::DicomTag(0x0029, static_cast<uint16_t>(block)), "UN"), creator) &&
-        creator == "SIEMENS CSA HEADER") {
-      return file.Find(zel::DicomElement(zel::DicomTag(0x0029, static_cast<uint16_t>(block * 256 + offset)), "UN"),
-                       out);
-    }
-  }
-  return false;
-}
-
 std::string Hex(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
@@ -301,8 +287,8 @@ TEST(CsaHeader, RealSiemensFilesAgreeWithNibabelAndFacts) {
       DicomFile file(facts.path.string());
       ASSERT_FALSE(file.HasError());
       std::string imageHeader, seriesHeader;
-      ASSERT_TRUE(RawCsaHeader(file, 0x10, imageHeader));
-      bool hasSeries = RawCsaHeader(file, 0x20, seriesHeader);
+      ASSERT_TRUE(file.GetCsaImageHeader(imageHeader));
+      bool hasSeries = file.GetCsaSeriesHeader(seriesHeader);
       std::vector<CsaElement> image = zel::ParseCsaHeader(imageHeader);
       std::vector<CsaElement> series = zel::ParseCsaHeader(seriesHeader);
       EXPECT_EQ(std::to_string(image.size()), facts.Field("csa_image_elements"));
@@ -311,23 +297,23 @@ TEST(CsaHeader, RealSiemensFilesAgreeWithNibabelAndFacts) {
       }
       ExpectSameAsNibabel(facts.path.string(), image, series);
 
-      // Named lookups in the raw headers.
+      // Named lookups.
       std::string text;
       auto mosaic = facts.lists.find("NumberOfImagesInMosaic");
       if (mosaic != facts.lists.end() && !mosaic->second.empty()) {
-        ASSERT_EQ(zel::FindCsaElement(imageHeader, "NumberOfImagesInMosaic", text), 1);
+        ASSERT_EQ(file.FindCsaImage("NumberOfImagesInMosaic", text), 1);
         std::string digits = text.substr(0, text.find_first_of(std::string(" \0", 2)));
         EXPECT_EQ(digits, mosaic->second[0]);
       }
       auto matrix = facts.lists.find("AcquisitionMatrixText");
       if (matrix != facts.lists.end() && !matrix->second.empty()) {
-        ASSERT_EQ(zel::FindCsaElement(imageHeader, "AcquisitionMatrixText", text), 1);
+        ASSERT_EQ(file.FindCsaImage("AcquisitionMatrixText", text), 1);
         EXPECT_EQ(text.substr(0, text.find('\0')), matrix->second[0]);
       }
       if (hasSeries) {
         for (const char* name : {"MrProtocol", "MrPhoenixProtocol"}) {
           std::string chars = facts.Field(std::string(name) + "_chars");
-          int found = zel::FindCsaElement(seriesHeader, name + kNul, text);
+          int found = file.FindCsaSeries(name, text);
           if (chars.empty() || chars == "0") {
             // Present but empty, or absent.
             EXPECT_EQ(text.substr(0, text.find('\0')), "") << name << " " << found;
