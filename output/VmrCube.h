@@ -2,6 +2,7 @@
 // cube with its scaling and the 16-bit ".v16" cube of the stored values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
