@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "DicomWriter.h"
-#include "FileBytes.h"
-#include "LogCapture.h"
-#include "MosaicImage.h"
-#include "ScriptedInteraction.h"
-#include "TempDir.h"
+#include "support/DicomWriter.h"
+#include "support/FileBytes.h"
+#include "support/LogCapture.h"
+#include "support/MosaicImage.h"
+#include "support/ScriptedInteraction.h"
+#include "support/TempDir.h"
 #include "series/Converter.h"
 
 namespace {
