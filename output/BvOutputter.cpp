@@ -9,7 +9,8 @@
 #include <type_traits>
 
 #include "output/FmrHeader.h"
-#include "output/OutputFileWriter.h"
+#include "output/FileWriter.h"
+#include "output/LittleEndian.h"
 #include "output/PixelType.h"
 #include "output/VmrCube.h"
 #include "series/Converter.h"
@@ -22,8 +23,8 @@ void CreateDirectory(const std::string& dir) {
   wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 }
 
-void WriteCubeHeader(OutputFileWriter& out) {
-  out.WriteLittle16({VmrCube::kSide, VmrCube::kSide, VmrCube::kSide});
+void WriteCubeHeader(FileWriter& out) {
+  out.Write(LittleEndianBytes({VmrCube::kSide, VmrCube::kSide, VmrCube::kSide}));
 }
 
 // The slices of a volume in ascending position.
@@ -70,7 +71,7 @@ std::vector<OutputFile> BvOutputter::GetOutputFiles(const std::string& uid) {
 
 int BvOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
   const std::string& uid = job.first;
-  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
+  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid.c_str());
   if (uid.empty()) return 0;
   SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
   PixelType type;
@@ -90,9 +91,8 @@ int BvOutputter::Convert(const std::string& uid, const std::string& dir, SeriesH
   }
   const int volumes = handler.GetNumberOfVolumes();
   if (SkippedVolumes() >= volumes) {
-    wxLogError("%s", "Series " + uid + " has " + std::to_string(volumes) +
-                         (volumes < 2 ? " volume. " : " volumes. ") + "Cannot skip " +
-                         std::to_string(skipVolumes) + ". No fmr project created.");
+    wxLogError("Series %s has %d%sCannot skip %d. No fmr project created.", uid.c_str(), volumes,
+               volumes < 2 ? " volume. " : " volumes. ", skipVolumes);
     return 0;
   }
   WriteFmr(uid, dir, handler);
@@ -122,7 +122,7 @@ void BvOutputter::WriteFmr(const std::string& uid, const std::string& dir, Serie
   header.voxelDepth = voxel[2];
   handler.GetSeriesFiles().Find("SLICE_THICKNESS", header.sliceThickness);
 
-  OutputFileWriter out(path);
+  FileWriter out(path);
   if (!out.IsOpen()) {
     wxLogError("Cannot create file %s.fmr", dir + name);
     return;
@@ -165,10 +165,10 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
     }
     const std::string path = dir + name + "_" + std::to_string(slices - i) + ".stc";
     if (ConfirmOverwrite(path.c_str()) != wxID_YES) continue;
-    OutputFileWriter out(path);
+    FileWriter out(path);
     if (!out.IsOpen()) continue;
-    out.WriteLittle16({static_cast<uint16_t>(rows), static_cast<uint16_t>(columns)});
-    out.WriteLittle16(timeCourse);
+    out.Write(LittleEndianBytes({static_cast<uint16_t>(rows), static_cast<uint16_t>(columns)}));
+    out.Write(LittleEndianBytes(timeCourse));
     out.Close();
   }
 }
@@ -206,7 +206,7 @@ void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir
   cube.Fill<T>(volume.slices, handler.GetRows(), handler.GetColumns(), scale);
 
   if (writeVmr) {
-    OutputFileWriter out(base + ".vmr");
+    FileWriter out(base + ".vmr");
     if (out.IsOpen()) {
       WriteCubeHeader(out);
       out.Write(cube.Vmr().data(), cube.Vmr().size());
@@ -214,10 +214,10 @@ void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir
     }
   }
   if (writeV16) {
-    OutputFileWriter out(base + ".v16");
+    FileWriter out(base + ".v16");
     if (out.IsOpen()) {
       WriteCubeHeader(out);
-      out.WriteLittle16(std::vector<uint16_t>(cube.V16().begin(), cube.V16().end()));
+      out.Write(StoredBytes(cube.V16()));
       out.Close();
     }
   }

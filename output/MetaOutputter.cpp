@@ -8,7 +8,8 @@
 #include <sstream>
 
 #include "dicom/DicomFile.h"
-#include "output/OutputFileWriter.h"
+#include "output/FileWriter.h"
+#include "output/LittleEndian.h"
 #include "output/PixelType.h"
 #include "series/Converter.h"
 #include "series/SeriesHandler.h"
@@ -89,7 +90,7 @@ void MetaOutputter::ResetSeries(const std::string& uid) {
 
 int MetaOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
   const std::string& uid = job.first;
-  wxLogGeneric(wxLOG_Status, "Converting series %s", uid);
+  wxLogGeneric(wxLOG_Status, "Converting series %s", uid.c_str());
   if (uid.empty()) return 0;
   SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
   PixelType type;
@@ -138,9 +139,9 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
     header.elementDataFile = name + ".raw";
     WriteHeader(base, header);
     if (ConfirmOverwrite((base + ".raw").c_str()) == wxID_YES) {
-      OutputFileWriter out(base + ".raw");
+      FileWriter out(base + ".raw");
       if (out.IsOpen()) {
-        for (const auto& slice : volume.slices) out.WriteValues(slice.second);
+        for (const auto& slice : volume.slices) out.Write(StoredBytes(slice.second));
         out.Close();
       }
     }
@@ -151,7 +152,7 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
 int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, int elementType) {
   if (handler.IsMosaic()) {
     wxLogError("Series %s is a mosaic: a header that lists its files cannot describe its slices. "
-               "No MetaImage header written.", uid);
+               "No MetaImage header written.", uid.c_str());
     return 0;
   }
   const SeriesFiles files = handler.GetSeriesFiles();
@@ -211,7 +212,7 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
 
 void MetaOutputter::WriteHeader(const std::string& base, const MetaImageHeader& header) {
   if (ConfirmOverwrite((base + ".mhd").c_str()) != wxID_YES) return;
-  OutputFileWriter out(base + ".mhd");
+  FileWriter out(base + ".mhd");
   if (!out.IsOpen()) {
     wxLogError("Cannot create meta image header file %s.mhd", base);
     return;

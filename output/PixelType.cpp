@@ -9,7 +9,7 @@ namespace zel {
 bool GetPixelType(const std::string& uid, const SeriesFiles& files, PixelType& type) {
   int bits = 0;
   if (!files.Find("BITS_ALLOCATED", bits)) {
-    wxLogError("Cannot convert series %s: BITS_ALLOCATED is missing or not a number", uid);
+    wxLogError("Cannot convert series %s: BITS_ALLOCATED is missing or not a number", uid.c_str());
     return false;
   }
   int representation = 0;

@@ -23,7 +23,6 @@ using testdicom::DataSet;
 using testsupport::Little16;
 using testsupport::ReadFileBytes;
 
-const char* const kUid = "1.2.3.4.5";
 const char* const kName = "DOE^JOHN_4711_12";
 
 // Value i of tile t in volume v (counted from 1).
@@ -94,11 +93,13 @@ class BvOutputterTest : public ::testing::Test {
     }
   }
 
-  int Convert() { return Bv().ConvertSeries({kUid, Dir()}); }
+  // Odd-length UIDs keep their NUL pad in the registry.
+  std::string Uid() const { return converter.GetSeriesList().at(0); }
+  int Convert() { return Bv().ConvertSeries({Uid(), Dir()}); }
 
-  std::vector<std::string> FileNames(const std::string& uid = kUid) {
+  std::vector<std::string> FileNames(const std::string& uid = "") {
     std::vector<std::string> names;
-    for (const zel::OutputFile& file : converter.GetOutputFiles(uid)) names.push_back(file.GetFileName());
+    for (const zel::OutputFile& file : converter.GetOutputFiles(uid.empty() ? Uid() : uid)) names.push_back(file.GetFileName());
     return names;
   }
 
@@ -172,7 +173,7 @@ TEST_F(BvOutputterTest, FunctionalProjectOf120VolumesSkippingTwo) {
     }
   }
   EXPECT_TRUE(log.Errors().empty());
-  EXPECT_EQ(log.Statuses().front(), std::string("Getting image volumes for ") + kUid);
+  EXPECT_EQ(log.Statuses().front(), "Getting image volumes for 1.2.3.4.5");
 }
 
 TEST_F(BvOutputterTest, FmrValuesFromTheFirstFile) {
@@ -210,7 +211,7 @@ TEST_F(BvOutputterTest, FmrValuesFromTheFirstFile) {
       testdicom::WriteFile(path, data);
       local.AddFile(path.c_str(), false);
     }
-    local.ConvertAll({{kUid, out.Path().string() + "/"}});
+    local.ConvertAll({{local.GetSeriesList().at(0), out.Path().string() + "/"}});
     const std::string text = ReadFileBytes(out.File(std::string(kName) + ".fmr"));
     EXPECT_EQ(FmrValue(text, "NrOfSlices"), std::to_string(c.slices));
     EXPECT_EQ(FmrValue(text, "LayoutNColumns"), c.layout);
@@ -248,7 +249,7 @@ TEST_F(BvOutputterTest, CannotSkipAllVolumes) {
     }
     auto& bv = dynamic_cast<zel::BvOutputter&>(*local.outputter);
     bv.skipVolumes = c.skip;
-    EXPECT_EQ(bv.ConvertSeries({kUid, out.Path().string() + "/sub/"}), 0);
+    EXPECT_EQ(bv.ConvertSeries({local.GetSeriesList().at(0), out.Path().string() + "/sub/"}), 0);
     EXPECT_EQ(capture.Errors(), std::vector<std::string>{c.error});
     EXPECT_FALSE(fs::exists(out.Path() / "sub"));
   }
@@ -284,7 +285,7 @@ TEST_F(BvOutputterTest, EightAndSixteenBitValuesWidenedToInt16WithOneWarning) {
       testdicom::WriteFile(path, testdicom::MakeSyngoMosaic(mosaic));
       local.AddFile(path.c_str(), false);
     }
-    local.ConvertAll({{kUid, out.Path().string() + "/"}});
+    local.ConvertAll({{local.GetSeriesList().at(0), out.Path().string() + "/"}});
     const std::vector<std::string> warnings = c.warned ? std::vector<std::string>{"Warning: data isn't 16 bit."}
                                                        : std::vector<std::string>{};
     EXPECT_EQ(capture.Errors(), warnings);
@@ -335,7 +336,7 @@ TEST_F(BvOutputterTest, AnatomicalCubesWithScaling) {
   for (const std::string& status : log.Statuses()) {
     if (status.rfind("Reading series", 0) != 0) statuses.push_back(status);
   }
-  EXPECT_EQ(statuses, (std::vector<std::string>{std::string("Getting image volumes for ") + kUid,
+  EXPECT_EQ(statuses, (std::vector<std::string>{"Getting image volumes for 1.2.3.4.5",
                                                "Calculating scaling factor...", "Converting data...."}));
 }
 
@@ -358,7 +359,7 @@ TEST_F(BvOutputterTest, OutputListsFollowTheKindOfSeriesAndSaveV16) {
   functional.AddFile(path.c_str(), false);
   dynamic_cast<zel::BvOutputter&>(*functional.outputter).saveV16 = true;
   std::vector<std::string> names;
-  for (const zel::OutputFile& file : functional.GetOutputFiles("1.2.3.9")) names.push_back(file.GetFileName());
+  for (const zel::OutputFile& file : functional.GetOutputFiles(functional.GetSeriesList().at(0))) names.push_back(file.GetFileName());
   EXPECT_EQ(names, (std::vector<std::string>{std::string(kName) + ".fmr", std::string(kName) + "_1.stc",
                                              std::string(kName) + "_2.stc", std::string(kName) + "_3.stc"}));
 }

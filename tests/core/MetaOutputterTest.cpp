@@ -22,7 +22,6 @@ using testdicom::DataSet;
 using testsupport::ReadFileBytes;
 using testsupport::SplitCrLfLines;
 
-const char* const kUid = "1.2.3.4.5";
 
 class MetaOutputterTest : public ::testing::Test {
  protected:
@@ -62,7 +61,7 @@ class MetaOutputterTest : public ::testing::Test {
 
   std::vector<std::string> FileNames() {
     std::vector<std::string> names;
-    for (const zel::OutputFile& file : converter.GetOutputFiles(kUid)) names.push_back(file.GetFileName());
+    for (const zel::OutputFile& file : converter.GetOutputFiles(Uid())) names.push_back(file.GetFileName());
     return names;
   }
 
@@ -73,7 +72,9 @@ class MetaOutputterTest : public ::testing::Test {
     return lines;
   }
 
-  int Convert() { return Meta().ConvertSeries({kUid, Dir()}); }
+  // Odd-length UIDs keep their NUL pad in the registry.
+  std::string Uid() const { return converter.GetSeriesList().at(0); }
+  int Convert() { return Meta().ConvertSeries({Uid(), Dir()}); }
 
   testsupport::TempDir input;
   testsupport::TempDir output;
@@ -83,10 +84,10 @@ class MetaOutputterTest : public ::testing::Test {
 
 TEST_F(MetaOutputterTest, TwoVolumesByAcquisitionNumber) {
   AddTwoVolumes();
-  converter.outputter->SetOutputName(kUid, "S");
+  converter.outputter->SetOutputName(Uid(), "S");
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"S_1.mhd", "S_1.raw", "S_2.mhd", "S_2.raw"}));
   EXPECT_EQ(Convert(), 1);
-  EXPECT_EQ(log.Statuses().front(), std::string("Converting series ") + kUid);
+  EXPECT_EQ(log.Statuses().front(), "Converting series 1.2.3.4.5");
 
   for (int acquisition = 1; acquisition <= 2; ++acquisition) {
     const std::string base = Dir() + "S_" + std::to_string(acquisition);
@@ -117,7 +118,7 @@ TEST_F(MetaOutputterTest, ExtraFieldsStandBeforeTheDataFileInOrder) {
   data.Text(0x0018, 0x0080, "DS", "3000");
   Add("one.dcm", data);
   Meta().extraFields = {"REPETITION_TIME", "SLICE_THICKNESS", "ECHO_TIME", "SERIES_DESCRIPTION"};
-  converter.outputter->SetOutputName(kUid, "S");
+  converter.outputter->SetOutputName(Uid(), "S");
   Convert();
   const std::vector<std::string> lines = Lines(Dir() + "S.mhd");
   ASSERT_EQ(lines.size(), 12u);
@@ -151,8 +152,8 @@ TEST_F(MetaOutputterTest, ElementTypeAndBytesFollowThePixelType) {
     image.pixels = {1, 2, 3, 200, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     testdicom::WriteFile(files.File("one.dcm"), testdicom::MakeMrImage(image));
     local.AddFile(files.File("one.dcm").c_str(), false);
-    local.outputter->SetOutputName(kUid, "S");
-    local.ConvertAll({{kUid, out.Path().string() + "/"}});
+    local.outputter->SetOutputName(local.GetSeriesList().at(0), "S");
+    local.ConvertAll({{local.GetSeriesList().at(0), out.Path().string() + "/"}});
     const std::vector<std::string> lines = SplitCrLfLines(ReadFileBytes(out.File("S.mhd")));
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(lines[5], c.type);
@@ -175,7 +176,7 @@ TEST_F(MetaOutputterTest, HeaderOnlyListsTheFilesByPositionInTheirDirectory) {
   }
   Meta().headerOnly = true;
   Meta().extraFields = {"SERIES_NUMBER"};
-  converter.outputter->SetOutputName(kUid, "S");
+  converter.outputter->SetOutputName(Uid(), "S");
   EXPECT_EQ(FileNames(), std::vector<std::string>{"S.mhd"});
   EXPECT_EQ(Convert(), 1);
 
@@ -198,7 +199,7 @@ TEST_F(MetaOutputterTest, HeaderOnlyHeaderSizeWhenFilesCarryTrailingBytes) {
     if (z == 0) first = path;
   }
   Meta().headerOnly = true;
-  converter.outputter->SetOutputName(kUid, "S");
+  converter.outputter->SetOutputName(Uid(), "S");
   Convert();
   // The pixel data are the last element: its value starts 64 * 64 * 2 bytes before the trailing ones.
   const size_t offset = ReadFileBytes(first).size() - trailing.trailing.size() - 64 * 64 * 2;
@@ -223,7 +224,7 @@ TEST_F(MetaOutputterTest, HeaderOnlyFilesWithoutPositionComeLastByPath) {
     Add(f.name, data);
   }
   Meta().headerOnly = true;
-  converter.outputter->SetOutputName(kUid, "S");
+  converter.outputter->SetOutputName(Uid(), "S");
   Convert();
   const std::vector<std::string> lines = Lines(input.File("S.mhd"));
   ASSERT_EQ(lines.size(), 13u);
@@ -240,7 +241,7 @@ TEST_F(MetaOutputterTest, HeaderOnlyOneHeaderPerVolumeInItsDirectory) {
     }
   }
   Meta().headerOnly = true;
-  converter.outputter->SetOutputName(kUid, "S");
+  converter.outputter->SetOutputName(Uid(), "S");
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"S_1.mhd", "S_2.mhd"}));
   Convert();
   for (int acquisition = 1; acquisition <= 2; ++acquisition) {
@@ -270,7 +271,7 @@ TEST_F(MetaOutputterTest, HeaderOnlyRefusesAMosaicSeries) {
 TEST_F(MetaOutputterTest, HeaderOnlyRefusesANameThatWouldBreakTheList) {
   const std::string path = Add("bad\nname.dcm", testdicom::MakeMrImage(testdicom::MrImage()));
   Meta().headerOnly = true;
-  converter.outputter->SetOutputName(kUid, "S");
+  converter.outputter->SetOutputName(Uid(), "S");
   Convert();
   EXPECT_EQ(log.Errors(),
             std::vector<std::string>{"Cannot list " + path + " in a MetaImage header: its name holds a line break."});
@@ -279,7 +280,7 @@ TEST_F(MetaOutputterTest, HeaderOnlyRefusesANameThatWouldBreakTheList) {
 
 TEST_F(MetaOutputterTest, FailuresToCreateOrWriteAreReported) {
   AddTwoVolumes();
-  converter.outputter->SetOutputName(kUid, "S");
+  converter.outputter->SetOutputName(Uid(), "S");
   fs::create_directories(Dir() + "S_1.mhd");
   fs::create_symlink("/dev/full", Dir() + "S_2.raw");
   testsupport::ScriptedInteraction answers({}, wxID_YES);
@@ -292,10 +293,10 @@ TEST_F(MetaOutputterTest, FailuresToCreateOrWriteAreReported) {
 
 TEST_F(MetaOutputterTest, SuffixesAreForgottenWhenTheSeriesChanges) {
   Add("one.dcm", testdicom::MakeMrImage(Slice(1, 0)));
-  converter.outputter->SetOutputName(kUid, "S");
+  converter.outputter->SetOutputName(Uid(), "S");
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"S.mhd", "S.raw"}));
   Add("two.dcm", testdicom::MakeMrImage(Slice(2, 0)));
-  converter.outputter->SetOutputName(kUid, "S");
+  converter.outputter->SetOutputName(Uid(), "S");
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"S_1.mhd", "S_1.raw", "S_2.mhd", "S_2.raw"}));
 }
 
