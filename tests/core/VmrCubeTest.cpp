@@ -90,8 +90,8 @@ TEST(VmrCube, ColumnsRunAlongPlanesRowsAlongLinesSlicesDownFromTheTop) {
 }
 
 TEST(VmrCube, SagittalSeriesOf176SlicesFillsLines215DownTo40) {
-  const auto slices =
-      MakeSlices<unsigned char>(176, 256, 256, [](int j, int, int) { return static_cast<unsigned char>(j + 1); });
+  std::map<float, std::vector<unsigned char>> slices;
+  for (int j = 0; j < 176; ++j) slices[j * 1.2f].assign(256 * 256, static_cast<unsigned char>(j + 1));
   VmrCube cube(true, true);
   cube.Fill<unsigned char>(slices, 256, 256, VmrScale());
   for (int line = 0; line < 256; ++line) {
@@ -119,7 +119,8 @@ TEST(VmrCube, InPlaneMatrixOf512TakesEverySecondRowAndColumn) {
 }
 
 TEST(VmrCube, A256CubeFillsEveryCell) {
-  const auto slices = MakeSlices<unsigned char>(256, 256, 256, [](int, int, int) { return 14; });
+  std::map<float, std::vector<unsigned char>> slices;
+  for (int j = 0; j < 256; ++j) slices[static_cast<float>(j)].assign(256 * 256, 14);
   VmrCube cube(true, false);
   cube.Fill<unsigned char>(slices, 256, 256, VmrScale::FromRange<unsigned char>(0, 14));
   for (unsigned char cell : cube.Vmr()) ASSERT_EQ(cell, 255);
