@@ -1,5 +1,6 @@
 // An answer policy for the overwrite question: answers from a script, then a fixed one;
-// remembers every path it was asked about. Installed for the lifetime of the object.
+// remembers every path it was asked about and counts the yields. Installed for the
+// lifetime of the object.
 #pragma once
 
 #include <wx/defs.h>
@@ -21,14 +22,17 @@ class ScriptedInteraction : public zel::UserInteraction {
   ScriptedInteraction(const ScriptedInteraction&) = delete;
   ScriptedInteraction& operator=(const ScriptedInteraction&) = delete;
 
+  void Yield() override { ++yields; }
   int AskOverwrite(const std::string& path) override;
 
   const std::vector<std::string>& Asked() const { return asked; }
+  int Yields() const { return yields; }
 
  private:
   std::deque<int> answers;
   int otherwise;
   std::vector<std::string> asked;
+  int yields = 0;
 };
 
 }  // namespace testsupport
