@@ -4,7 +4,8 @@ Every mosaic series in ../shared/fixtures is converted by tessary_test_convert; 
 ".hdr"/".img" pair must have one tile's rows and columns and one slice per image in the
 mosaic, and its voxels must be the volume nibabel builds from one of the DICOM files,
 turned by 180 degrees in the slice plane as the SPM writer stores it, slices in tile order
-(reversed when the protocol has "sSliceArray.ucImageNumbTra").
+(reversed when the protocol has "sSliceArray.ucImageNumbTra"). A series with a file that
+has no pixel data is refused with an error line and writes nothing.
 """
 import json
 import os
@@ -39,11 +40,18 @@ def check_series(tool, name, facts, work):
     paths = sorted(os.path.join(folder, f["file"]) for f in facts)
     root = os.path.join(work, "out_" + name)
     result = subprocess.run([tool, "0", root] + paths, capture_output=True, text=True)
+    expected = {os.path.basename(p): nibabel_volume(p) for p in paths}
+    if any(volume is None for volume in expected.values()):
+        # A file without pixel data cannot back the image it declares: the series is refused.
+        refusal = "the pixel data holds fewer than"
+        written = [f for _, _, fs in os.walk(root) for f in fs]
+        if result.returncode == 0 or refusal not in result.stderr or written:
+            return ["%s: a file without pixel data was not refused: %s" % (name, result.stderr.strip())]
+        return []
     if result.returncode != 0:
         return ["%s: the converter failed: %s" % (name, result.stderr.strip())]
     rows, columns, slices = facts[0]["nibabel_volume_shape"]
     reversed_order = bool(facts[0].get("MrPhoenixProtocol_has_ucImageNumbTra"))
-    expected = {os.path.basename(p): nibabel_volume(p) for p in paths}
     headers = sorted(os.path.join(d, f) for d, _, fs in os.walk(root) for f in fs if f.endswith(".hdr"))
     problems = []
     if len(headers) != len(paths):
@@ -62,8 +70,7 @@ def check_series(tool, name, facts, work):
         match = None
         for file in sorted(unmatched):
             source = expected[file]
-            stored = np.zeros_like(volume) if source is None else source.astype(written.dtype)
-            if np.array_equal(volume, stored):
+            if np.array_equal(volume, source.astype(written.dtype)):
                 match = file
                 break
         if match is None:
