@@ -1,7 +1,8 @@
 // A whole series: the input is up to four files joined by kFileSeparator. They are written
 // to a folder, added through Converter::AddFile, and every writer converts every series
-// (SPM Analyze; MetaImage with data and header-only; BrainVoyager with and without .v16)
-// into an output root with the overwrite answer "Yes to All". Afterwards nothing may exist
+// into an output root with the overwrite answer "Yes to All": SPM Analyze, MetaImage with
+// data or header-only, BrainVoyager with or without .v16 (the input's size picks the two
+// options, so that one run stays well within the time limit). Afterwards nothing may exist
 // outside the output root but the input folder (where header-only headers belong).
 #include <wx/defs.h>
 
@@ -13,15 +14,12 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "output/BvOutputter.h"
+#include "output/MetaOutputter.h"
 #include "output/OutputDirectory.h"
 #include "output/Outputter.h"
 #include "series/Converter.h"
 #include "series/UserInteraction.h"
-#if __has_include("output/MetaOutputter.h") && __has_include("output/BvOutputter.h")
-#define TESSARY_ALL_WRITERS 1
-#include "output/BvOutputter.h"
-#include "output/MetaOutputter.h"
-#endif
 
 namespace fs = std::filesystem;
 
@@ -75,18 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     converter.AddFile(path.c_str(), true);
   }
   Convert(converter, root);
-#ifdef TESSARY_ALL_WRITERS
-  for (bool headerOnly : {false, true}) {
-    converter.SetOutputFormat(zel::kMetaImageFormat);
-    dynamic_cast<zel::MetaOutputter&>(*converter.outputter).headerOnly = headerOnly;
-    Convert(converter, root);
-  }
-  for (bool saveV16 : {false, true}) {
-    converter.SetOutputFormat(zel::kBrainVoyagerFormat);
-    dynamic_cast<zel::BvOutputter&>(*converter.outputter).saveV16 = saveV16;
-    Convert(converter, root);
-  }
-#endif
+  converter.SetOutputFormat(zel::kMetaImageFormat);
+  dynamic_cast<zel::MetaOutputter&>(*converter.outputter).headerOnly = size % 2 == 1;
+  Convert(converter, root);
+  converter.SetOutputFormat(zel::kBrainVoyagerFormat);
+  dynamic_cast<zel::BvOutputter&>(*converter.outputter).saveV16 = size / 2 % 2 == 1;
+  Convert(converter, root);
   CheckNothingOutside(sandbox, input, root);
   zel::SetUserInteraction(nullptr);
   return 0;

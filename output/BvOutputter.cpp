@@ -217,7 +217,7 @@ void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir
     FileWriter out(base + ".v16");
     if (out.IsOpen()) {
       WriteCubeHeader(out);
-      out.Write(StoredBytes(cube.V16()));
+      WriteStored(out, cube.V16());
       out.Close();
     }
   }
