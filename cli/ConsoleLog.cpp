@@ -9,14 +9,16 @@ ConsoleLog::ConsoleLog(Console& console) : console(console), previous(wxLog::Set
 ConsoleLog::~ConsoleLog() { wxLog::SetActiveTarget(previous); }
 
 void ConsoleLog::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) {
+  if (level > wxLOG_Info) return;
   std::string text = message.utf8_string();
-  bool isError = level <= wxLOG_Warning;
-  if (isError && level <= wxLOG_Error && text.rfind("Warning: ", 0) != 0) ++failures;
-  if (observer) observer(isError, text);
-  if (isError) {
-    console.Line(text);
-  } else if (level <= wxLOG_Info) {
+  Kind kind = Kind::Status;
+  if (level <= wxLOG_Warning) kind = level <= wxLOG_Error && text.rfind("Warning: ", 0) != 0 ? Kind::Failure : Kind::Warning;
+  if (kind == Kind::Failure) ++failures;
+  if (observer) observer(kind, text);
+  if (kind == Kind::Status) {
     console.Status(text);
+  } else {
+    console.Line(text);
   }
 }
 

@@ -14,7 +14,10 @@ class Console;
 
 class ConsoleLog : public wxLog {
  public:
-  using Observer = std::function<void(bool isError, const std::string& text)>;
+  // Failures are the error texts; the core's texts starting with "Warning: " are errors
+  // only in name, and status texts report progress.
+  enum class Kind { Status, Warning, Failure };
+  using Observer = std::function<void(Kind kind, const std::string& text)>;
 
   explicit ConsoleLog(Console& console);
   ~ConsoleLog() override;
@@ -22,7 +25,7 @@ class ConsoleLog : public wxLog {
   ConsoleLog& operator=(const ConsoleLog&) = delete;
 
   void SetObserver(Observer observer) { this->observer = std::move(observer); }
-  // Errors logged so far that report a failure (not the core's "Warning: ..." texts).
+  // Failures logged so far.
   int Failures() const { return failures; }
 
  protected:
