@@ -105,6 +105,12 @@ void Validate(const CommandLine& line, bool skipGiven) {
   if (line.paths.empty()) throw UsageError("no file or folder given");
 }
 
+CommandLine Only(CommandLine::Task task) {
+  CommandLine line;
+  line.task = task;
+  return line;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
@@ -147,8 +153,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         line.dumpFile = value;
         break;
       case kAnyExtension: line.anyExtension = true; break;
-      case kHelp: return CommandLine{CommandLine::Task::Help};
-      case kVersion: return CommandLine{CommandLine::Task::Version};
+      case kHelp: return Only(CommandLine::Task::Help);
+      case kVersion: return Only(CommandLine::Task::Version);
       case ':': throw UsageError(std::string("option '") + argv[optind - 1] + "' needs a value");
       default: throw UsageError("unknown option '" + Offending(argv) + "'");
     }

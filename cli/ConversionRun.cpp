@@ -4,6 +4,7 @@
 #include "cli/ConsoleLog.h"
 #include "cli/OutputState.h"
 #include "cli/OverwritePolicy.h"
+#include "cli/SeriesChoice.h"
 #include "output/OutputFile.h"
 #include "series/Converter.h"
 #include "series/SeriesFiles.h"
@@ -42,15 +43,16 @@ std::vector<std::string> CandidatePaths(Converter& converter, const std::string&
 class RunMonitor {
  public:
   RunMonitor(const std::map<std::string, std::string>& jobs, Console& console) : console(console) {
-    for (const auto& job : jobs) uids.push_back(job.first);
+    for (const auto& job : jobs) uids.push_back(PrintedUid(job.first));
   }
 
-  void Observe(ConsoleLog::Kind kind, const std::string& text) {
+  void Observe(ConsoleLog::Kind kind, const std::string& logged) {
     if (kind == ConsoleLog::Kind::Failure) {
       if (current >= 0) failed.insert(current);
       return;
     }
     if (kind != ConsoleLog::Kind::Status) return;
+    const std::string text = PrintedUid(logged);
     for (int k = current + 1; k < static_cast<int>(uids.size()); ++k) {
       const std::string ending = " " + uids[k];
       if (text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0) {

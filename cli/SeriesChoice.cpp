@@ -36,17 +36,24 @@ void ApplyWriterOptions(Converter& converter, const CommandLine& line) {
   }
 }
 
-std::vector<std::string> ChooseSeries(Converter& converter, const CommandLine& line) {
-  for (const std::string& uid : line.series) {
-    if (!converter.HasSeries(uid)) throw UsageError("--series " + uid + ": no such series among the files given");
+std::string PrintedUid(const std::string& uid) { return uid.substr(0, uid.find('\0')); }
+
+std::string FindSeries(Converter& converter, const std::string& uid, const char* option) {
+  if (converter.HasSeries(uid)) return uid;
+  for (const std::string& known : converter.GetSeriesList()) {
+    if (PrintedUid(known) == uid) return known;
   }
+  throw UsageError(std::string(option) + " " + uid + ": no such series among the files given");
+}
+
+std::vector<std::string> ChooseSeries(Converter& converter, const CommandLine& line) {
+  std::set<std::string> wanted;
+  for (const std::string& uid : line.series) wanted.insert(FindSeries(converter, uid, "--series"));
   for (const auto& [uid, name] : line.names) {
-    if (!converter.HasSeries(uid)) throw UsageError("--name " + uid + ": no such series among the files given");
-    converter.outputter->SetOutputName(uid, name);
+    converter.outputter->SetOutputName(FindSeries(converter, uid, "--name"), name);
   }
   std::vector<std::string> uids = converter.GetSeriesList();
-  if (line.series.empty()) return uids;
-  std::set<std::string> wanted(line.series.begin(), line.series.end());
+  if (wanted.empty()) return uids;
   uids.erase(std::remove_if(uids.begin(), uids.end(), [&](const std::string& uid) { return !wanted.count(uid); }),
              uids.end());
   return uids;

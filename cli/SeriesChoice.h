@@ -19,6 +19,13 @@ void CheckFieldNames(const std::vector<std::string>& fields);
 // header-only and extra fields (MetaImage).
 void ApplyWriterOptions(Converter& converter, const CommandLine& line);
 
+// A UID as it is printed: a value padded with a NUL to even length ends before the NUL.
+std::string PrintedUid(const std::string& uid);
+
+// The registered UID that `uid` names, as stored or as printed; throws UsageError
+// naming `option` when there is none.
+std::string FindSeries(Converter& converter, const std::string& uid, const char* option);
+
 // The series asked for (every series when none was named), in UID order; applies the
 // --name renames. Throws UsageError for a UID that names no series.
 std::vector<std::string> ChooseSeries(Converter& converter, const CommandLine& line);

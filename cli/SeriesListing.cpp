@@ -1,5 +1,6 @@
 #include "cli/SeriesListing.h"
 
+#include "cli/SeriesChoice.h"
 #include "output/OutputFile.h"
 #include "series/Converter.h"
 #include "series/SeriesFiles.h"
@@ -28,7 +29,7 @@ std::string Pair(const SeriesFiles& files, const std::string& first, const std::
 
 std::string Field(const std::string& label, const std::string& value) {
   std::string line = label.empty() ? "" : "  " + label + ":";
-  line.resize(12, ' ');
+  line.resize(11, ' ');
   return line + value;
 }
 
@@ -42,7 +43,7 @@ std::vector<std::string> ListSeries(Converter& converter, const std::map<std::st
     SeriesHandler* handler = converter.GetHandler(uid);
     std::string subject;
     files.Find("PATIENT_NAME", subject);
-    lines.push_back(uid);
+    lines.push_back(PrintedUid(uid));
     lines.push_back(Field("subject", subject));
     lines.push_back(Field("study", Pair(files, "STUDY_ID", "STUDY_DESCRIPTION")));
     lines.push_back(Field("series", Pair(files, "SERIES_NUMBER", "SERIES_DESCRIPTION")));

@@ -97,8 +97,7 @@ int Run(const CommandLine& line) {
   std::vector<std::string> uids = zel::ChooseSeries(converter, line);
 
   if (line.task == CommandLine::Task::Info) {
-    if (!converter.HasSeries(line.infoUid)) throw zel::UsageError("--info " + line.infoUid + ": no such series among the files given");
-    PrintLines(converter.GetStringInfo(line.infoUid));
+    PrintLines(converter.GetStringInfo(zel::FindSeries(converter, line.infoUid, "--info")));
     return log.Failures() ? kFailed : kDone;
   }
   // Headers beside the DICOM files: the desktop program turns separate directories off then.
