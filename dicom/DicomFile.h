@@ -1,0 +1,104 @@
+// One DICOM Part 10 file opened for reading (implicit or explicit VR little endian).
+// The constructor checks the file and records error bits instead of throwing. Every
+// question walks element headers from the current position and rewinds when it has
+// passed the wanted tag, so values asked in ascending tag order are the cheap case.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "dicom/DicomDictionary.h"
+#include "dicom/DicomElement.h"
+#include "dicom/DicomStream.h"
+#include "dicom/DicomTag.h"
+
+namespace zel {
+
+class DicomFile {
+ public:
+  explicit DicomFile(const std::string& path);
+
+  bool HasError() const { return errorBits.any(); }
+  // "No errors." or the message of the first error, in the order 0x01, 0x02, 0x04,
+  // 0x08, 0x20, 0x10, 0x40.
+  std::string GetErrorText() const;
+
+  // Searches the top-level element with element.tag. When found, the stream stands
+  // just after its value, element.valueLength is the file's and, in explicit-VR files,
+  // element.vr too.
+  bool FindElement(DicomElement& element);
+  // Reads the element header at the current position into `element` (tag, VR in
+  // explicit-VR files, value length) and skips its value, sequences included.
+  // False when the header could not be read whole.
+  bool ReadElement(DicomElement& element);
+
+  // Offset in the file of the first pixel data byte; -1 without pixel data.
+  int32_t GetPixelDataOffset();
+  // The last `bytes` bytes of the pixel data value as stored (an 8-bit value padded to
+  // even length gives its first `bytes` bytes); zeros where the file has none.
+  // T is unsigned char, signed char, unsigned short or short.
+  template <typename T>
+  bool GetPixelData(std::vector<T>& data, unsigned bytes);
+
+  // Every top-level element of the data set in file order, description and value filled.
+  std::vector<DicomElement> GetElementList();
+  uint64_t GetFileSize();
+  bool IsBigEndian() const { return bigEndian; }
+
+  // Value by dictionary name (generic dictionary) or by an entry the caller holds.
+  // Text: all values, binary ones joined with "/", trailing spaces removed.
+  // Numbers: the first value. False, with `out` unchanged, when the element is absent,
+  // the file has errors or the value does not convert.
+  bool Find(const std::string& name, std::string& out);
+  bool Find(const std::string& name, int32_t& out);
+  bool Find(const std::string& name, float& out);
+  bool Find(DicomElement element, std::string& out);
+  bool Find(DicomElement element, int32_t& out);
+  bool Find(DicomElement element, float& out);
+  // Reads element.valueLength bytes at the current position and renders them as text
+  // by element.vr.
+  bool ReadValue(const DicomElement& element, std::string& out);
+
+  // Raw Siemens CSA headers (syngo files, SOFTWARE_VERSION containing "4VA").
+  bool GetCsaImageHeader(std::string& out);
+  bool GetCsaSeriesHeader(std::string& out);
+  // 1 found (out = the element's first value), -1 present without items, 0 not found.
+  int FindCsaImage(const std::string& name, std::string& out);
+  int FindCsaSeries(const std::string& name, std::string& out);
+
+ private:
+  void ReadPreamble();
+  void ReadMetaGroup();
+  void CheckIdentifiers();
+  void ChoosePrivateDictionary();
+  bool SkipUndefinedLength(int depth);
+  bool ReadElementAt(DicomElement& element, int depth);
+  bool FindValues(DicomElement& element, std::vector<std::string>& values);
+  std::vector<std::string> ReadValues(const DicomElement& element);
+  bool SeekPixelDataEnd(uint32_t& valueLength);
+  bool ReadPixelBytes(char* destination, size_t capacity, unsigned bytes);
+  bool GetCsaHeader(uint16_t offset, std::string& out);
+
+  DicomStream stream;
+  uint64_t dataSetStart = 0;
+  std::bitset<7> errorBits;
+  const DicomDictionary& genericDictionary;
+  const DicomDictionary* privateDictionary;
+  bool bigEndian = false;
+  bool explicitVr = true;
+};
+
+template <typename T>
+bool DicomFile::GetPixelData(std::vector<T>& data, unsigned bytes) {
+  static_assert(std::is_same<T, unsigned char>::value || std::is_same<T, signed char>::value ||
+                    std::is_same<T, unsigned short>::value || std::is_same<T, short>::value,
+                "pixel data is read as unsigned char, signed char, unsigned short or short");
+  if (!stream.IsOpen()) return false;
+  data.assign(bytes / sizeof(T), T());
+  return ReadPixelBytes(reinterpret_cast<char*>(data.data()), data.size() * sizeof(T), bytes);
+}
+
+}  // namespace zel

@@ -1,0 +1,53 @@
+// A buffered, read-only byte stream over one file with the state rules of an input
+// stream: a failed read leaves it failed until Clear(); seeks on a failed stream do
+// nothing. Skipping may move the position past the end (the next read then fails),
+// and no read ever returns more than the file holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zel {
+
+class DicomStream {
+ public:
+  explicit DicomStream(const std::string& path);
+  ~DicomStream();
+  DicomStream(const DicomStream&) = delete;
+  DicomStream& operator=(const DicomStream&) = delete;
+
+  bool IsOpen() const { return fd >= 0; }
+  bool Good() const { return IsOpen() && !failed; }
+  void Clear() { failed = false; }
+  void SetFailed() { failed = true; }
+
+  uint64_t Tell() const { return position; }
+  uint64_t Size() const { return size; }
+  // Bytes between the position and the end of the file (0 when past it).
+  uint64_t Remaining() const { return position < size ? size - position : 0; }
+
+  void Seek(uint64_t offset);
+  // Moves back; fails when that would go before the start of the file.
+  void SeekBack(uint64_t count);
+  void Skip(uint64_t count);
+
+  // Reads up to `count` bytes; fewer at the end of the file, which fails the stream.
+  size_t Read(void* destination, size_t count);
+  bool ReadU16(uint16_t& value);
+  bool ReadU32(uint32_t& value);
+
+ private:
+  bool Fill();
+
+  int fd = -1;
+  uint64_t size = 0;
+  uint64_t position = 0;
+  bool failed = false;
+  std::vector<char> buffer;
+  uint64_t bufferStart = 0;
+  size_t bufferLength = 0;
+};
+
+}  // namespace zel

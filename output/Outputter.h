@@ -1,0 +1,79 @@
+// The base of the three writers: output names of a series, volume suffixes, the list of
+// output files, and the overwrite confirmation of a conversion run.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "output/OutputFile.h"
+#include "series/VolumeId.h"
+
+namespace zel {
+
+class Converter;
+
+// The format index chosen in the panel; any other value gives the SPM Analyze writer.
+using OutputFormat = int;
+constexpr OutputFormat kSpmAnalyzeFormat = 0;
+constexpr OutputFormat kMetaImageFormat = 1;
+constexpr OutputFormat kBrainVoyagerFormat = 2;
+
+class Outputter {
+ public:
+  explicit Outputter(Converter* converter);
+  virtual ~Outputter();
+  Outputter(const Outputter&) = delete;
+  Outputter& operator=(const Outputter&) = delete;
+
+  // Stores the list of output files of the series in outputFiles[uid].
+  virtual void MakeOutputFiles(const std::string& uid) = 0;
+  // The list of output files of the series, made on first use.
+  virtual std::vector<OutputFile> GetOutputFiles(const std::string& uid);
+  // Forgets the names and files made for the series; called after every added file.
+  virtual void ResetSeries(const std::string& uid);
+  // Writes the series job.first into the directory job.second (ending in "/").
+  // 1 when done, 0 for an empty UID or a refused series.
+  virtual int ConvertSeries(std::pair<std::string, std::string> job) = 0;
+
+  // Before every file a writer writes: wxID_YES (write it), wxID_NO (leave it) or
+  // wxID_CANCEL (the user stopped the run). Asks only when the file exists.
+  int ConfirmOverwrite(const char* path);
+  // The text of element `name` in the first file of the series, without leading and
+  // trailing spaces; empty when absent.
+  std::string GetSeriesValue(const std::string& uid, const std::string& name);
+  // The output name of the series; the default one is made on first use.
+  std::string GetOutputName(const std::string& uid);
+  // Renames the series (made file-safe) and its listed output files.
+  void SetOutputName(const std::string& uid, const std::string& name);
+  // The suffix of every volume of the series: only the properties in which its
+  // volumes differ take part.
+  void MakeVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes);
+  std::string GetVolumeSuffix(const VolumeId& id, std::map<VolumeId, std::string>& suffixes);
+  // Output name + volume suffix.
+  std::string GetVolumeFileName(const VolumeId& id, std::map<VolumeId, std::string>& suffixes);
+
+ protected:
+  std::map<std::string, std::vector<OutputFile>> outputFiles;
+  Converter* converter;  // not owned
+
+ public:
+  // True after "Yes to All" in the current run; reset by Converter::ConvertAll.
+  bool overwriteAll = false;
+
+ protected:
+  std::map<std::string, std::string> outputNames;  // already file-safe
+};
+
+// A new writer for `format`, owned by the caller.
+Outputter* CreateOutputter(OutputFormat format, Converter* converter);
+// "SPM Analyze", "Meta Image", "BrainVoyager", or "Unknown type".
+const char* GetFormatName(OutputFormat format);
+// The same text with each of \ / : * ? " < > | ; , and space replaced by "_".
+std::string SanitizeName(const std::string& text);
+// SanitizeName, and a name that is exactly "." or ".." becomes "_", so that a name made
+// from DICOM text never leaves its directory.
+std::string SanitizePathName(const std::string& text);
+
+}  // namespace zel

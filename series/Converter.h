@@ -1,0 +1,62 @@
+// The registry of the series added in one session, with the writer currently chosen:
+// files enter here, and a conversion of the chosen series starts here.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "output/OutputFile.h"
+
+namespace zel {
+
+class Outputter;
+class SeriesFiles;
+class SeriesHandler;
+
+class Converter {
+ public:
+  // An empty registry with the writer of `formatIndex` (see CreateOutputter).
+  explicit Converter(int formatIndex);
+  ~Converter();
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Replaces the writer; the series stay registered.
+  void SetOutputFormat(int formatIndex);
+  // Takes one file. With `checkExtension` (paths from a walked folder) files whose
+  // extension is neither "dcm" nor empty, and files named DICOMDIR, are skipped silently.
+  // A file the reader refuses is reported as "<path>: <error text>". True when the file
+  // was handed to a series handler.
+  bool AddFile(const char* path, bool checkExtension);
+  // Forgets a series; an unknown UID changes nothing.
+  void RemoveSeries(const std::string& uid);
+
+  // Series UIDs in byte-wise order.
+  std::vector<std::string> GetSeriesList() const;
+  bool HasSeries(const std::string& uid) const;
+  // The handler of a registered series; nullptr for an unknown UID.
+  SeriesHandler* GetHandler(const std::string& uid) const;
+  // The file table of a registered series; an empty table for an unknown UID.
+  SeriesFiles& GetSeriesFiles(const std::string& uid);
+  // The information text of a registered series, one string per line; empty when unknown.
+  std::vector<std::string> GetStringInfo(const std::string& uid);
+  // The files the current writer will write for the series.
+  std::vector<OutputFile> GetOutputFiles(const std::string& uid);
+
+  // One conversion run: each job (series UID -> output directory ending in "/") in UID
+  // order, until the user cancels. Every run starts with fresh overwrite questions.
+  void ConvertAll(const std::map<std::string, std::string>& jobs);
+
+ private:
+  std::map<std::string, SeriesHandler*> handlers;
+
+ public:
+  // The current writer; owned, never null. The panel reaches the writer's names and
+  // options through it.
+  Outputter* outputter;
+  // Set by the writer when the user cancels during a run; no later series is started.
+  bool cancelRequested = false;
+};
+
+}  // namespace zel

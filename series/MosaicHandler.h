@@ -1,0 +1,31 @@
+// What both Siemens mosaic dialects share: one image per volume, its slices as tiles of a
+// grid filled row by row from the top left.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "series/SeriesHandler.h"
+
+namespace zel {
+
+class MosaicHandler : public SeriesHandler {
+ public:
+  std::vector<std::string> GetStringInfo() override;
+  void GetVolumes(VolumeMap<unsigned char>& volumes) override;
+  void GetVolumes(VolumeMap<signed char>& volumes) override;
+  void GetVolumes(VolumeMap<unsigned short>& volumes) override;
+  void GetVolumes(VolumeMap<short>& volumes) override;
+  bool IsMosaic() override { return true; }
+
+  // The order in which the slices were acquired, as the scanner names it.
+  virtual std::string GetAcquisitionOrder() = 0;
+  // One position per tile, in tile order.
+  virtual std::vector<float> GetSlicePositions() = 0;
+
+ private:
+  template <typename T>
+  void ReadMosaics(VolumeMap<T>& volumes);
+};
+
+}  // namespace zel

@@ -1,0 +1,48 @@
+// Owns the files of one series and turns them into volumes: one image per file, one slice
+// per image. The mosaic handlers override the geometry and the volume reading.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "series/SeriesFiles.h"
+#include "series/Volume.h"
+
+namespace zel {
+
+class SeriesHandler {
+ public:
+  SeriesHandler() = default;
+  SeriesHandler(const SeriesHandler&) = delete;
+  SeriesHandler& operator=(const SeriesHandler&) = delete;
+  virtual ~SeriesHandler() = default;
+
+  // The series information text, one string per line.
+  virtual std::vector<std::string> GetStringInfo();
+  // Empty `volumes`, then fill it with every volume of the series; slices are keyed by
+  // their position along the slice normal.
+  virtual void GetVolumes(VolumeMap<unsigned char>& volumes);
+  virtual void GetVolumes(VolumeMap<signed char>& volumes);
+  virtual void GetVolumes(VolumeMap<unsigned short>& volumes);
+  virtual void GetVolumes(VolumeMap<short>& volumes);
+  virtual int GetNumberOfSlices();
+  virtual int GetNumberOfVolumes();
+  // Pixel spacing x, y and the slice distance.
+  virtual std::vector<float> GetVoxelSize();
+  virtual int GetRows();
+  virtual int GetColumns();
+  virtual bool IsMosaic();
+
+  void AddFile(const char* path) { seriesFiles.AddFile(path); }
+  SeriesFiles& GetSeriesFiles() { return seriesFiles; }
+  const SeriesFiles& GetSeriesFiles() const { return seriesFiles; }
+
+ protected:
+  SeriesFiles seriesFiles;
+
+ private:
+  template <typename T>
+  void ReadVolumes(VolumeMap<T>& volumes);
+};
+
+}  // namespace zel

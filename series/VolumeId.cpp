@@ -1,0 +1,21 @@
+#include "series/VolumeId.h"
+
+#include <tuple>
+
+namespace zel {
+namespace {
+
+auto Key(const VolumeId& id) {
+  return std::tie(id.seriesUid, id.temporalPositionId, id.acquisitionNumber, id.echoNumber,
+                  id.sequenceName, id.triggerTime, id.isDerived);
+}
+
+}  // namespace
+
+bool operator<(const VolumeId& a, const VolumeId& b) { return Key(a) < Key(b); }
+
+bool operator==(const VolumeId& a, const VolumeId& b) { return Key(a) == Key(b); }
+
+bool operator!=(const VolumeId& a, const VolumeId& b) { return !(a == b); }
+
+}  // namespace zel
