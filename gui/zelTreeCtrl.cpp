@@ -2,15 +2,18 @@
 
 #include <wx/imaglist.h>
 
+#include "gui/DisplayText.h"
 #include "gui/TreeIcons.h"
 #include "gui/zelTreeItemData.h"
 
 zelTreeCtrl::zelTreeCtrl(wxWindow* parent, wxWindowID id, long style, const std::string& rootLabel)
     : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, style) {
   AssignImageList(zel::CreateTreeImages());
-  wxTreeItemId root = AddRoot(wxString::FromUTF8(rootLabel), closedFolderImage, -1,
+  wxTreeItemId root = AddRoot(zel::ToDisplay(rootLabel), closedFolderImage, -1,
                               new zelTreeItemData(rootLabel, 0));
   SetItemImage(root, openFolderImage, wxTreeItemIcon_Expanded);
+  // The generic tree control selects a new root; the trees start without a selection.
+  Unselect();
 }
 
 zelTreeCtrl::~zelTreeCtrl() { items.clear(); }
@@ -28,7 +31,7 @@ int zelTreeCtrl::GetSelectedType() const { return GetItemType(GetSelection()); }
 
 std::string zelTreeCtrl::GetSelectedText() const {
   wxTreeItemId selection = GetSelection();
-  return selection.IsOk() ? GetItemText(selection).utf8_string() : std::string();
+  return selection.IsOk() ? zel::FromDisplay(GetItemText(selection)) : std::string();
 }
 
 std::string zelTreeCtrl::GetItemKey(const wxTreeItemId& item) const {
@@ -71,10 +74,10 @@ void zelTreeCtrl::RemoveBranch(const wxTreeItemId& item) {
   if (parent != GetRootItem() && GetChildrenCount(parent, false) == 0) RemoveBranch(parent);
 }
 
-wxTreeItemId zelTreeCtrl::AppendFolder(const wxTreeItemId& parent, const std::string& label,
+wxTreeItemId zelTreeCtrl::AppendFolder(const wxTreeItemId& parent, const wxString& label,
                                        zelTreeItemData* data) {
   std::string key = data->key;
-  wxTreeItemId item = AppendItem(parent, wxString::FromUTF8(label), closedFolderImage, -1, data);
+  wxTreeItemId item = AppendItem(parent, label, closedFolderImage, -1, data);
   SetItemImage(item, openFolderImage, wxTreeItemIcon_Expanded);
   items[key] = item;
   return item;

@@ -36,7 +36,7 @@ class zelTreeCtrl : public wxTreeCtrl {
   void RemoveBranch(const wxTreeItemId& item);
 
   // Appends a child with a folder picture (open while expanded) and enters it in the index.
-  wxTreeItemId AppendFolder(const wxTreeItemId& parent, const std::string& label,
+  wxTreeItemId AppendFolder(const wxTreeItemId& parent, const wxString& label,
                             zelTreeItemData* data);
   // The children of `item`, in order.
   std::vector<wxTreeItemId> GetChildren(const wxTreeItemId& item) const;
