@@ -16,6 +16,8 @@ TsFrame::TsFrame(const wxString& title, const wxPoint& position, const wxSize& s
   CreateStatusBar(1);
   CreateMenus();
   panel = new TsPanel(this, paths);
+  // GTK's default frame is too small to show the two trees; open at a working size.
+  if (size == wxDefaultSize) SetSize(FromDIP(wxSize(760, 720)));
 }
 
 void TsFrame::CreateMenus() {

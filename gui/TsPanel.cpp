@@ -158,8 +158,11 @@ void TsPanel::BindEvents() {
 // --- Adding files ---
 
 std::unique_ptr<wxProgressDialog> TsPanel::CreateProgress(size_t count) {
+  // Paths from the command line are added before the window is on screen: the dialog
+  // cannot be placed over it then.
+  wxWindow* parent = IsShownOnScreen() ? this : nullptr;
   return std::make_unique<wxProgressDialog>("Progress", "Adding files...",
-                                            std::max<int>(static_cast<int>(count), 1), this,
+                                            std::max<int>(static_cast<int>(count), 1), parent,
                                             wxPD_APP_MODAL | wxPD_CAN_ABORT);
 }
 

@@ -12,8 +12,23 @@ zelTreeCtrl::zelTreeCtrl(wxWindow* parent, wxWindowID id, long style, const std:
   wxTreeItemId root = AddRoot(zel::ToDisplay(rootLabel), closedFolderImage, -1,
                               new zelTreeItemData(rootLabel, 0));
   SetItemImage(root, openFolderImage, wxTreeItemIcon_Expanded);
-  // The generic tree control selects a new root; the trees start without a selection.
+  // The generic tree control selects a new root, and selects the root again whenever
+  // nothing is selected; the trees start, and may stay, without a selection.
   Unselect();
+  Bind(wxEVT_TREE_SEL_CHANGING, &zelTreeCtrl::OnSelectionChanging, this);
+}
+
+void zelTreeCtrl::OnInternalIdle() {
+  idling = true;
+  wxTreeCtrl::OnInternalIdle();
+  idling = false;
+}
+
+void zelTreeCtrl::OnSelectionChanging(wxTreeEvent& event) {
+  if (idling)
+    event.Veto();
+  else
+    event.Skip();
 }
 
 zelTreeCtrl::~zelTreeCtrl() { items.clear(); }

@@ -42,4 +42,13 @@ class zelTreeCtrl : public wxTreeCtrl {
   std::vector<wxTreeItemId> GetChildren(const wxTreeItemId& item) const;
 
   std::map<std::string, wxTreeItemId> items;
+
+  void OnInternalIdle() override;
+
+ private:
+  void OnSelectionChanging(wxTreeEvent& event);
+
+  // True while the generic tree control does its idle work, in which it would select the
+  // root of a tree without a selection.
+  bool idling = false;
 };

@@ -1,5 +1,6 @@
 // The tree base: its index of keys, branch removal and the getters both trees rely on.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 
@@ -62,6 +63,14 @@ TEST_F(TreeBase, GettersOfInvalidItemsAndAnEmptySelection) {
   EXPECT_EQ(tree->GetSelectedType(), 1);
   EXPECT_EQ(tree->GetSelectedText(), "label of DOE^JOHN");
   EXPECT_EQ(tree->GetItemImage(subject, wxTreeItemIcon_Expanded), zelTreeCtrl::openFolderImage);
+}
+
+TEST_F(TreeBase, NothingIsSelectedAfterTheToolkitsIdleWork) {
+  frame->Show();
+  for (int i = 0; i < 5; ++i) wxTheApp->ProcessIdle();
+  EXPECT_EQ(tree->GetSelectedType(), -1);
+  tree->SelectItem(tree->GetRootItem());
+  EXPECT_EQ(tree->GetSelectedType(), 0);
 }
 
 TEST_F(TreeBase, RemovingTheLastSeriesRemovesEmptyAncestorsButNeverTheRoot) {
