@@ -101,12 +101,17 @@ void DicomFile::ReadMetaGroup() {
   dataSetStart = metaEnd;
 }
 
+// The three bits are set together after all three searches, so that a missing instance
+// UID does not stop the search for the series UID and is reported as what it is.
 void DicomFile::CheckIdentifiers() {
   if (HasError()) return;
   std::string ignored;
-  if (!Find("SOP_INSTANCE", ignored)) errorBits.set(kNoInstanceUid);
-  if (!Find("SERIES_INSTANCE_UID", ignored)) errorBits.set(kNoSeriesUid);
-  if (!Find("INSTANCE_NUMBER", ignored)) errorBits.set(kNoInstanceNumber);
+  bool instanceUid = Find("SOP_INSTANCE", ignored);
+  bool seriesUid = Find("SERIES_INSTANCE_UID", ignored);
+  bool instanceNumber = Find("INSTANCE_NUMBER", ignored);
+  errorBits.set(kNoInstanceUid, !instanceUid);
+  errorBits.set(kNoSeriesUid, !seriesUid);
+  errorBits.set(kNoInstanceNumber, !instanceNumber);
 }
 
 void DicomFile::ChoosePrivateDictionary() {

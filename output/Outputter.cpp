@@ -145,7 +145,7 @@ void Outputter::MakeVolumeSuffixes(const std::string& uid, std::map<VolumeId, st
     }
     if (triggerVaries) suffix += "_" + GeneralNotation(id.triggerTime);
     if (temporalVaries) suffix += "_" + std::to_string(id.temporalPositionId);
-    suffixes[id] = SanitizeName(suffix);
+    suffixes[id] = SanitizePathName(suffix);
   }
 }
 
@@ -182,7 +182,9 @@ std::string SanitizeName(const std::string& text) {
 
 std::string SanitizePathName(const std::string& text) {
   if (text == "." || text == "..") return "_";
-  return SanitizeName(text);
+  std::string safe = SanitizeName(text);
+  std::replace(safe.begin(), safe.end(), '\0', '_');
+  return safe;
 }
 
 }  // namespace zel

@@ -30,6 +30,7 @@ TEST(OutputNaming, SanitizeNameReplacesTheTwelveCharacters) {
 TEST(OutputNaming, PathNamesNeverPointUpOrHere) {
   const std::pair<std::string, std::string> cases[] = {
       {".", "_"}, {"..", "_"}, {"...", "..."}, {"../x", ".._x"}, {"", ""}, {"a b", "a_b"},
+      {std::string("DOE\0", 4), "DOE_"},
   };
   for (const auto& [text, safe] : cases) EXPECT_EQ(zel::SanitizePathName(text), safe) << text;
 }
@@ -93,6 +94,11 @@ TEST(OutputNaming, DefaultNameFromPatientStudyAndSeries) {
   withNothing.Add(MakeMrImage({}).Remove(0x0010, 0x0010).Remove(0x0020, 0x0010).Remove(0x0020, 0x0011));
   EXPECT_EQ(withNothing.Name(), "");
   EXPECT_EQ(withNothing.FileNames(), (std::vector<std::string>{".hdr", ".img"}));
+
+  // A NUL pad would cut the path short, so that ".img" replaced ".hdr".
+  Series padded;
+  padded.Add(MakeMrImage({}).Raw(0x0010, 0x0010, "PN", std::string("DOE^JOHN\0", 9)));
+  EXPECT_EQ(padded.FileNames(), (std::vector<std::string>{"DOE^JOHN__4711_12.hdr", "DOE^JOHN__4711_12.img"}));
 
   Series upward;
   image = {};
