@@ -4,6 +4,7 @@
 
 #include "dicom/CsaHeader.h"
 #include "dicom/NumberText.h"
+#include "dicom/SyngoVersion.h"
 #include "dicom/ValueReader.h"
 
 namespace zel {
@@ -307,7 +308,7 @@ bool DicomFile::FindRaw(const DicomTag& tag, std::string& out) {
 
 bool DicomFile::GetCsaHeader(uint16_t offset, std::string& out) {
   std::string version;
-  if (!Find("SOFTWARE_VERSION", version) || version.find("4VA") == std::string::npos) return false;
+  if (!Find("SOFTWARE_VERSION", version) || !IsSyngoVersion(version)) return false;
   for (unsigned block = 0x10; block <= 0xFF; ++block) {
     std::string creator;
     if (FindRaw(DicomTag(0x0029, static_cast<uint16_t>(block)), creator) && creator == "SIEMENS CSA HEADER") {

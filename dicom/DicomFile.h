@@ -63,7 +63,7 @@ class DicomFile {
   // by element.vr.
   bool ReadValue(const DicomElement& element, std::string& out);
 
-  // Raw Siemens CSA headers (syngo files, SOFTWARE_VERSION containing "4VA").
+  // Raw Siemens CSA headers (syngo MR files, see IsSyngoVersion).
   bool GetCsaImageHeader(std::string& out);
   bool GetCsaSeriesHeader(std::string& out);
   // 1 found (out = the element's first value), -1 present without items, 0 not found.

@@ -1,3 +1,5 @@
+#include "output/BvOutputter.h"
+#include "output/MetaOutputter.h"
 #include "output/Outputter.h"
 #include "output/SpmOutputter.h"
 
@@ -5,6 +7,10 @@ namespace zel {
 
 Outputter* CreateOutputter(OutputFormat format, Converter* converter) {
   switch (format) {
+    case kMetaImageFormat:
+      return new MetaOutputter(converter);
+    case kBrainVoyagerFormat:
+      return new BvOutputter(converter);
     case kSpmAnalyzeFormat:
     default:
       return new SpmOutputter(converter);

@@ -1,5 +1,7 @@
 #include "series/SeriesHandlerFactory.h"
 
+#include <wx/log.h>
+
 #include "series/NumarisMosaicHandler.h"
 #include "series/SeriesKind.h"
 #include "series/SyngoMosaicHandler.h"
@@ -7,7 +9,10 @@
 namespace zel {
 
 SeriesHandler* CreateSeriesHandler(const char* path) {
-  switch (GetSeriesKind(path)) {
+  SeriesClass series = ClassifySeries(path);
+  if (series.unusableMosaic)
+    wxLogError("%s: mosaic image without a usable Siemens CSA header; converted as a single image", path);
+  switch (series.kind) {
     case kNumarisMosaic:
       return new NumarisMosaicHandler;
     case kSyngoMosaic:

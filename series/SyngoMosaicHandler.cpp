@@ -2,8 +2,9 @@
 
 #include <sstream>
 
-#include <boost/lexical_cast.hpp>
 #include <wx/log.h>
+
+#include "series/MosaicCount.h"
 
 namespace zel {
 namespace {
@@ -25,6 +26,30 @@ bool GetMatrixText(const SeriesFiles& seriesFiles, std::string& text) {
   return true;
 }
 
+std::string NameSliceMode(const std::string& mode) {
+  if (mode == "0x1" || mode == "1") return "ascending";
+  if (mode == "0x2" || mode == "2") return "descending";
+  if (mode == "0x4" || mode == "4") return "interleaved";
+  return mode;
+}
+
+// The slice mode after "sSliceArray.ucMode" and its "=": syngo MR 2004A takes the three
+// characters after the blanks, later releases the whole token after blanks and tabs.
+std::string FindSliceMode(const std::string& text, bool syngo2004) {
+  const std::string notFound = "not found";
+  const std::string protocol = syngo2004 ? text : UpToNul(text);
+  std::size_t key = protocol.find("sSliceArray.ucMode");
+  if (key == std::string::npos) return notFound;
+  std::size_t equals = protocol.find('=', key);
+  if (equals == std::string::npos) return notFound;
+  std::size_t value = protocol.find_first_not_of(syngo2004 ? " " : " \t", equals + 1);
+  if (value == std::string::npos) return notFound;
+  if (syngo2004) return NameSliceMode(protocol.substr(value, 3));
+  std::size_t end = protocol.find_first_of(" \t\r\n\v\f", value);
+  if (end == value) return notFound;
+  return NameSliceMode(protocol.substr(value, end == std::string::npos ? std::string::npos : end - value));
+}
+
 }  // namespace
 
 int SyngoMosaicHandler::GetNumberOfSlices() {
@@ -37,59 +62,82 @@ int SyngoMosaicHandler::GetNumberOfSlices() {
       wxLogError("Number of slices not provided");
       return 1;
   }
-  // Scanners pad the number with spaces.
-  std::string number = UpToNul(text);
-  number.erase(number.find_last_not_of(' ') + 1);
   int slices = 0;
-  if (boost::conversion::try_lexical_convert(number, slices)) return slices;
+  if (ParseImagesInMosaic(text, slices)) return slices;
   wxLogError("%s: number of images in mosaic \"%s\" is not a number; using 1 slice",
-             seriesFiles.files.begin()->first.c_str(), number.c_str());
+             seriesFiles.files.begin()->first.c_str(), ImagesInMosaicText(text).c_str());
   return 1;
 }
 
+bool SyngoMosaicHandler::GetGridTile(int& rows, int& columns) {
+  std::string text;
+  int images = 0;
+  if (seriesFiles.FindCsaImage("NumberOfImagesInMosaic", text) != 1 || !ParseImagesInMosaic(text, images) ||
+      images < 2)
+    return false;
+  int grid = 1;
+  while (grid * grid < images) ++grid;
+  int mosaicRows = 0;
+  int mosaicColumns = 0;
+  seriesFiles.Find("IMAGE_ROWS", mosaicRows);
+  seriesFiles.Find("IMAGE_COLUMNS", mosaicColumns);
+  if (mosaicRows <= 0 || mosaicColumns <= 0 || mosaicRows % grid != 0 || mosaicColumns % grid != 0) return false;
+  rows = mosaicRows / grid;
+  columns = mosaicColumns / grid;
+  return true;
+}
+
 int SyngoMosaicHandler::GetRows() {
+  int rows = 0;
+  int columns = 0;
+  if (GetGridTile(rows, columns)) return rows;
   std::string text;
   if (!GetMatrixText(seriesFiles, text)) return 64;
   std::istringstream in(text.substr(text.find('*') + 1));
-  int rows = 64;
+  rows = 64;
   in >> rows;
   return in ? rows : 64;
 }
 
 int SyngoMosaicHandler::GetColumns() {
+  int rows = 0;
+  int columns = 0;
+  if (GetGridTile(rows, columns)) return columns;
   std::string text;
   if (!GetMatrixText(seriesFiles, text)) return 64;
   std::istringstream in(text.substr(0, text.find('*')));
-  int columns = 64;
+  columns = 64;
   if (!(in >> columns)) return 64;
   std::string word;
   if (!in.eof() && in >> word && word == "p") return GetRows();
   return columns;
 }
 
+bool SyngoMosaicHandler::IsSyngo2004() {
+  std::string version;
+  seriesFiles.Find("SOFTWARE_VERSION", version);
+  return version.find("4VA") != std::string::npos;
+}
+
+bool SyngoMosaicHandler::GetProtocol(std::string& protocol) {
+  const bool found = seriesFiles.FindCsaSeries("MrProtocol", protocol) == 1;
+  if (IsSyngo2004()) return found;
+  // From VB13 on "MrProtocol" is present but empty.
+  if (found && !UpToNul(protocol).empty()) return true;
+  return seriesFiles.FindCsaSeries("MrPhoenixProtocol", protocol) == 1;
+}
+
 std::string SyngoMosaicHandler::GetAcquisitionOrder() {
-  const std::string notFound = "not found";
   std::string protocol;
-  if (seriesFiles.FindCsaSeries("MrProtocol", protocol) != 1) return notFound;
-  std::size_t key = protocol.find("sSliceArray.ucMode");
-  if (key == std::string::npos) return notFound;
-  std::size_t equals = protocol.find('=', key);
-  if (equals == std::string::npos) return notFound;
-  std::size_t value = protocol.find_first_not_of(' ', equals + 1);
-  if (value == std::string::npos) return notFound;
-  const std::string mode = protocol.substr(value, 3);
-  if (mode == "0x1") return "ascending";
-  if (mode == "0x2") return "descending";
-  if (mode == "0x4") return "interleaved";
-  return mode;
+  if (!GetProtocol(protocol)) return "not found";
+  return FindSliceMode(protocol, IsSyngo2004());
 }
 
 std::vector<float> SyngoMosaicHandler::GetSlicePositions() {
   const int n = GetNumberOfSlices();
   const float dz = GetVoxelSize()[2];
   std::string protocol;
-  const bool reversed = seriesFiles.FindCsaSeries("MrProtocol", protocol) == 1 &&
-                        protocol.find("sSliceArray.ucImageNumbTra") != std::string::npos;
+  const bool reversed = GetProtocol(protocol) && protocol.find("sSliceArray.ucImageNumbTra") != std::string::npos;
   std::vector<float> positions;
   positions.reserve(n > 0 ? std::size_t(n) : 0);
   for (int i = 0; i < n; ++i) positions.push_back(static_cast<float>(reversed ? n - i : i + 1) * dz);

@@ -213,7 +213,8 @@ TEST(SyngoMosaicHandler, GeometryTheImageCannotHoldReadsOnlyWholeTiles) {
   } cases[] = {
       {384, 320, "64p*64", Range(0, 29),
        "Series 1.2.3.4.5: a 384 x 320 mosaic holds 30 whole tiles of 64 x 64, not 36; only those are read"},
-      {384, 384, "512p*512", {}, "Series 1.2.3.4.5: a 384 x 384 mosaic holds 0 whole tiles of 512 x 512, not 36; only those are read"},
+      {385, 384, "512p*512", {},
+       "Series 1.2.3.4.5: a 385 x 384 mosaic holds 0 whole tiles of 512 x 512, not 36; only those are read"},
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir;
@@ -258,8 +259,9 @@ TEST(SyngoMosaicHandler, TwoMosaicsWithOneKeyKeepTheLaterPath) {
   ASSERT_EQ(kept.slices.size(), 4u);
   EXPECT_EQ(kept.slices.begin()->second.front(), 500);  // "mosaic2" sorts after "mosaic1"
   EXPECT_EQ(volumes.rbegin()->second.slices.begin()->second.front(), 0);
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
-                              "Series 1.2.3.4.5: 1 file set aside in volume 1 (a later file has the same volume key)"}));
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{
+                "Series 1.2.3.4.5: 1 file set aside in volume 1 (a later file has the same volume key)"});
   EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Reading series 1.2.3.4.5"}));
   EXPECT_EQ(interaction.yields, 0);
 }

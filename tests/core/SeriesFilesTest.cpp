@@ -204,8 +204,21 @@ TEST(SeriesFiles, TheLaterPathWinsAPositionAndTheLossIsReported) {
   // MakeMrImage's ramp starts at 100 * instance: "im2" sorts after "im10" and is kept.
   EXPECT_EQ(slices.at(0.0f).front(), 200);
   EXPECT_EQ(slices.at(1.0f).front(), 300);
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
-                              "Series 1.2.3.4.5: 1 file set aside in volume 1 (a later file has the same slice position)"}));
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{
+                "Series 1.2.3.4.5: 1 file set aside in volume 1 (a later file has the same slice position)"});
+}
+
+TEST(SeriesFiles, SetAsideFilesAreCountedOncePerSeries) {
+  testsupport::TempDir dir;
+  auto handler = MakeSeries(dir, {Spec("a1", 1, 1, 1, 0), Spec("a2", 2, 1, 1, 0), Spec("a3", 3, 1, 1, 0),
+                                  Spec("b1", 4, 2, 1, 0), Spec("b2", 5, 2, 1, 1),
+                                  Spec("c1", 6, 3, 1, 0), Spec("c2", 7, 3, 1, 0)});
+  testsupport::LogCapture log;
+  EXPECT_EQ(SliceCounts(*handler), (std::vector<size_t>{1, 2, 1}));
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{
+                "Series 1.2.3.4.5: 3 files set aside in volumes 1, 3 (a later file has the same slice position)"});
 }
 
 }  // namespace

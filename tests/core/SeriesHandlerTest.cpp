@@ -182,8 +182,9 @@ TEST(SeriesHandler, MissingGeometryReadsAsZero) {
   ASSERT_EQ(slices.size(), 1u);
   EXPECT_EQ(slices.begin()->first, 0.0f);
   EXPECT_EQ(slices.begin()->second.front(), 200);
-  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
-                              "Series 1.2.3.4.5: 1 file set aside in volume 1 (a later file has the same slice position)"}));
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{
+                "Series 1.2.3.4.5: 1 file set aside in volume 1 (a later file has the same slice position)"});
   EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Reading series 1.2.3.4.5"}));
 
   DataSet bare = testdicom::MakeMrImage({});
