@@ -76,7 +76,7 @@ bool SyngoMosaicHandler::GetGridTile(int& rows, int& columns) {
       images < 2)
     return false;
   int grid = 1;
-  while (grid * grid < images) ++grid;
+  while (static_cast<long long>(grid) * grid < images) ++grid;
   int mosaicRows = 0;
   int mosaicColumns = 0;
   seriesFiles.Find("IMAGE_ROWS", mosaicRows);
