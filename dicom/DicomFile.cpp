@@ -24,7 +24,16 @@ enum ErrorBit {
 // so that a crafted one cannot exhaust the stack.
 const int kMaxSequenceDepth = 64;
 
-bool HasLongLength(const std::string& vr) { return vr == "OB" || vr == "OW" || vr == "SQ" || vr == "UN"; }
+// Explicit-VR value representations with 2 reserved bytes and a 4-byte length: OB, OW,
+// SQ and UN, and the later ones of the standard that have the same header (a UT value
+// read with a 2-byte length would derail the walk).
+bool HasLongLength(const std::string& vr) {
+  static const char* const kLong[] = {"OB", "OW", "SQ", "UN", "OD", "OF", "OL", "OV", "SV", "UC", "UR", "UT", "UV"};
+  for (const char* longVr : kLong) {
+    if (vr == longVr) return true;
+  }
+  return false;
+}
 
 std::string FirstValue(const std::vector<std::string>& values) {
   if (values.empty()) return std::string();

@@ -87,7 +87,9 @@ TEST(DcmdumpAgreement, FilesBuiltHere) {
       .Raw(0x0009, 0x1011, "UN", std::string(300, 'u'))
       .U16(0x0009, 0x1012, {1, 2, 3})
       .F64(0x0018, 0x9087, {1000.0})
-      .Text(0x0018, 0x1030, "LO", "protocol");
+      .Text(0x0018, 0x1030, "LO", "protocol")
+      .Raw(0x0040, 0xA160, "UT", std::string(301, 't') + " ")
+      .Raw(0x0008, 0x0119, "UC", "long code value ");
   testdicom::CsaHeader csa;
   csa.Add("NumberOfImagesInMosaic", {"36"}, 5);
   testdicom::AddCsaHeaders(data, csa.Encode(), csa.Encode());

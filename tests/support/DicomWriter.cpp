@@ -26,7 +26,10 @@ std::string Bytes(const std::vector<T>& values) {
 }
 
 bool LongLengthVr(const std::string& vr) {
-  return vr == "OB" || vr == "OW" || vr == "SQ" || vr == "UN";
+  for (const char* longVr : {"OB", "OW", "SQ", "UN", "OD", "OF", "OL", "OV", "SV", "UC", "UR", "UT", "UV"}) {
+    if (vr == longVr) return true;
+  }
+  return false;
 }
 
 void PutHeader(std::string& out, uint16_t group, uint16_t element, const std::string& vr,
