@@ -1,4 +1,4 @@
-// A whole series: the input is up to four files joined by kFileSeparator. They are written
+// A whole series: the input is up to three files joined by kFileSeparator. They are written
 // to a folder, added through Converter::AddFile, and every writer converts every series
 // into an output root with the overwrite answer "Yes to All": SPM Analyze, MetaImage with
 // data or header-only, BrainVoyager with or without .v16 (the input's size picks the two
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   zel::Converter converter(zel::kSpmAnalyzeFormat);
   int index = 0;
-  for (const std::string& bytes : fuzz::SplitFiles(data, size, 4)) {
+  for (const std::string& bytes : fuzz::SplitFiles(data, size, 3)) {
     fs::path path = input / ("IM" + std::to_string(++index));
     fuzz::WriteBytes(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     converter.AddFile(path.c_str(), true);

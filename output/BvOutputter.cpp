@@ -15,6 +15,7 @@
 #include "output/VmrCube.h"
 #include "series/Converter.h"
 #include "series/SeriesHandler.h"
+#include "series/ShortPixelData.h"
 
 namespace zel {
 namespace {
@@ -144,6 +145,11 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
   const int rows = handler.GetRows();
   const int columns = handler.GetColumns();
   const size_t sliceValues = static_cast<size_t>(std::max(rows, 0)) * std::max(columns, 0);
+  // Time courses are sized by the tile: one that no file of this size can hold refuses the series.
+  if (sliceValues * sizeof(T) > static_cast<size_t>(std::max(handler.GetSeriesFiles().GetFileSize(), 0))) {
+    RefuseShortPixelData(handler.GetSeriesFiles().files.begin()->first, rows, columns);
+    return;
+  }
 
   // The written volumes, each as its slices in ascending position.
   std::vector<std::vector<const std::vector<T>*>> written;

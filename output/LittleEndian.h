@@ -8,12 +8,18 @@
 
 namespace zel {
 
-// 1-byte values as they are, 2-byte values low byte first.
+// 1-byte values as they are, 2-byte values low byte first (on a little-endian machine the
+// values already stand so and are copied whole).
 template <typename T>
 std::string StoredBytes(const T* values, size_t count) {
   static_assert(sizeof(T) == 1 || sizeof(T) == 2, "1- or 2-byte values");
-  if constexpr (sizeof(T) == 1) {
-    return std::string(reinterpret_cast<const char*>(values), count);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  constexpr bool asStored = true;
+#else
+  constexpr bool asStored = sizeof(T) == 1;
+#endif
+  if constexpr (asStored) {
+    return std::string(reinterpret_cast<const char*>(values), count * sizeof(T));
   } else {
     std::string bytes(count * 2, '\0');
     for (size_t i = 0; i < count; ++i) {

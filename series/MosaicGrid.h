@@ -1,6 +1,7 @@
 // Where the tiles of a mosaic image lie: a grid filled row by row from the top left.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <vector>
 
@@ -11,7 +12,10 @@ class MosaicGrid {
   MosaicGrid(int mosaicRows, int mosaicColumns, int tileRows, int tileColumns);
 
   // Whole tiles that lie inside the image.
-  int Capacity() const { return tilesPerGridRow * gridRows; }
+  int Capacity() const {
+    const long long tiles = static_cast<long long>(tilesPerGridRow) * gridRows;
+    return tiles > INT_MAX ? INT_MAX : static_cast<int>(tiles);
+  }
   int TilesPerGridRow() const { return tilesPerGridRow; }
   // Index in the image of the first value of tile `index` (below Capacity()).
   std::size_t TileStart(int index) const;

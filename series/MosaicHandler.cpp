@@ -19,6 +19,11 @@ std::vector<std::string> MosaicHandler::GetStringInfo() {
   return lines;
 }
 
+int MosaicHandler::GetNumberOfSlices() {
+  // A slice takes at least one byte of the file: a larger count is not backed by anything.
+  return std::min(GetDeclaredSlices(), seriesFiles.GetFileSize());
+}
+
 void MosaicHandler::GetVolumes(VolumeMap<unsigned char>& volumes) { ReadMosaics(volumes); }
 void MosaicHandler::GetVolumes(VolumeMap<signed char>& volumes) { ReadMosaics(volumes); }
 void MosaicHandler::GetVolumes(VolumeMap<unsigned short>& volumes) { ReadMosaics(volumes); }
@@ -37,7 +42,7 @@ void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes) {
   int mosaicRows = 0;
   seriesFiles.Find("IMAGE_COLUMNS", mosaicColumns);
   seriesFiles.Find("IMAGE_ROWS", mosaicRows);
-  const int slices = GetNumberOfSlices();
+  const int slices = GetDeclaredSlices();
   const int tileRows = GetRows();
   const int tileColumns = GetColumns();
 

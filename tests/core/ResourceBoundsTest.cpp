@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "dicom/DicomFile.h"
 #include "series/Converter.h"
+#include "series/MosaicHandler.h"
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedInteraction.h"
@@ -99,6 +101,70 @@ TEST(ResourceBounds, SeriesWithDeclaredHugeImageIsRefused) {
     std::vector<std::string> errors = log.Errors();
     EXPECT_EQ(errors, std::vector<std::string>{path + ": the pixel data holds fewer than 65535 x 65535 pixels"});
     EXPECT_TRUE(std::filesystem::is_empty(output.Path()));
+  }
+}
+
+// A syngo mosaic of 8 x 8 pixels whose CSA image header declares `images` slices of tiles
+// given by `matrix`.
+testdicom::DataSet SmallMosaic(const std::string& images, const std::string& matrix) {
+  testdicom::MrImage image;
+  image.rows = 8;
+  image.columns = 8;
+  image.manufacturer = "SIEMENS";
+  image.softwareVersion = "syngo MR 2004A 4VA25A";
+  image.imageType = "ORIGINAL\\PRIMARY\\M\\ND\\MOSAIC";
+  testdicom::DataSet data = testdicom::MakeMrImage(image);
+  testdicom::AddCsaHeaders(data,
+                           testdicom::CsaHeader()
+                               .Add("NumberOfImagesInMosaic", {images}, 5, "US")
+                               .Add("AcquisitionMatrixText", {matrix}, 5, "SH")
+                               .Encode(),
+                           "");
+  return data;
+}
+
+// Two billion slices declared in a small file: the count never exceeds the file's bytes, so
+// neither the slice positions nor the writers' loops over slices grow with it.
+TEST(ResourceBounds, MosaicSliceCountIsBoundedByTheFile) {
+  testsupport::TempDir input, output;
+  testsupport::ScriptedInteraction answers({}, wxID_YES);
+  std::string path = input.File("mosaic.dcm");
+  testdicom::WriteFile(path, SmallMosaic("2000000000", "4p*4"));
+  zel::Converter converter(2);
+  ASSERT_TRUE(converter.AddFile(path.c_str(), false));
+  std::string uid = converter.GetSeriesList().at(0);
+  auto* handler = dynamic_cast<zel::MosaicHandler*>(converter.GetHandler(uid));
+  ASSERT_NE(handler, nullptr);
+  auto size = static_cast<int>(std::filesystem::file_size(path));
+  EXPECT_LE(handler->GetNumberOfSlices(), size);
+  EXPECT_LE(handler->GetSlicePositions().size(), static_cast<size_t>(size));
+
+  long before = PeakResidentKiB();
+  testsupport::LogCapture log;
+  converter.ConvertAll({{uid, output.Path().string() + "/"}});
+  EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);
+}
+
+// Tiles of 65535 x 65535 in an 8 x 8 mosaic: the BrainVoyager time courses, which are sized
+// by the tile, refuse the series with one line naming the file.
+TEST(ResourceBounds, MosaicTileLargerThanTheFileIsRefused) {
+  testsupport::TempDir input, output;
+  testsupport::ScriptedInteraction answers({}, wxID_YES);
+  std::string path = input.File("mosaic.dcm");
+  testdicom::WriteFile(path, SmallMosaic("1", "65535*65535"));
+  zel::Converter converter(2);
+  ASSERT_TRUE(converter.AddFile(path.c_str(), false));
+  std::string uid = converter.GetSeriesList().at(0);
+
+  long before = PeakResidentKiB();
+  testsupport::LogCapture log;
+  converter.ConvertAll({{uid, output.Path().string() + "/"}});
+  EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);
+  std::vector<std::string> errors = log.Errors();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), path + ": the pixel data holds fewer than 65535 x 65535 pixels"), 1)
+      << ::testing::PrintToString(errors);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(output.Path())) {
+    EXPECT_NE(entry.path().extension(), ".stc") << entry.path();
   }
 }
 
