@@ -142,7 +142,8 @@ TEST(ResourceBounds, MosaicSliceCountIsBoundedByTheFile) {
   long before = PeakResidentKiB();
   testsupport::LogCapture log;
   converter.ConvertAll({{uid, output.Path().string() + "/"}});
-  EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);
+  // KiB; some slack for the sanitizer's quarantine of freed blocks, unbounded it is gigabytes.
+  EXPECT_LT(PeakResidentKiB() - before, 64 * 1024);
 }
 
 // Tiles of 65535 x 65535 in an 8 x 8 mosaic: the BrainVoyager time courses, which are sized
