@@ -1,0 +1,64 @@
+// The panel's pop-up menus and the commands that open the inspection windows.
+#include <wx/treectrl.h>
+#include <wx/utils.h>
+
+#include "gui/DicomTreeCtrl.h"
+#include "gui/DicomViewer.h"
+#include "gui/ImageFrame.h"
+#include "gui/InfoFrame.h"
+#include "gui/PopupMenus.h"
+#include "gui/TsPanel.h"
+#include "output/OutputTreeCtrl.h"
+#include "series/Converter.h"
+
+namespace zel {
+namespace {
+
+const int kSeriesItem = 3;
+const int kFileItem = 4;
+
+// The item of `tree` under a point in screen coordinates; invalid when there is none.
+wxTreeItemId ItemAt(wxTreeCtrl* tree, const wxPoint& screen) {
+  int flags = 0;
+  return tree->HitTest(tree->ScreenToClient(screen), flags);
+}
+
+}  // namespace
+
+void TsPanel::OnContextMenu(wxContextMenuEvent& event) {
+  const wxPoint screen = event.GetPosition();
+  const wxTreeItemId input = ItemAt(inputTree, screen);
+  if (input.IsOk()) {
+    std::unique_ptr<wxMenu> menu = MakeInputTreeMenu(inputTree->GetItemType(input));
+    PopupMenu(menu.get(), ScreenToClient(screen));
+  }
+  const wxTreeItemId output = ItemAt(outputTree, screen);
+  if (output.IsOk()) {
+    std::unique_ptr<wxMenu> menu = MakeOutputTreeMenu(outputTree->GetItemType(output));
+    PopupMenu(menu.get(), ScreenToClient(screen));
+  }
+}
+
+void TsPanel::OnViewDicom(wxCommandEvent&) {
+  if (inputTree->GetSelectedType() != kFileItem) return;
+  DicomViewer* viewer = new DicomViewer(this, inputTree->GetItemText(inputTree->GetSelection()));
+  viewer->Show();
+}
+
+void TsPanel::OnViewImage(wxCommandEvent&) {
+  if (inputTree->GetSelectedType() != kFileItem) return;
+  ImageFrame* frame = new ImageFrame(this, inputTree->GetItemText(inputTree->GetSelection()));
+  frame->Show();
+}
+
+void TsPanel::OnSeriesInfo(wxCommandEvent&) {
+  const int type = inputTree->GetSelectedType();
+  if (type != kSeriesItem && type != kFileItem) return;
+  wxBusyCursor busy;
+  wxTreeItemId series = inputTree->GetSelection();
+  if (type == kFileItem) series = inputTree->GetItemParent(series);
+  InfoFrame* frame = new InfoFrame(this, converter->GetStringInfo(inputTree->GetItemKey(series)));
+  frame->Show();
+}
+
+}  // namespace zel
