@@ -74,10 +74,10 @@ class DicomFile {
   void ReadMetaGroup();
   void CheckIdentifiers();
   void ChoosePrivateDictionary();
-  bool SkipUndefinedLength(int depth);
   bool ReadElementAt(DicomElement& element, int depth);
+  void SkipUndefinedLength(int depth);
   bool FindValues(DicomElement& element, std::vector<std::string>& values);
-  std::vector<std::string> ReadValues(const DicomElement& element);
+  bool FindRaw(const DicomTag& tag, std::string& out);
   bool SeekPixelDataEnd(uint32_t& valueLength);
   bool ReadPixelBytes(char* destination, size_t capacity, unsigned bytes);
   bool GetCsaHeader(uint16_t offset, std::string& out);
@@ -89,6 +89,9 @@ class DicomFile {
   const DicomDictionary* privateDictionary;
   bool bigEndian = false;
   bool explicitVr = true;
+  DicomTag pixelDataTag;
+  DicomTag itemDelimiterTag;
+  DicomTag sqDelimiterTag;
 };
 
 template <typename T>

@@ -1,0 +1,332 @@
+#include "dicom/DicomFile.h"
+
+#include <algorithm>
+
+#include "dicom/CsaHeader.h"
+#include "dicom/NumberText.h"
+#include "dicom/ValueReader.h"
+
+namespace zel {
+namespace {
+
+enum ErrorBit {
+  kShortFile = 0,        // 0x01
+  kNoPreamble = 1,       // 0x02
+  kNoMetaHeader = 2,     // 0x04
+  kTransferSyntax = 3,   // 0x08
+  kNoInstanceUid = 4,    // 0x10
+  kNoSeriesUid = 5,      // 0x20
+  kNoInstanceNumber = 6  // 0x40
+};
+
+// Sequences nest a few levels in real files; deeper nesting is treated as a broken file
+// so that a crafted one cannot exhaust the stack.
+const int kMaxSequenceDepth = 64;
+
+bool HasLongLength(const std::string& vr) { return vr == "OB" || vr == "OW" || vr == "SQ" || vr == "UN"; }
+
+std::string FirstValue(const std::vector<std::string>& values) {
+  if (values.empty()) return std::string();
+  const std::string& first = values.front();
+  size_t start = first.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : first.substr(start);
+}
+
+}  // namespace
+
+DicomFile::DicomFile(const std::string& path)
+    : stream(path), genericDictionary(GenericDictionary()), privateDictionary(&genericDictionary) {
+  pixelDataTag = genericDictionary.LookupTag("PIXEL_DATA");
+  itemDelimiterTag = genericDictionary.LookupTag("ITEM_DELIMITER");
+  sqDelimiterTag = genericDictionary.LookupTag("SQ_DELIMITER");
+  ReadPreamble();
+  ReadMetaGroup();
+  CheckIdentifiers();
+  ChoosePrivateDictionary();
+}
+
+std::string DicomFile::GetErrorText() const {
+  static const std::pair<int, const char*> messages[] = {
+      {kShortFile, "File is <128 bytes. Check network transfer."},
+      {kNoPreamble, "Preamble missing. Unable to read file."},
+      {kNoMetaHeader, "Problem reading metafile header."},
+      {kTransferSyntax, "Unsupported transfer syntax."},
+      {kNoSeriesUid, "Unable to find series UID."},
+      {kNoInstanceUid, "Unable to find instance UID."},
+      {kNoInstanceNumber, "Unable to find instance number."},
+  };
+  if (errorBits.none()) return "No errors.";
+  for (const auto& message : messages) {
+    if (errorBits.test(message.first)) return message.second;
+  }
+  return "Error reading DICOM file.";
+}
+
+void DicomFile::ReadPreamble() {
+  if (!stream.IsOpen() || HasError()) return;
+  if (stream.Size() < 128) {
+    errorBits.set(kShortFile);
+    return;
+  }
+  stream.Skip(128);
+  char magic[4];
+  if (stream.Read(magic, 4) != 4 || std::string(magic, 4) != "DICM") errorBits.set(kNoPreamble);
+}
+
+void DicomFile::ReadMetaGroup() {
+  if (!stream.IsOpen() || HasError()) return;
+  dataSetStart = stream.Tell();
+  int32_t groupLength = 0;
+  if (!Find("MF_GROUP_LENGTH", groupLength)) {
+    errorBits.set(kNoMetaHeader);
+    return;
+  }
+  uint64_t metaEnd = stream.Tell() + static_cast<uint32_t>(groupLength);
+  std::string syntax;
+  if (!Find("MF_TRANSFER_SYNTAX", syntax)) {
+    errorBits.set(kTransferSyntax);
+    return;
+  }
+  syntax = syntax.substr(0, syntax.find('\0'));
+  if (syntax == "1.2.840.10008.1.2") {
+    explicitVr = false;
+  } else if (syntax == "1.2.840.10008.1.2.1") {
+    explicitVr = true;
+  } else {
+    errorBits.set(kTransferSyntax);
+    return;
+  }
+  bigEndian = false;
+  stream.Seek(metaEnd);
+  dataSetStart = metaEnd;
+}
+
+void DicomFile::CheckIdentifiers() {
+  if (HasError()) return;
+  std::string ignored;
+  if (!Find("SOP_INSTANCE", ignored)) errorBits.set(kNoInstanceUid);
+  if (!Find("SERIES_INSTANCE_UID", ignored)) errorBits.set(kNoSeriesUid);
+  if (!Find("INSTANCE_NUMBER", ignored)) errorBits.set(kNoInstanceNumber);
+}
+
+void DicomFile::ChoosePrivateDictionary() {
+  std::string manufacturer, version;
+  Find("MANUFACTURER", manufacturer);
+  Find("SOFTWARE_VERSION", version);
+  privateDictionary = manufacturer == "SIEMENS" && version == "VA13F" ? &NumarisDictionary() : &genericDictionary;
+}
+
+bool DicomFile::ReadElement(DicomElement& element) { return ReadElementAt(element, 0); }
+
+bool DicomFile::ReadElementAt(DicomElement& element, int depth) {
+  uint16_t group = 0, number = 0;
+  if (!stream.ReadU16(group) || !stream.ReadU16(number)) return false;
+  element.tag = DicomTag(group, number);
+  uint32_t length = 0;
+  if (explicitVr) {
+    char vr[2];
+    if (stream.Read(vr, 2) != 2) return false;
+    element.vr.assign(vr, 2);
+    if (HasLongLength(element.vr)) {
+      char reserved[2];
+      if (stream.Read(reserved, 2) != 2 || !stream.ReadU32(length)) return false;
+    } else {
+      uint16_t shortLength = 0;
+      if (!stream.ReadU16(shortLength)) return false;
+      length = shortLength;
+    }
+  } else if (!stream.ReadU32(length)) {
+    return false;
+  }
+  element.valueLength = length;
+  if (length != kUndefinedLength) {
+    stream.Skip(length);
+  } else {
+    SkipUndefinedLength(depth);
+  }
+  return true;
+}
+
+// Walks the items of an undefined-length value up to its sequence delimiter; every
+// loop ends at the first failed read.
+void DicomFile::SkipUndefinedLength(int depth) {
+  if (depth >= kMaxSequenceDepth) {
+    stream.SetFailed();
+    return;
+  }
+  while (true) {
+    uint16_t group = 0, number = 0;
+    uint32_t itemLength = 0;
+    if (!stream.ReadU16(group) || !stream.ReadU16(number) || !stream.ReadU32(itemLength)) return;
+    if (DicomTag(group, number) == sqDelimiterTag) return;
+    if (itemLength != kUndefinedLength) {
+      stream.Skip(itemLength);
+      continue;
+    }
+    if (!stream.ReadU16(group)) return;
+    while (true) {
+      if (!stream.ReadU16(number)) return;
+      if (DicomTag(group, number) == itemDelimiterTag) {
+        uint32_t ignored;
+        if (!stream.ReadU32(ignored)) return;
+        break;
+      }
+      stream.SeekBack(4);
+      DicomElement nested;
+      if (!ReadElementAt(nested, depth + 1) || !stream.Good()) return;
+      if (!stream.ReadU16(group)) return;
+    }
+  }
+}
+
+bool DicomFile::FindElement(DicomElement& element) {
+  if (!stream.IsOpen() || HasError()) return false;
+  DicomElement read;
+  bool gotOne = ReadElement(read);
+  bool found = gotOne && read.tag == element.tag;
+  if (!found && (!gotOne || read.tag > element.tag)) {
+    stream.Clear();
+    stream.Seek(dataSetStart);
+  }
+  while (!found && stream.Good()) {
+    if (!ReadElement(read) || read.tag > element.tag) return false;
+    found = read.tag == element.tag;
+  }
+  if (!found) return false;
+  if (explicitVr) element.vr = read.vr;
+  element.valueLength = read.valueLength;
+  return true;
+}
+
+bool DicomFile::FindValues(DicomElement& element, std::vector<std::string>& values) {
+  if (!FindElement(element)) return false;
+  if (element.valueLength == kUndefinedLength) {
+    values = FindValueReader(element.vr)(stream, 0);
+    return true;
+  }
+  stream.SeekBack(element.valueLength);
+  values = FindValueReader(element.vr)(stream, element.valueLength);
+  return true;
+}
+
+bool DicomFile::Find(DicomElement element, std::string& out) {
+  std::vector<std::string> values;
+  if (!FindValues(element, values)) return false;
+  out = JoinValues(values);
+  return true;
+}
+
+bool DicomFile::Find(DicomElement element, int32_t& out) {
+  std::vector<std::string> values;
+  return FindValues(element, values) && ParseInt32(FirstValue(values), out);
+}
+
+bool DicomFile::Find(DicomElement element, float& out) {
+  std::vector<std::string> values;
+  return FindValues(element, values) && ParseFloat(FirstValue(values), out);
+}
+
+bool DicomFile::Find(const std::string& name, std::string& out) { return Find(genericDictionary.Lookup(name), out); }
+bool DicomFile::Find(const std::string& name, int32_t& out) { return Find(genericDictionary.Lookup(name), out); }
+bool DicomFile::Find(const std::string& name, float& out) { return Find(genericDictionary.Lookup(name), out); }
+
+bool DicomFile::ReadValue(const DicomElement& element, std::string& out) {
+  out = JoinValues(FindValueReader(element.vr)(stream, element.valueLength));
+  return stream.IsOpen();
+}
+
+bool DicomFile::SeekPixelDataEnd(uint32_t& valueLength) {
+  stream.Clear();
+  stream.Seek(dataSetStart);
+  DicomElement element;
+  while (ReadElement(element)) {
+    if (element.tag == pixelDataTag) {
+      valueLength = element.valueLength;
+      return true;
+    }
+    if (!stream.Good()) break;
+  }
+  return false;
+}
+
+int32_t DicomFile::GetPixelDataOffset() {
+  uint32_t length = 0;
+  if (!stream.IsOpen() || !SeekPixelDataEnd(length) || length == kUndefinedLength) return -1;
+  uint64_t offset = stream.Tell() - length;
+  return offset > uint64_t(INT32_MAX) ? -1 : static_cast<int32_t>(offset);
+}
+
+bool DicomFile::ReadPixelBytes(char* destination, size_t capacity, unsigned bytes) {
+  uint32_t length = 0;
+  if (!SeekPixelDataEnd(length)) return true;
+  // An odd number of 8-bit pixels is padded to even length with one byte at the end.
+  bool padded = bytes % 2 == 1 && uint64_t(length) == uint64_t(bytes) + 1;
+  stream.SeekBack(padded ? length : bytes);
+  stream.Read(destination, std::min<size_t>(capacity, bytes));
+  return true;
+}
+
+std::vector<DicomElement> DicomFile::GetElementList() {
+  std::vector<DicomElement> list;
+  stream.Clear();
+  stream.Seek(dataSetStart);
+  DicomElement element;
+  while (ReadElement(element) && stream.Good() && stream.Tell() <= stream.Size()) {
+    const DicomDictionary& dictionary = element.tag.group % 2 ? *privateDictionary : genericDictionary;
+    DicomElement entry = dictionary.Lookup(element.tag);
+    element.description = entry.description;
+    if (!explicitVr) element.vr = entry.vr;
+    element.value.clear();
+    if (element.valueLength != kUndefinedLength && element.tag != pixelDataTag) {
+      stream.SeekBack(element.valueLength);
+      ReadValue(element, element.value);
+    }
+    list.push_back(element);
+  }
+  return list;
+}
+
+uint64_t DicomFile::GetFileSize() {
+  stream.Seek(stream.Size());
+  return stream.Size();
+}
+
+bool DicomFile::FindRaw(const DicomTag& tag, std::string& out) {
+  DicomElement element(tag, "UN");
+  if (!FindElement(element)) return false;
+  uint32_t length = element.valueLength == kUndefinedLength ? 0 : element.valueLength;
+  stream.SeekBack(length);
+  out = JoinValues(ReadRawValue(stream, length));
+  return true;
+}
+
+bool DicomFile::GetCsaHeader(uint16_t offset, std::string& out) {
+  std::string version;
+  if (!Find("SOFTWARE_VERSION", version) || version.find("4VA") == std::string::npos) return false;
+  for (unsigned block = 0x10; block <= 0xFF; ++block) {
+    std::string creator;
+    if (FindRaw(DicomTag(0x0029, static_cast<uint16_t>(block)), creator) && creator == "SIEMENS CSA HEADER") {
+      return FindRaw(DicomTag(0x0029, static_cast<uint16_t>(block * 256 + offset)), out);
+    }
+  }
+  return false;
+}
+
+bool DicomFile::GetCsaImageHeader(std::string& out) { return GetCsaHeader(0x10, out); }
+bool DicomFile::GetCsaSeriesHeader(std::string& out) { return GetCsaHeader(0x20, out); }
+
+int DicomFile::FindCsaImage(const std::string& name, std::string& out) {
+  out.clear();
+  std::string header;
+  if (!GetCsaImageHeader(header)) return 0;
+  return FindCsaElement(header, name, out);
+}
+
+int DicomFile::FindCsaSeries(const std::string& name, std::string& out) {
+  out.clear();
+  std::string header;
+  if (!GetCsaSeriesHeader(header)) return 0;
+  return FindCsaElement(header, name + std::string(1, '\0'), out);
+}
+
+}  // namespace zel

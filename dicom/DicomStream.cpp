@@ -1,0 +1,109 @@
+#include "dicom/DicomStream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zel {
+namespace {
+
+const size_t kBufferSize = 64 * 1024;
+
+}  // namespace
+
+DicomStream::DicomStream(const std::string& path) {
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    return;
+  }
+  size = static_cast<uint64_t>(info.st_size);
+  buffer.resize(kBufferSize);
+}
+
+DicomStream::~DicomStream() {
+  if (fd >= 0) ::close(fd);
+}
+
+void DicomStream::Seek(uint64_t offset) {
+  if (!Good()) return;
+  position = offset;
+}
+
+void DicomStream::SeekBack(uint64_t count) {
+  if (!Good()) return;
+  if (count > position) {
+    failed = true;
+    return;
+  }
+  position -= count;
+}
+
+void DicomStream::Skip(uint64_t count) {
+  if (!Good()) return;
+  position += count;
+}
+
+bool DicomStream::Fill() {
+  bufferStart = position;
+  bufferLength = 0;
+  while (bufferLength < buffer.size()) {
+    ssize_t got = ::pread(fd, buffer.data() + bufferLength, buffer.size() - bufferLength,
+                          static_cast<off_t>(bufferStart + bufferLength));
+    if (got <= 0) break;
+    bufferLength += static_cast<size_t>(got);
+  }
+  return bufferLength > 0;
+}
+
+size_t DicomStream::Read(void* destination, size_t count) {
+  if (!Good()) return 0;
+  char* out = static_cast<char*>(destination);
+  size_t done = 0;
+  while (done < count) {
+    if (position >= size) break;
+    if (position < bufferStart || position >= bufferStart + bufferLength) {
+      size_t left = count - done;
+      if (left >= buffer.size()) {
+        // Large reads go straight into the destination.
+        ssize_t got = ::pread(fd, out + done, std::min<uint64_t>(left, Remaining()),
+                              static_cast<off_t>(position));
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+        position += static_cast<uint64_t>(got);
+        continue;
+      }
+      if (!Fill()) break;
+    }
+    size_t offset = static_cast<size_t>(position - bufferStart);
+    size_t take = std::min(count - done, bufferLength - offset);
+    std::memcpy(out + done, buffer.data() + offset, take);
+    done += take;
+    position += take;
+  }
+  if (done < count) failed = true;
+  return done;
+}
+
+bool DicomStream::ReadU16(uint16_t& value) {
+  unsigned char bytes[2];
+  if (Read(bytes, 2) != 2) return false;
+  value = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+  return true;
+}
+
+bool DicomStream::ReadU32(uint32_t& value) {
+  unsigned char bytes[4];
+  if (Read(bytes, 4) != 4) return false;
+  value = uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
+          (uint32_t(bytes[3]) << 24);
+  return true;
+}
+
+}  // namespace zel

@@ -1,0 +1,51 @@
+#include "dicom/NumberText.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace zel {
+namespace {
+
+bool OnlyWhitespace(const char* from, const char* to) {
+  for (; from != to; ++from) {
+    if (!std::isspace(static_cast<unsigned char>(*from))) return false;
+  }
+  return true;
+}
+
+// from_chars takes no plus sign; a sign must be followed by the number itself.
+const char* SkipPlus(const char* from, const char* to) {
+  if (from != to && *from == '+' && from + 1 != to && *(from + 1) != '-' && *(from + 1) != '+') return from + 1;
+  return from;
+}
+
+template <typename T>
+bool ParseWhole(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  const char* from = SkipPlus(text.data(), end);
+  T value{};
+  auto result = std::from_chars(from, end, value);
+  if (result.ec != std::errc() || !OnlyWhitespace(result.ptr, end)) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+bool ParseInt32(const std::string& text, int32_t& out) {
+  if (ParseWhole(text, out)) return true;
+  double value = 0;
+  if (!ParseWhole(text, value) || !std::isfinite(value)) return false;
+  double truncated = std::trunc(value);
+  if (truncated < std::numeric_limits<int32_t>::min() || truncated > std::numeric_limits<int32_t>::max()) {
+    return false;
+  }
+  out = static_cast<int32_t>(truncated);
+  return true;
+}
+
+bool ParseFloat(const std::string& text, float& out) { return ParseWhole(text, out); }
+
+}  // namespace zel
