@@ -11,6 +11,7 @@
 
 #include "dicom/CsaHeader.h"
 #include "gui/CSAViewer.h"
+#include "gui/ChosenPath.h"
 #include "gui/DisplayText.h"
 
 namespace zel {
@@ -105,7 +106,7 @@ void DicomViewer::AddElement(const DicomElement& element) {
 void DicomViewer::OnSave(wxCommandEvent&) {
   wxFileDialog dialog(this, "Choose a file", wxEmptyString, wxEmptyString, "*.txt", wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK) return;
-  std::ofstream out(dialog.GetPath().fn_str(), std::ios::out | std::ios::trunc);
+  std::ofstream out(ChosenPath(dialog).fn_str(), std::ios::out | std::ios::trunc);
   if (!out) return;
   for (long row = 0; row < list->GetItemCount(); ++row) {
     wxString description = list->GetItemText(row, 1);

@@ -16,6 +16,7 @@
 
 #include "dicom/DicomDictionary.h"
 #include "dicom/DicomFile.h"
+#include "gui/ChosenPath.h"
 
 namespace zel {
 
@@ -179,11 +180,12 @@ void ImageFrame::OnPaint(wxPaintEvent&) {
 void ImageFrame::OnSave(wxCommandEvent&) {
   if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
   if (!wxImage::FindHandler(wxBITMAP_TYPE_TIF)) wxImage::AddHandler(new wxTIFFHandler);
+  // wxWidgets 3 refuses a wildcard that ends in "|", so the list ends with the last pattern.
   wxFileDialog dialog(this, "Save image", wxEmptyString, wxEmptyString,
-                      "BMP files (*.bmp)|*.bmp|JPEG files (*.jpg)|*.jpg|TIFF files (*.tif)|*.tif|",
+                      "BMP files (*.bmp)|*.bmp|JPEG files (*.jpg)|*.jpg|TIFF files (*.tif)|*.tif",
                       wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK) return;
-  const wxString path = dialog.GetPath();
+  const wxString path = ChosenPath(dialog);
   // Only the three picture formats of this window count, whatever else is registered.
   const wxString extension = wxFileName(path).GetExt();
   for (wxBitmapType type : {wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_TIF}) {
