@@ -9,7 +9,7 @@ namespace {
 
 TEST(InfoFrameTest, ShowsOneLinePerInformationLine) {
   auto* frame = new zel::InfoFrame(nullptr, {"Series UID: 1.2.3", "", "Voxel size: 0.9375 x 0.9375 x 3"});
-  auto* text = windowtesting::ChildrenOfType<wxTextCtrl>(frame);
+  std::vector<wxTextCtrl*> text = windowtesting::ChildrenOfType<wxTextCtrl>(frame);
   ASSERT_EQ(text.size(), 1u);
   EXPECT_EQ(frame->GetTitle(), "Series info");
   EXPECT_TRUE(frame->HasFlag(wxRESIZE_BORDER));
