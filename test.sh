@@ -15,6 +15,10 @@ build() {
 echo "== normal build"
 build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build --output-on-failure -j "$jobs"
+if [ -x build/bin/tessary-convert ]; then
+  echo "== benchmark smoke run"
+  bench/run --quick
+fi
 
 echo "== sanitizer build"
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DTESSARY_SANITIZE=ON
@@ -22,3 +26,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE no-sanitizer
+
+echo "== fuzz targets (clang, libFuzzer, ASan, UBSan), 20 s each in parallel"
+fuzz/run --time 20

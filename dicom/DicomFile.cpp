@@ -4,6 +4,7 @@
 
 #include "dicom/CsaHeader.h"
 #include "dicom/NumberText.h"
+#include "dicom/SyngoVersion.h"
 #include "dicom/ValueReader.h"
 
 namespace zel {
@@ -101,12 +102,17 @@ void DicomFile::ReadMetaGroup() {
   dataSetStart = metaEnd;
 }
 
+// The three bits are set together after all three searches, so that a missing instance
+// UID does not stop the search for the series UID and is reported as what it is.
 void DicomFile::CheckIdentifiers() {
   if (HasError()) return;
   std::string ignored;
-  if (!Find("SOP_INSTANCE", ignored)) errorBits.set(kNoInstanceUid);
-  if (!Find("SERIES_INSTANCE_UID", ignored)) errorBits.set(kNoSeriesUid);
-  if (!Find("INSTANCE_NUMBER", ignored)) errorBits.set(kNoInstanceNumber);
+  bool instanceUid = Find("SOP_INSTANCE", ignored);
+  bool seriesUid = Find("SERIES_INSTANCE_UID", ignored);
+  bool instanceNumber = Find("INSTANCE_NUMBER", ignored);
+  errorBits.set(kNoInstanceUid, !instanceUid);
+  errorBits.set(kNoSeriesUid, !seriesUid);
+  errorBits.set(kNoInstanceNumber, !instanceNumber);
 }
 
 void DicomFile::ChoosePrivateDictionary() {
@@ -302,7 +308,7 @@ bool DicomFile::FindRaw(const DicomTag& tag, std::string& out) {
 
 bool DicomFile::GetCsaHeader(uint16_t offset, std::string& out) {
   std::string version;
-  if (!Find("SOFTWARE_VERSION", version) || version.find("4VA") == std::string::npos) return false;
+  if (!Find("SOFTWARE_VERSION", version) || !IsSyngoVersion(version)) return false;
   for (unsigned block = 0x10; block <= 0xFF; ++block) {
     std::string creator;
     if (FindRaw(DicomTag(0x0029, static_cast<uint16_t>(block)), creator) && creator == "SIEMENS CSA HEADER") {

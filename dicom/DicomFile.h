@@ -4,6 +4,7 @@
 // passed the wanted tag, so values asked in ascending tag order are the cheap case.
 #pragma once
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <string>
@@ -38,8 +39,8 @@ class DicomFile {
   // Offset in the file of the first pixel data byte; -1 without pixel data.
   int32_t GetPixelDataOffset();
   // The last `bytes` bytes of the pixel data value as stored (an 8-bit value padded to
-  // even length gives its first `bytes` bytes); zeros where the file has none.
-  // T is unsigned char, signed char, unsigned short or short.
+  // even length gives its first `bytes` bytes); zeros where the file has none. The vector
+  // holds at most as many bytes as the file. T is unsigned char, signed char, unsigned short or short.
   template <typename T>
   bool GetPixelData(std::vector<T>& data, unsigned bytes);
 
@@ -62,7 +63,7 @@ class DicomFile {
   // by element.vr.
   bool ReadValue(const DicomElement& element, std::string& out);
 
-  // Raw Siemens CSA headers (syngo files, SOFTWARE_VERSION containing "4VA").
+  // Raw Siemens CSA headers (syngo MR files, see IsSyngoVersion).
   bool GetCsaImageHeader(std::string& out);
   bool GetCsaSeriesHeader(std::string& out);
   // 1 found (out = the element's first value), -1 present without items, 0 not found.
@@ -100,7 +101,9 @@ bool DicomFile::GetPixelData(std::vector<T>& data, unsigned bytes) {
                     std::is_same<T, unsigned short>::value || std::is_same<T, short>::value,
                 "pixel data is read as unsigned char, signed char, unsigned short or short");
   if (!stream.IsOpen()) return false;
-  data.assign(bytes / sizeof(T), T());
+  // Never larger than the file: a size declared beyond what the file holds gives a
+  // shorter vector, which callers that need the declared size check.
+  data.assign(std::min<uint64_t>(bytes, stream.Size()) / sizeof(T), T());
   return ReadPixelBytes(reinterpret_cast<char*>(data.data()), data.size() * sizeof(T), bytes);
 }
 

@@ -72,8 +72,9 @@ Outputter* CreateOutputter(OutputFormat format, Converter* converter);
 const char* GetFormatName(OutputFormat format);
 // The same text with each of \ / : * ? " < > | ; , and space replaced by "_".
 std::string SanitizeName(const std::string& text);
-// SanitizeName, and a name that is exactly "." or ".." becomes "_", so that a name made
-// from DICOM text never leaves its directory.
+// SanitizeName, a NUL byte (which would cut the path short) becomes "_" too, and a name
+// that is exactly "." or ".." becomes "_": a name made from DICOM text names one entry of
+// its own directory.
 std::string SanitizePathName(const std::string& text);
 
 }  // namespace zel

@@ -21,7 +21,7 @@ class SpmOutputter : public Outputter {
 
  private:
   template <typename T>
-  void WriteVolumes(const std::string& uid, const std::string& dir);
+  void WriteVolumes(const std::string& uid, const std::string& dir, int bits);
 
   std::map<VolumeId, std::string> volumeSuffixes;
 };

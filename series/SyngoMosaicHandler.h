@@ -1,4 +1,7 @@
 // Mosaics of the syngo software: the geometry and the protocol are in the Siemens CSA headers.
+// Files of syngo MR 2004A (version "4VA...") keep the rules of that release for the
+// protocol; later releases keep the protocol in "MrPhoenixProtocol" and write the slice
+// mode in decimal too.
 #pragma once
 
 #include "series/MosaicHandler.h"
@@ -12,6 +15,14 @@ class SyngoMosaicHandler : public MosaicHandler {
   int GetColumns() override;
   std::string GetAcquisitionOrder() override;
   std::vector<float> GetSlicePositions() override;
+
+ private:
+  bool IsSyngo2004();
+  // The measurement protocol text; false when there is none.
+  bool GetProtocol(std::string& protocol);
+  // Tiles of mosaic rows / g x mosaic columns / g, g x g being the smallest square grid
+  // that holds the images; false when the mosaic does not divide into such a grid.
+  bool GetGridTile(int& rows, int& columns);
 };
 
 }  // namespace zel

@@ -1,0 +1,25 @@
+// The three benchmark data sets, written with the tests' DICOM writer so that every byte is
+// known: an anatomical series, a syngo mosaic run with CSA headers, and many small slices.
+#pragma once
+
+#include <string>
+
+namespace bench {
+
+struct SetSizes {
+  int anatomicalSlices = 176;   // set (a): 256 x 256, 16 bit
+  int mosaicVolumes = 200;      // set (b): 384 x 384 mosaics of 36 tiles of 64 x 64
+  int smallSeries = 10;         // set (c): single-slice 128 x 128 files ...
+  int smallSlicesPerSeries = 200;  // ... this many per series
+};
+
+// The sizes of a smoke run: same shapes, few files.
+SetSizes QuickSizes();
+
+// Each writes its files into `dir` (created) in acquisition order, named "IM" with the
+// running number without leading zeros, so the byte-wise path order is not the scan order.
+void WriteAnatomical(const std::string& dir, const SetSizes& sizes);
+void WriteMosaicRun(const std::string& dir, const SetSizes& sizes);
+void WriteSmallSlices(const std::string& dir, const SetSizes& sizes);
+
+}  // namespace bench

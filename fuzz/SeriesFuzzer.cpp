@@ -1,0 +1,88 @@
+// A whole series: the input is up to four files joined by kFileSeparator. They are written
+// to a folder, added through Converter::AddFile, and every writer converts every series
+// (SPM Analyze; MetaImage with data and header-only; BrainVoyager with and without .v16)
+// into an output root with the overwrite answer "Yes to All". Afterwards nothing may exist
+// outside the output root but the input folder (where header-only headers belong).
+#include <wx/defs.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "output/BvOutputter.h"
+#include "output/MetaOutputter.h"
+#include "output/OutputDirectory.h"
+#include "output/Outputter.h"
+#include "series/Converter.h"
+#include "series/UserInteraction.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class YesToAll : public zel::UserInteraction {
+ public:
+  int AskOverwrite(const std::string&) override { return wxID_YESTOALL; }
+};
+
+void CheckNothingOutside(const fs::path& sandbox, const fs::path& input, const fs::path& root) {
+  for (const auto& entry : fs::recursive_directory_iterator(sandbox)) {
+    const fs::path& path = entry.path();
+    auto within = [&](const fs::path& dir) {
+      auto rel = path.lexically_relative(dir);
+      return !rel.empty() && *rel.begin() != "..";
+    };
+    if (path == input || path == root || within(input) || within(root)) continue;
+    std::fprintf(stderr, "written outside the output root: %s\n", path.c_str());
+    std::abort();
+  }
+}
+
+void Convert(zel::Converter& converter, const fs::path& root) {
+  std::map<std::string, std::string> jobs;
+  for (const std::string& uid : converter.GetSeriesList()) {
+    converter.GetOutputFiles(uid);
+    jobs[uid] = zel::MakeOutputPath(root.string(), zel::GetOutputDirectory(converter.GetSeriesFiles(uid)), true);
+  }
+  converter.ConvertAll(jobs);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::InitOnce();
+  static YesToAll yesToAll;
+  zel::SetUserInteraction(&yesToAll);
+  const fs::path sandbox = fuzz::ScratchDir() / "series";
+  const fs::path input = sandbox / "deep" / "in";
+  const fs::path root = sandbox / "deep" / "out";
+  fs::remove_all(sandbox);
+  fs::create_directories(input);
+  fs::create_directories(root);
+
+  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  int index = 0;
+  for (const std::string& bytes : fuzz::SplitFiles(data, size, 4)) {
+    fs::path path = input / ("IM" + std::to_string(++index));
+    fuzz::WriteBytes(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    converter.AddFile(path.c_str(), true);
+  }
+  Convert(converter, root);
+  for (bool headerOnly : {false, true}) {
+    converter.SetOutputFormat(zel::kMetaImageFormat);
+    dynamic_cast<zel::MetaOutputter&>(*converter.outputter).headerOnly = headerOnly;
+    Convert(converter, root);
+  }
+  for (bool saveV16 : {false, true}) {
+    converter.SetOutputFormat(zel::kBrainVoyagerFormat);
+    dynamic_cast<zel::BvOutputter&>(*converter.outputter).saveV16 = saveV16;
+    Convert(converter, root);
+  }
+  CheckNothingOutside(sandbox, input, root);
+  zel::SetUserInteraction(nullptr);
+  return 0;
+}

@@ -1,0 +1,226 @@
+#include "output/BvOutputter.h"
+
+#include <wx/defs.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+
+#include "output/FmrHeader.h"
+#include "output/FileWriter.h"
+#include "output/LittleEndian.h"
+#include "output/PixelType.h"
+#include "output/VmrCube.h"
+#include "series/Converter.h"
+#include "series/SeriesHandler.h"
+
+namespace zel {
+namespace {
+
+void CreateDirectory(const std::string& dir) {
+  wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+}
+
+void WriteCubeHeader(FileWriter& out) {
+  out.Write(LittleEndianBytes({VmrCube::kSide, VmrCube::kSide, VmrCube::kSide}));
+}
+
+// The slices of a volume in ascending position.
+template <typename T>
+std::vector<const std::vector<T>*> SlicesInOrder(const Volume<T>& volume) {
+  std::vector<const std::vector<T>*> slices;
+  slices.reserve(volume.slices.size());
+  for (const auto& entry : volume.slices) slices.push_back(&entry.second);
+  return slices;
+}
+
+}  // namespace
+
+BvOutputter::BvOutputter(Converter* converter) : Outputter(converter) {}
+
+void BvOutputter::MakeOutputFiles(const std::string& uid) {
+  std::vector<OutputFile>& files = outputFiles[uid];
+  files.clear();
+  SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
+  if (!handler) return;
+  const std::string name = GetOutputName(uid);
+  if (handler->IsMosaic()) {
+    files.push_back({name, "", "fmr"});
+    const int slices = handler->GetNumberOfSlices();
+    for (int i = 1; i <= slices; ++i) files.push_back({name, "_" + std::to_string(i), "stc"});
+  } else {
+    files.push_back({name, "", "vmr"});
+  }
+}
+
+std::vector<OutputFile> BvOutputter::GetOutputFiles(const std::string& uid) {
+  std::vector<OutputFile> files = Outputter::GetOutputFiles(uid);
+  SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
+  if (saveV16 && handler && !handler->IsMosaic()) {
+    const size_t listed = files.size();
+    for (size_t i = 0; i < listed; ++i) {
+      OutputFile copy = files[i];
+      copy.extension = "v16";
+      files.push_back(copy);
+    }
+  }
+  return files;
+}
+
+int BvOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
+  const std::string& uid = job.first;
+  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid.c_str());
+  if (uid.empty()) return 0;
+  SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
+  PixelType type;
+  if (!handler || !GetPixelType(uid, handler->GetSeriesFiles(), type)) return 0;
+  return WithPixelType(type, [&](auto sample) {
+    return Convert<decltype(sample)>(uid, job.second, *handler);
+  });
+}
+
+int BvOutputter::SkippedVolumes() const { return std::max(skipVolumes, 0); }
+
+template <typename T>
+int BvOutputter::Convert(const std::string& uid, const std::string& dir, SeriesHandler& handler) {
+  if (!handler.IsMosaic()) {
+    WriteAnatomical<T>(uid, dir, handler);
+    return 1;
+  }
+  const int volumes = handler.GetNumberOfVolumes();
+  if (SkippedVolumes() >= volumes) {
+    wxLogError("Series %s has %d%sCannot skip %d. No fmr project created.", uid.c_str(), volumes,
+               volumes < 2 ? " volume. " : " volumes. ", skipVolumes);
+    return 0;
+  }
+  WriteFmr(uid, dir, handler);
+  WriteSliceTimeCourses<T>(uid, dir, handler);
+  return 1;
+}
+
+void BvOutputter::WriteFmr(const std::string& uid, const std::string& dir, SeriesHandler& handler) {
+  CreateDirectory(dir);
+  const std::string name = GetOutputName(uid);
+  const std::string path = dir + name + ".fmr";
+  if (ConfirmOverwrite(path.c_str()) != wxID_YES) return;
+
+  FmrHeader header;
+  header.nrOfVolumes = handler.GetNumberOfVolumes() - SkippedVolumes();
+  header.nrOfSlices = handler.GetNumberOfSlices();
+  header.nrOfSkippedVolumes = SkippedVolumes();
+  header.prefix = name + "_";
+  // An absent or non-numeric repetition time gives 0; a fraction is truncated.
+  handler.GetSeriesFiles().Find("REPETITION_TIME", header.tr);
+  header.resolutionX = handler.GetColumns();
+  header.resolutionY = handler.GetRows();
+  std::vector<float> voxel = handler.GetVoxelSize();
+  voxel.resize(3, 0.0f);
+  header.inplaneResolutionX = voxel[0];
+  header.inplaneResolutionY = voxel[1];
+  header.voxelDepth = voxel[2];
+  handler.GetSeriesFiles().Find("SLICE_THICKNESS", header.sliceThickness);
+
+  FileWriter out(path);
+  if (!out.IsOpen()) {
+    wxLogError("Cannot create file %s.fmr", dir + name);
+    return;
+  }
+  out.Write(header.Format());
+  out.Close();
+}
+
+template <typename T>
+void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::string& dir,
+                                        SeriesHandler& handler) {
+  CreateDirectory(dir);
+  const std::string name = GetOutputName(uid);
+  VolumeMap<T> volumes;
+  handler.GetVolumes(volumes);
+  if (!std::is_same<T, unsigned short>::value) wxLogError("Warning: data isn't 16 bit.");
+
+  const int slices = handler.GetNumberOfSlices();
+  const int rows = handler.GetRows();
+  const int columns = handler.GetColumns();
+  const size_t sliceValues = static_cast<size_t>(std::max(rows, 0)) * std::max(columns, 0);
+
+  // The written volumes, each as its slices in ascending position.
+  std::vector<std::vector<const std::vector<T>*>> written;
+  int position = 0;
+  for (const auto& entry : volumes) {
+    if (position++ >= SkippedVolumes()) written.push_back(SlicesInOrder(entry.second));
+  }
+
+  for (int i = 0; i < slices; ++i) {
+    // A volume without this slice, or with a short one, contributes zeros.
+    std::vector<uint16_t> timeCourse(written.size() * sliceValues, 0);
+    for (size_t v = 0; v < written.size(); ++v) {
+      if (static_cast<size_t>(i) >= written[v].size()) continue;
+      const std::vector<T>& slice = *written[v][i];
+      const size_t count = std::min(slice.size(), sliceValues);
+      for (size_t k = 0; k < count; ++k) {
+        timeCourse[v * sliceValues + k] = static_cast<uint16_t>(static_cast<int16_t>(slice[k]));
+      }
+    }
+    const std::string path = dir + name + "_" + std::to_string(slices - i) + ".stc";
+    if (ConfirmOverwrite(path.c_str()) != wxID_YES) continue;
+    FileWriter out(path);
+    if (!out.IsOpen()) continue;
+    out.Write(LittleEndianBytes({static_cast<uint16_t>(rows), static_cast<uint16_t>(columns)}));
+    out.Write(LittleEndianBytes(timeCourse));
+    out.Close();
+  }
+}
+
+template <typename T>
+void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir,
+                                  SeriesHandler& handler) {
+  CreateDirectory(dir);
+  const std::string base = dir + GetOutputName(uid);
+  const bool writeVmr = ConfirmOverwrite((base + ".vmr").c_str()) == wxID_YES;
+  const bool writeV16 = saveV16 && ConfirmOverwrite((base + ".v16").c_str()) == wxID_YES;
+  if (!writeVmr && !writeV16) return;
+
+  VolumeMap<T> volumes;
+  handler.GetVolumes(volumes);
+  const Volume<T> empty;
+  const Volume<T>& volume = volumes.empty() ? empty : volumes.begin()->second;
+
+  VmrScale scale;
+  if (writeVmr) {
+    wxLogGeneric(wxLOG_Status, "Calculating scaling factor...");
+    T smallest = std::numeric_limits<T>::max();
+    T largest = std::numeric_limits<T>::lowest();
+    for (const auto& entry : volume.slices) {
+      for (T value : entry.second) {
+        smallest = std::min(smallest, value);
+        largest = std::max(largest, value);
+      }
+    }
+    if (smallest <= largest) scale = VmrScale::FromRange(smallest, largest);
+  }
+
+  VmrCube cube(writeVmr, writeV16);
+  wxLogGeneric(wxLOG_Status, "Converting data....");
+  cube.Fill<T>(volume.slices, handler.GetRows(), handler.GetColumns(), scale);
+
+  if (writeVmr) {
+    FileWriter out(base + ".vmr");
+    if (out.IsOpen()) {
+      WriteCubeHeader(out);
+      out.Write(cube.Vmr().data(), cube.Vmr().size());
+      out.Close();
+    }
+  }
+  if (writeV16) {
+    FileWriter out(base + ".v16");
+    if (out.IsOpen()) {
+      WriteCubeHeader(out);
+      out.Write(StoredBytes(cube.V16()));
+      out.Close();
+    }
+  }
+}
+
+}  // namespace zel

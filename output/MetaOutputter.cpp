@@ -1,0 +1,224 @@
+#include "output/MetaOutputter.h"
+
+#include <wx/defs.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <locale>
+#include <sstream>
+
+#include "dicom/DicomFile.h"
+#include "output/FileWriter.h"
+#include "output/LittleEndian.h"
+#include "output/PixelType.h"
+#include "series/Converter.h"
+#include "series/SeriesHandler.h"
+#include "series/UserInteraction.h"
+
+namespace zel {
+namespace {
+
+int GetElementType(PixelType type) {
+  switch (type) {
+    case PixelType::UnsignedChar: return MET_UCHAR;
+    case PixelType::SignedChar: return MET_CHAR;
+    case PixelType::Short: return MET_SHORT;
+    case PixelType::UnsignedShort: break;
+  }
+  return MET_USHORT;
+}
+
+// The first `count` numbers of a backslash-separated list; false when it has fewer.
+bool ReadNumbers(const std::string& text, int count, float* numbers) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  for (int i = 0; i < count; ++i) {
+    if (!(in >> numbers[i])) return false;
+    in.ignore(1);
+  }
+  return true;
+}
+
+// A header line holds one line: line breaks in a value become spaces.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+// The files of one volume as a header in place lists them: those with a position along
+// the slice normal in ascending position (one per position, the later path wins), then
+// those without, by path.
+struct ListedVolume {
+  std::string directory;  // with its final "/"; empty for a path without directory
+  std::map<float, std::string> placed;
+  std::map<std::string, std::string> unplaced;
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : placed) names.push_back(entry.second);
+    for (const auto& entry : unplaced) names.push_back(entry.second);
+    return names;
+  }
+};
+
+}  // namespace
+
+MetaOutputter::MetaOutputter(Converter* converter) : Outputter(converter) {}
+
+void MetaOutputter::MakeOutputFiles(const std::string& uid) {
+  std::vector<OutputFile>& files = outputFiles[uid];
+  files.clear();
+  if (!converter->HasSeries(uid)) return;
+  const std::string name = GetOutputName(uid);
+  for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) {
+    const std::string suffix = GetVolumeSuffix(id, volumeSuffixes);
+    files.push_back({name, suffix, "mhd"});
+    if (!headerOnly) files.push_back({name, suffix, "raw"});
+  }
+}
+
+void MetaOutputter::ResetSeries(const std::string& uid) {
+  if (converter->HasSeries(uid)) {
+    for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) volumeSuffixes.erase(id);
+  }
+  Outputter::ResetSeries(uid);
+}
+
+int MetaOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
+  const std::string& uid = job.first;
+  wxLogGeneric(wxLOG_Status, "Converting series %s", uid.c_str());
+  if (uid.empty()) return 0;
+  SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
+  PixelType type;
+  if (!handler || !GetPixelType(uid, handler->GetSeriesFiles(), type)) return 0;
+  const int elementType = GetElementType(type);
+  if (headerOnly) return WriteHeadersInPlace(uid, *handler, elementType);
+  WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(job.second, *handler, elementType); });
+  return 1;
+}
+
+MetaImageHeader MetaOutputter::MakeHeader(SeriesHandler& handler, int elementType) const {
+  const SeriesFiles& files = handler.GetSeriesFiles();
+  MetaImageHeader header;
+  header.dimSize[0] = handler.GetColumns();
+  header.dimSize[1] = handler.GetRows();
+  header.dimSize[2] = handler.GetNumberOfSlices();
+  header.elementType = elementType;
+  std::vector<float> voxel = handler.GetVoxelSize();
+  voxel.resize(3, 0.0f);
+  for (int i = 0; i < 3; ++i) header.elementSpacing[i] = voxel[i];
+  header.elementByteOrderMSB = files.IsBigEndian();
+  for (const std::string& name : extraFields) {
+    std::string value;
+    files.Find(name, value);
+    header.extraLines.push_back(name + " = " + OneLine(value));
+  }
+  return header;
+}
+
+template <typename T>
+void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler, int elementType) {
+  VolumeMap<T> volumes;
+  handler.GetVolumes(volumes);
+  wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+  MetaImageHeader header = MakeHeader(handler, elementType);
+  for (const auto& entry : volumes) {
+    const Volume<T>& volume = entry.second;
+    header.dimSize[2] = static_cast<int>(volume.slices.size());
+    if (volume.slices.size() > 1) {
+      auto slice = volume.slices.begin();
+      const float first = slice->first;
+      header.elementSpacing[2] = (++slice)->first - first;
+    }
+    const std::string name = GetVolumeFileName(entry.first, volumeSuffixes);
+    const std::string base = dir + name;
+    header.elementDataFile = name + ".raw";
+    WriteHeader(base, header);
+    if (ConfirmOverwrite((base + ".raw").c_str()) == wxID_YES) {
+      FileWriter out(base + ".raw");
+      if (out.IsOpen()) {
+        for (const auto& slice : volume.slices) out.Write(StoredBytes(slice.second));
+        out.Close();
+      }
+    }
+    GetUserInteraction().Yield();
+  }
+}
+
+int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, int elementType) {
+  if (handler.IsMosaic()) {
+    wxLogError("Series %s is a mosaic: a header that lists its files cannot describe its slices. "
+               "No MetaImage header written.", uid.c_str());
+    return 0;
+  }
+  const SeriesFiles files = handler.GetSeriesFiles();
+  MetaImageHeader header = MakeHeader(handler, elementType);
+  header.elementDataFile = "LIST";
+
+  // A header size only when the files carry bytes after the pixel data of one image;
+  // otherwise the reader takes each image from the end of its file.
+  const long long offset = files.GetPixelDataOffset();
+  const long long imageBytes = static_cast<long long>(header.dimSize[0]) * header.dimSize[1] *
+                               GetMetaTypeSize(header.elementType);
+  if (files.GetFileSize() > offset + imageBytes) header.headerSize = static_cast<int>(offset);
+
+  float orientation[6] = {0, 0, 0, 0, 0, 0};
+  std::string text;
+  const bool oriented = files.Find("IMAGE_ORIENTATION_PATIENT", text) && ReadNumbers(text, 6, orientation);
+  const float* r = orientation;
+  const float* c = orientation + 3;
+  const float normal[3] = {r[1] * c[2] - r[2] * c[1], r[2] * c[0] - r[0] * c[2], r[0] * c[1] - r[1] * c[0]};
+
+  std::map<VolumeId, ListedVolume> listed;
+  for (const auto& entry : files.files) {
+    const std::string& path = entry.first;
+    DicomFile file(path);
+    float position[3];
+    std::string positionText;
+    const bool placed = oriented && file.Find("IMAGE_POSITION_PATIENT", positionText) &&
+                        ReadNumbers(positionText, 3, position);
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    ListedVolume& volume = listed[entry.second];
+    volume.directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    if (placed) {
+      float d = 0;
+      for (int i = 0; i < 3; ++i) d += position[i] * normal[i];
+      volume.placed[d] = name;
+    } else {
+      volume.unplaced[path] = name;
+    }
+  }
+
+  for (const VolumeId& id : files.CollectVolumeIds()) {
+    const ListedVolume& volume = listed[id];
+    header.dataFiles = volume.Names();
+    header.dimSize[2] = static_cast<int>(header.dataFiles.size());
+    bool listable = true;
+    for (const std::string& name : header.dataFiles) {
+      if (!HasLineBreak(name)) continue;
+      wxLogError("Cannot list %s in a MetaImage header: its name holds a line break.",
+                 volume.directory + name);
+      listable = false;
+    }
+    if (listable) WriteHeader(volume.directory + GetVolumeFileName(id, volumeSuffixes), header);
+  }
+  return 1;
+}
+
+void MetaOutputter::WriteHeader(const std::string& base, const MetaImageHeader& header) {
+  if (ConfirmOverwrite((base + ".mhd").c_str()) != wxID_YES) return;
+  FileWriter out(base + ".mhd");
+  if (!out.IsOpen()) {
+    wxLogError("Cannot create meta image header file %s.mhd", base);
+    return;
+  }
+  out.Write(header.Format());
+  out.Close();
+}
+
+}  // namespace zel

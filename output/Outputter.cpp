@@ -1,0 +1,190 @@
+#include "output/Outputter.h"
+
+#include <wx/defs.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <locale>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+#include "series/Converter.h"
+#include "series/SeriesFiles.h"
+#include "series/SeriesKind.h"
+#include "series/UserInteraction.h"
+
+namespace zel {
+namespace {
+
+std::string TrimSpaces(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+int DecimalWidth(int number) { return static_cast<int>(std::to_string(number).size()); }
+
+std::string Padded(int number, int width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%0*d", width, number);
+  return text;
+}
+
+// "%g" with 7 significant digits, whatever the process locale says.
+std::string GeneralNotation(float value) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text.precision(7);
+  text << value;
+  return text.str();
+}
+
+}  // namespace
+
+Outputter::Outputter(Converter* converter) : converter(converter) {}
+
+Outputter::~Outputter() = default;
+
+std::vector<OutputFile> Outputter::GetOutputFiles(const std::string& uid) {
+  if (outputFiles.find(uid) == outputFiles.end()) MakeOutputFiles(uid);
+  return outputFiles[uid];
+}
+
+void Outputter::ResetSeries(const std::string& uid) {
+  outputFiles.erase(uid);
+  outputNames.erase(uid);
+}
+
+int Outputter::ConfirmOverwrite(const char* path) {
+  if (converter->cancelRequested) return wxID_NO;
+  // Anything at the path counts, a dangling link too: writing through it would create
+  // a file elsewhere without a question.
+  std::error_code error;
+  if (overwriteAll || !std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+    return wxID_YES;
+  switch (GetUserInteraction().AskOverwrite(path)) {
+    case wxID_CANCEL:
+      converter->cancelRequested = true;
+      return wxID_CANCEL;
+    case wxID_YESTOALL:
+      overwriteAll = true;
+      return wxID_YES;
+    case wxID_YES:
+      return wxID_YES;
+    default:
+      return wxID_NO;
+  }
+}
+
+std::string Outputter::GetSeriesValue(const std::string& uid, const std::string& name) {
+  std::string value;
+  if (converter->HasSeries(uid)) converter->GetSeriesFiles(uid).Find(name, value);
+  return TrimSpaces(value);
+}
+
+std::string Outputter::GetOutputName(const std::string& uid) {
+  auto known = outputNames.find(uid);
+  if (known != outputNames.end()) return known->second;
+
+  std::string name = GetSeriesValue(uid, "PATIENT_NAME");
+  std::string study = GetSeriesValue(uid, "STUDY_ID");
+  if (study.empty()) study = GetSeriesValue(uid, "STUDY_DESCRIPTION");
+  if (!study.empty()) name += "_" + study;
+  const std::string series = GetSeriesValue(uid, "SERIES_NUMBER");
+  if (!series.empty()) name += "_" + series;
+  SetOutputName(uid, name);
+  return outputNames[uid];
+}
+
+void Outputter::SetOutputName(const std::string& uid, const std::string& name) {
+  const std::string safe = SanitizePathName(name);
+  outputNames[uid] = safe;
+  auto files = outputFiles.find(uid);
+  if (files == outputFiles.end()) return;
+  for (OutputFile& file : files->second) file.name = safe;
+}
+
+void Outputter::MakeVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes) {
+  if (!converter->HasSeries(uid)) return;
+  const SeriesFiles files = converter->GetSeriesFiles(uid);
+  const std::set<VolumeId> ids = files.CollectVolumeIds();
+  if (ids.empty()) return;
+  const int kind = GetSeriesKind(files.files.begin()->first.c_str());
+
+  const VolumeId& first = *ids.begin();
+  bool sequenceVaries = false, derivedVaries = false, echoVaries = false;
+  bool acquisitionVaries = false, triggerVaries = false, temporalVaries = false;
+  int largestEcho = first.echoNumber;
+  int largestAcquisition = first.acquisitionNumber;
+  int smallestAcquisition = first.acquisitionNumber;
+  for (const VolumeId& id : ids) {
+    sequenceVaries |= id.sequenceName != first.sequenceName;
+    derivedVaries |= id.isDerived != first.isDerived;
+    echoVaries |= id.echoNumber != first.echoNumber;
+    acquisitionVaries |= id.acquisitionNumber != first.acquisitionNumber;
+    triggerVaries |= id.triggerTime != first.triggerTime;
+    temporalVaries |= id.temporalPositionId != first.temporalPositionId;
+    largestEcho = std::max(largestEcho, id.echoNumber);
+    largestAcquisition = std::max(largestAcquisition, id.acquisitionNumber);
+    smallestAcquisition = std::min(smallestAcquisition, id.acquisitionNumber);
+  }
+
+  const bool numaris = kind == kNumarisMosaic;
+  const int acquisitionWidth = numaris ? DecimalWidth(largestAcquisition - smallestAcquisition + 1)
+                                       : DecimalWidth(largestAcquisition);
+  for (const VolumeId& id : ids) {
+    std::string suffix;
+    if (sequenceVaries && !id.sequenceName.empty()) suffix += "_" + id.sequenceName;
+    if (derivedVaries && id.isDerived) suffix += "_D";
+    if (echoVaries) suffix += "_" + Padded(id.echoNumber, DecimalWidth(largestEcho));
+    if (acquisitionVaries) {
+      const int number = numaris ? id.acquisitionNumber - smallestAcquisition + 1 : id.acquisitionNumber;
+      suffix += "_" + Padded(number, acquisitionWidth);
+    }
+    if (triggerVaries) suffix += "_" + GeneralNotation(id.triggerTime);
+    if (temporalVaries) suffix += "_" + std::to_string(id.temporalPositionId);
+    suffixes[id] = SanitizePathName(suffix);
+  }
+}
+
+std::string Outputter::GetVolumeSuffix(const VolumeId& id, std::map<VolumeId, std::string>& suffixes) {
+  if (suffixes.find(id) == suffixes.end()) MakeVolumeSuffixes(id.seriesUid, suffixes);
+  return suffixes[id];
+}
+
+std::string Outputter::GetVolumeFileName(const VolumeId& id, std::map<VolumeId, std::string>& suffixes) {
+  return GetOutputName(id.seriesUid) + GetVolumeSuffix(id, suffixes);
+}
+
+const char* GetFormatName(OutputFormat format) {
+  switch (format) {
+    case kSpmAnalyzeFormat:
+      return "SPM Analyze";
+    case kMetaImageFormat:
+      return "Meta Image";
+    case kBrainVoyagerFormat:
+      return "BrainVoyager";
+    default:
+      return "Unknown type";
+  }
+}
+
+std::string SanitizeName(const std::string& text) {
+  static const std::string unsafe = "\\/:*?\"<>|;, ";
+  std::string safe = text;
+  for (char& c : safe) {
+    if (unsafe.find(c) != std::string::npos) c = '_';
+  }
+  return safe;
+}
+
+std::string SanitizePathName(const std::string& text) {
+  if (text == "." || text == "..") return "_";
+  std::string safe = SanitizeName(text);
+  std::replace(safe.begin(), safe.end(), '\0', '_');
+  return safe;
+}
+
+}  // namespace zel

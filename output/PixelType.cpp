@@ -1,0 +1,26 @@
+#include "output/PixelType.h"
+
+#include <wx/log.h>
+
+#include "series/SeriesFiles.h"
+
+namespace zel {
+
+bool GetPixelType(const std::string& uid, const SeriesFiles& files, PixelType& type) {
+  int bits = 0;
+  if (!files.Find("BITS_ALLOCATED", bits)) {
+    wxLogError("Cannot convert series %s: BITS_ALLOCATED is missing or not a number", uid.c_str());
+    return false;
+  }
+  int representation = 0;
+  files.Find("PIXEL_REPRESENTATION", representation);
+  switch (bits + representation) {
+    case 8: type = PixelType::UnsignedChar; break;
+    case 9: type = PixelType::SignedChar; break;
+    case 17: type = PixelType::Short; break;
+    default: type = PixelType::UnsignedShort; break;
+  }
+  return true;
+}
+
+}  // namespace zel

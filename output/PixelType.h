@@ -1,0 +1,30 @@
+// The pixel type a writer reads a series in, chosen from the first file's
+// BITS_ALLOCATED + PIXEL_REPRESENTATION.
+#pragma once
+
+#include <string>
+
+namespace zel {
+
+class SeriesFiles;
+
+enum class PixelType { UnsignedChar, SignedChar, Short, UnsignedShort };
+
+// 8 unsigned char, 9 signed char, 17 short, any other sum unsigned short; an absent
+// PIXEL_REPRESENTATION counts as 0. False, after logging "Cannot convert series <uid>:
+// BITS_ALLOCATED is missing or not a number", when the series cannot be read for that.
+bool GetPixelType(const std::string& uid, const SeriesFiles& files, PixelType& type);
+
+// Calls `f` with a value of the C++ type of `type` (its value is 0); returns what it returns.
+template <typename F>
+auto WithPixelType(PixelType type, F&& f) {
+  switch (type) {
+    case PixelType::UnsignedChar: return f(static_cast<unsigned char>(0));
+    case PixelType::SignedChar: return f(static_cast<signed char>(0));
+    case PixelType::Short: return f(static_cast<short>(0));
+    case PixelType::UnsignedShort: break;
+  }
+  return f(static_cast<unsigned short>(0));
+}
+
+}  // namespace zel

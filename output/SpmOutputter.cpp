@@ -1,0 +1,157 @@
+#include "output/SpmOutputter.h"
+
+#include <wx/defs.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include "output/AnalyzeHeader.h"
+#include "output/FileWriter.h"
+#include "series/Converter.h"
+#include "series/SeriesHandler.h"
+#include "series/UserInteraction.h"
+
+namespace zel {
+namespace {
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "image values are written as the host stores them, which must be little-endian");
+
+// A rescale value: 1.0 or 0.0 (`absent`) when the element is missing, 0.0 when it is
+// present with an empty text; a text that is not a number counts as missing.
+float RescaleValue(const SeriesFiles& files, const std::string& name, float absent) {
+  std::string text;
+  if (!files.Find(name, text)) return absent;
+  if (text.find_first_not_of(' ') == std::string::npos) return 0.0f;
+  float value = absent;
+  files.Find(name, value);
+  return value;
+}
+
+}  // namespace
+
+SpmOutputter::SpmOutputter(Converter* converter) : Outputter(converter) {}
+
+SpmOutputter::~SpmOutputter() = default;
+
+void SpmOutputter::MakeOutputFiles(const std::string& uid) {
+  std::vector<OutputFile> files;
+  if (converter->HasSeries(uid)) {
+    for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) {
+      const std::string name = GetOutputName(uid);
+      const std::string suffix = GetVolumeSuffix(id, volumeSuffixes);
+      files.push_back({name, suffix, "hdr"});
+      files.push_back({name, suffix, "img"});
+    }
+  }
+  outputFiles[uid] = files;
+}
+
+void SpmOutputter::ResetSeries(const std::string& uid) {
+  if (converter->HasSeries(uid)) {
+    for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) volumeSuffixes.erase(id);
+  }
+  Outputter::ResetSeries(uid);
+}
+
+int SpmOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
+  const std::string& uid = job.first;
+  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
+  if (uid.empty() || !converter->HasSeries(uid)) return 0;
+
+  const SeriesFiles& files = converter->GetSeriesFiles(uid);
+  int bits = 0;
+  if (!files.Find("BITS_ALLOCATED", bits)) {
+    wxLogError("Cannot convert series %s: BITS_ALLOCATED is missing or not a number", uid);
+    return 0;
+  }
+  int pixelRepresentation = 0;
+  files.Find("PIXEL_REPRESENTATION", pixelRepresentation);
+  switch (bits + pixelRepresentation) {
+    case 8:
+      WriteVolumes<unsigned char>(uid, job.second, bits);
+      break;
+    case 9:
+      WriteVolumes<signed char>(uid, job.second, bits);
+      break;
+    case 17:
+      WriteVolumes<short>(uid, job.second, bits);
+      break;
+    default:
+      WriteVolumes<unsigned short>(uid, job.second, bits);
+      break;
+  }
+  return 1;
+}
+
+template <typename T>
+void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, int bits) {
+  SeriesHandler& handler = *converter->GetHandler(uid);
+  VolumeMap<T> volumes;
+  handler.GetVolumes(volumes);
+
+  std::error_code ignored;
+  std::filesystem::create_directories(dir, ignored);
+
+  const SeriesFiles& files = handler.GetSeriesFiles();
+  AnalyzeHeader header;
+  header.expDate = GetSeriesValue(uid, "SERIES_DATE");
+  header.expTime = GetSeriesValue(uid, "SERIES_TIME");
+  header.descrip = GetSeriesValue(uid, "SERIES_DESCRIPTION");
+  header.patientId = GetSeriesValue(uid, "PATIENT_NAME");
+  files.Find("REPETITION_TIME", header.pixdim[4]);
+  header.funused1 = RescaleValue(files, "RESCALE_SLOPE", 1.0f);
+  header.funused2 = RescaleValue(files, "RESCALE_INTERCEPT", 0.0f);
+  header.dim[0] = 4;
+  header.dim[1] = static_cast<int16_t>(handler.GetColumns());
+  header.dim[2] = static_cast<int16_t>(handler.GetRows());
+  header.dim[3] = static_cast<int16_t>(handler.GetNumberOfSlices());
+  header.dim[4] = 1;
+  const std::vector<float> voxelSize = handler.GetVoxelSize();
+  for (size_t i = 0; i < 3 && i < voxelSize.size(); ++i) header.pixdim[i + 1] = voxelSize[i];
+  header.bitpix = static_cast<int16_t>(bits);
+  header.datatype = bits == 8 ? 2 : bits == 16 ? 4 : 0;
+  for (int i = 0; i < 3; ++i) header.originator[i] = static_cast<int16_t>(header.dim[i + 1] / 2);
+
+  for (auto& [id, volume] : volumes) {
+    header.dim[3] = static_cast<int16_t>(volume.slices.size());
+    if (volume.slices.size() > 1) {
+      auto first = volume.slices.begin();
+      header.pixdim[3] = std::next(first)->first - first->first;
+    }
+    const std::string base = dir + GetVolumeFileName(id, volumeSuffixes);
+
+    if (ConfirmOverwrite((base + ".hdr").c_str()) == wxID_YES) {
+      FileWriter hdr(base + ".hdr");
+      if (hdr.IsOpen()) {
+        hdr.Write(header.Encode());
+        hdr.Close();
+      } else {
+        wxLogError("Cannot create SPM Analyze header file %s.hdr", base);
+      }
+    }
+
+    if (ConfirmOverwrite((base + ".img").c_str()) == wxID_YES) {
+      FileWriter img(base + ".img");
+      if (img.IsOpen()) {
+        const size_t values = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
+        for (auto& [position, slice] : volume.slices) {
+          // A slice the handler could not read holds fewer values; it is written in full
+          // size so that the file keeps the layout its header describes.
+          slice.resize(values);
+          std::reverse(slice.begin(), slice.end());
+          img.Write(slice.data(), slice.size() * sizeof(T));
+        }
+        img.Close();
+      }
+    }
+    GetUserInteraction().Yield();
+  }
+}
+
+}  // namespace zel

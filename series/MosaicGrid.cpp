@@ -1,0 +1,19 @@
+#include "series/MosaicGrid.h"
+
+namespace zel {
+
+MosaicGrid::MosaicGrid(int mosaicRows, int mosaicColumns, int tileRows, int tileColumns)
+    : mosaicColumns(mosaicColumns), tileRows(tileRows), tileColumns(tileColumns) {
+  if (mosaicRows > 0 && mosaicColumns > 0 && tileRows > 0 && tileColumns > 0) {
+    tilesPerGridRow = mosaicColumns / tileColumns;
+    gridRows = mosaicRows / tileRows;
+  }
+}
+
+std::size_t MosaicGrid::TileStart(int index) const {
+  std::size_t gridRow = std::size_t(index / tilesPerGridRow);
+  std::size_t gridColumn = std::size_t(index % tilesPerGridRow);
+  return gridRow * tileRows * mosaicColumns + gridColumn * tileColumns;
+}
+
+}  // namespace zel

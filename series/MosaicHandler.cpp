@@ -1,0 +1,68 @@
+#include "series/MosaicHandler.h"
+
+#include <algorithm>
+
+#include <wx/log.h>
+
+#include "dicom/DicomFile.h"
+#include "series/MosaicGrid.h"
+#include "series/SetAsideLog.h"
+
+namespace zel {
+
+std::vector<std::string> MosaicHandler::GetStringInfo() {
+  std::vector<std::string> lines = SeriesHandler::GetStringInfo();
+  lines.push_back("Mosaic rows: " + std::to_string(GetRows()));
+  lines.push_back("Mosaic columns: " + std::to_string(GetColumns()));
+  lines.push_back("Acquisition order: " + GetAcquisitionOrder());
+  return lines;
+}
+
+void MosaicHandler::GetVolumes(VolumeMap<unsigned char>& volumes) { ReadMosaics(volumes); }
+void MosaicHandler::GetVolumes(VolumeMap<signed char>& volumes) { ReadMosaics(volumes); }
+void MosaicHandler::GetVolumes(VolumeMap<unsigned short>& volumes) { ReadMosaics(volumes); }
+void MosaicHandler::GetVolumes(VolumeMap<short>& volumes) { ReadMosaics(volumes); }
+
+template <typename T>
+void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes) {
+  std::string uid;
+  seriesFiles.Find("SERIES_INSTANCE_UID", uid);
+  // wxLogStatus exists only in GUI builds; a status record reaches the status bar alike.
+  wxLogGeneric(wxLOG_Status, "Reading series %s", uid.c_str());
+  volumes.clear();
+
+  const std::vector<float> positions = GetSlicePositions();
+  int mosaicColumns = 0;
+  int mosaicRows = 0;
+  seriesFiles.Find("IMAGE_COLUMNS", mosaicColumns);
+  seriesFiles.Find("IMAGE_ROWS", mosaicRows);
+  const int slices = GetNumberOfSlices();
+  const int tileRows = GetRows();
+  const int tileColumns = GetColumns();
+
+  const MosaicGrid grid(mosaicRows, mosaicColumns, tileRows, tileColumns);
+  if (slices > grid.Capacity()) {
+    wxLogError("Series %s: a %d x %d mosaic holds %d whole tiles of %d x %d, not %d; only those are read",
+               uid.c_str(), mosaicRows, mosaicColumns, grid.Capacity(), tileRows, tileColumns, slices);
+  }
+  const int tiles = std::min({slices, grid.Capacity(), static_cast<int>(positions.size())});
+  const std::size_t values =
+      mosaicRows > 0 && mosaicColumns > 0 ? std::size_t(mosaicRows) * std::size_t(mosaicColumns) : 0;
+
+  SetAsideLog setAside;
+  std::vector<T> image;
+  for (const auto& [path, id] : seriesFiles.files) {
+    auto stored = volumes.insert_or_assign(id, Volume<T>{tileRows, tileColumns, {}});
+    if (!stored.second) setAside.Count(id);
+    Volume<T>& volume = stored.first->second;
+
+    DicomFile file(path.c_str());
+    image.clear();
+    file.GetPixelData(image, values * sizeof(T));
+    image.resize(values);
+    for (int i = 0; i < tiles; ++i) volume.slices[positions[i]] = grid.ExtractTile(image, i);
+  }
+  setAside.Report(uid, seriesFiles.CollectVolumeIds(), "a later file has the same volume key");
+}
+
+}  // namespace zel

@@ -1,0 +1,25 @@
+#include "series/SeriesHandlerFactory.h"
+
+#include <wx/log.h>
+
+#include "series/NumarisMosaicHandler.h"
+#include "series/SeriesKind.h"
+#include "series/SyngoMosaicHandler.h"
+
+namespace zel {
+
+SeriesHandler* CreateSeriesHandler(const char* path) {
+  SeriesClass series = ClassifySeries(path);
+  if (series.unusableMosaic)
+    wxLogError("%s: mosaic image without a usable Siemens CSA header; converted as a single image", path);
+  switch (series.kind) {
+    case kNumarisMosaic:
+      return new NumarisMosaicHandler;
+    case kSyngoMosaic:
+      return new SyngoMosaicHandler;
+    default:
+      return new SeriesHandler;
+  }
+}
+
+}  // namespace zel

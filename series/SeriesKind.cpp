@@ -1,0 +1,53 @@
+#include "series/SeriesKind.h"
+
+#include <string>
+
+#include "dicom/DicomDictionary.h"
+#include "dicom/DicomFile.h"
+#include "dicom/SyngoVersion.h"
+#include "series/MosaicCount.h"
+
+namespace zel {
+namespace {
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+SeriesClass Kind(int kind) {
+  SeriesClass result;
+  result.kind = kind;
+  return result;
+}
+
+}  // namespace
+
+SeriesClass ClassifySeries(const char* path) {
+  DicomFile file(path);
+  std::string manufacturer;
+  file.Find("MANUFACTURER", manufacturer);
+  if (!Contains(manufacturer, "SIEMENS")) return Kind(kPlainSeries);
+  std::string version;
+  file.Find("SOFTWARE_VERSION", version);
+  if (Contains(version, "VA13")) {
+    int rawMatrix = 0;
+    bool found = file.Find(NumarisDictionary().Lookup("BASE_RAW_MATRIX_SIZE"), rawMatrix);
+    return Kind(found && rawMatrix == 64 ? kNumarisMosaic : kPlainSeries);
+  }
+  if (!IsSyngoVersion(version)) return Kind(kPlainSeries);
+  std::string imageType;
+  file.Find("IMAGE_TYPE", imageType);
+  if (!Contains(imageType, "MOSAIC")) return Kind(kPlainSeries);
+  if (Contains(version, "4VA")) return Kind(kSyngoMosaic);
+  // Later software also marks images MOSAIC that it has already cut into slices: only a
+  // mosaic count of 2 or more makes a mosaic.
+  std::string item;
+  int images = 0;
+  if (file.FindCsaImage("NumberOfImagesInMosaic", item) == 1 && ParseImagesInMosaic(item, images) && images >= 2)
+    return Kind(kSyngoMosaic);
+  SeriesClass unusable;
+  unusable.unusableMosaic = true;
+  return unusable;
+}
+
+int GetSeriesKind(const char* path) { return ClassifySeries(path).kind; }
+
+}  // namespace zel

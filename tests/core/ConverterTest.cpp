@@ -1,0 +1,123 @@
+#include "series/Converter.h"
+
+#include <gtest/gtest.h>
+#include <wx/defs.h>
+
+#include "support/DicomWriter.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "output/Outputter.h"
+#include "series/SeriesFiles.h"
+#include "series/SeriesHandler.h"
+
+namespace {
+
+using testdicom::MakeMrImage;
+using testdicom::MrImage;
+using testsupport::LogCapture;
+using testsupport::TempDir;
+
+std::string WriteImage(const TempDir& dir, const std::string& name, const MrImage& image = {}) {
+  const std::string path = dir.File(name);
+  testdicom::WriteFile(path, MakeMrImage(image));
+  return path;
+}
+
+TEST(Converter, TakesOnlyDicomLikeNamesFromWalkedFolders) {
+  struct Case {
+    const char* name;
+    bool checkExtension;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"scan.DCM", true, true},      {"scan.dcm", true, true},       {"scan", true, true},
+      {"scan.ima", true, false},     {"scan.txt", true, false},      {"DICOMDIR", true, false},
+      {"DICOMDIR.dcm", true, false}, {"dicomdir", true, true},       {"a.b.dcm", true, true},
+      {".dcm", true, true},          {"scan.ima", false, true},      {"DICOMDIR", false, true},
+      {"DICOMDIR.dcm", false, true}, {"scan.txt", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.checkExtension ? " checked" : " unchecked"));
+    TempDir dir;
+    const std::string path = WriteImage(dir, c.name);
+    LogCapture log;
+    zel::Converter converter(0);
+    EXPECT_EQ(converter.AddFile(path.c_str(), c.checkExtension), c.taken);
+    EXPECT_EQ(converter.GetSeriesList().size(), c.taken ? 1u : 0u);
+    EXPECT_TRUE(log.Errors().empty());
+  }
+}
+
+TEST(Converter, ReportsARefusedFileInOneLineAndMakesNoSeries) {
+  TempDir dir;
+  const std::string path = dir.File("no-series.dcm");
+  testdicom::WriteFile(path, MakeMrImage({}).Remove(0x0020, 0x000E));
+  LogCapture log;
+  zel::Converter converter(0);
+  EXPECT_FALSE(converter.AddFile(path.c_str(), true));
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": Unable to find series UID."});
+  EXPECT_TRUE(converter.GetSeriesList().empty());
+}
+
+TEST(Converter, ListsSeriesInByteWiseUidOrder) {
+  TempDir dir;
+  // "1.20.1" sorts first byte by byte, although 20 > 3.
+  MrImage later, earlier, sameSeries;
+  later.seriesUid = "1.3.10";
+  earlier.seriesUid = "1.20.1";
+  sameSeries.seriesUid = "1.3.10";
+  sameSeries.instance = 2;
+  zel::Converter converter(0);
+  ASSERT_TRUE(converter.AddFile(WriteImage(dir, "a", later).c_str(), false));
+  ASSERT_TRUE(converter.AddFile(WriteImage(dir, "b", earlier).c_str(), false));
+  ASSERT_TRUE(converter.AddFile(WriteImage(dir, "c", sameSeries).c_str(), false));
+  EXPECT_EQ(converter.GetSeriesList(), (std::vector<std::string>{"1.20.1", "1.3.10"}));
+  EXPECT_TRUE(converter.HasSeries("1.3.10"));
+  EXPECT_EQ(converter.GetSeriesFiles("1.3.10").files.size(), 2u);
+  EXPECT_FALSE(converter.HasSeries("1.3"));
+  EXPECT_EQ(converter.GetHandler("1.3"), nullptr);
+  EXPECT_TRUE(converter.GetSeriesFiles("1.3").files.empty());
+  EXPECT_TRUE(converter.GetStringInfo("1.3").empty());
+}
+
+TEST(Converter, TheSameFileTwiceIsOneFile) {
+  TempDir dir;
+  const std::string path = WriteImage(dir, "image.dcm");
+  zel::Converter converter(0);
+  EXPECT_TRUE(converter.AddFile(path.c_str(), true));
+  EXPECT_TRUE(converter.AddFile(path.c_str(), true));
+  ASSERT_EQ(converter.GetSeriesList().size(), 1u);
+  EXPECT_EQ(converter.GetSeriesFiles(converter.GetSeriesList()[0]).files.size(), 1u);
+}
+
+TEST(Converter, RemovingASeriesAndChangingTheFormatKeepTheOthers) {
+  TempDir dir;
+  MrImage one, other;
+  one.seriesUid = "1.2.3.4.50";
+  other.seriesUid = "1.2.3.4.60";
+  zel::Converter converter(0);
+  converter.AddFile(WriteImage(dir, "a", one).c_str(), false);
+  converter.AddFile(WriteImage(dir, "b", other).c_str(), false);
+  const std::vector<std::string> both = converter.GetSeriesList();
+  ASSERT_EQ(both.size(), 2u);
+
+  for (int format : {1, 2, 0, 99}) {
+    converter.SetOutputFormat(format);
+    EXPECT_EQ(converter.GetSeriesList(), both) << format;
+  }
+  converter.RemoveSeries("unknown");
+  EXPECT_EQ(converter.GetSeriesList(), both);
+  converter.RemoveSeries("1.2.3.4.60");
+  EXPECT_EQ(converter.GetSeriesList(), std::vector<std::string>{"1.2.3.4.50"});
+}
+
+TEST(Converter, EveryRunStartsWithFreshOverwriteQuestions) {
+  zel::Converter converter(0);
+  converter.cancelRequested = true;
+  converter.outputter->overwriteAll = true;
+  converter.ConvertAll({});
+  EXPECT_FALSE(converter.cancelRequested);
+  EXPECT_FALSE(converter.outputter->overwriteAll);
+}
+
+}  // namespace

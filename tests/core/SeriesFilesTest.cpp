@@ -1,0 +1,224 @@
+// Which volume each file of a series lands in, and in which order volumes and slices come out.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "series/SeriesHandler.h"
+#include "support/DicomWriter.h"
+#include "support/LogCapture.h"
+#include "support/MosaicImage.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testdicom::DataSet;
+using testdicom::MrImage;
+
+struct FileSpec {
+  std::string name;
+  int instance = 1;
+  int acquisition = 1;
+  int echo = 1;
+  double z = 0;
+  std::string temporal;  // Temporal Position Identifier; empty: absent
+  std::string sequence;  // Sequence Name; empty: absent
+  std::string trigger;   // Trigger Time; empty: absent
+  std::string imageType = "ORIGINAL\\PRIMARY\\M\\ND";
+  std::string sop;       // empty: derived from the instance
+};
+
+FileSpec Spec(const std::string& name, int instance, int acquisition, int echo, double z,
+              const std::string& temporal = "", const std::string& sequence = "", const std::string& trigger = "",
+              const std::string& imageType = "ORIGINAL\\PRIMARY\\M\\ND", const std::string& sop = "") {
+  return {name, instance, acquisition, echo, z, temporal, sequence, trigger, imageType, sop};
+}
+
+DataSet MakeFile(const FileSpec& spec) {
+  MrImage image;
+  image.instance = spec.instance;
+  image.acquisition = spec.acquisition;
+  image.echo = spec.echo;
+  image.position[2] = spec.z;
+  image.imageType = spec.imageType;
+  image.sopUid = spec.sop;
+  DataSet data = testdicom::MakeMrImage(image);
+  if (!spec.temporal.empty()) data.Text(0x0020, 0x0100, "IS", spec.temporal);
+  if (!spec.sequence.empty()) data.Text(0x0018, 0x0024, "SH", spec.sequence);
+  if (!spec.trigger.empty()) data.Text(0x0018, 0x1060, "DS", spec.trigger);
+  return data;
+}
+
+// A handler filled with `specs`, written to `dir` in the given order.
+std::unique_ptr<zel::SeriesHandler> MakeSeries(const testsupport::TempDir& dir, const std::vector<FileSpec>& specs) {
+  auto handler = std::make_unique<zel::SeriesHandler>();
+  for (const FileSpec& spec : specs) {
+    testdicom::WriteFile(dir.File(spec.name), MakeFile(spec));
+    handler->AddFile(dir.File(spec.name).c_str());
+  }
+  return handler;
+}
+
+// The volume keys in order, each as "t<temporal> a<acquisition> e<echo> s<sequence> g<trigger> d<derived>".
+std::vector<std::string> Keys(const zel::SeriesFiles& files) {
+  std::vector<std::string> keys;
+  for (const zel::VolumeId& id : files.CollectVolumeIds()) {
+    char trigger[16];
+    std::snprintf(trigger, sizeof trigger, "%g", id.triggerTime);
+    keys.push_back("t" + std::to_string(id.temporalPositionId) + " a" + std::to_string(id.acquisitionNumber) +
+                   " e" + std::to_string(id.echoNumber) + " s" + id.sequenceName + " g" + trigger + " d" +
+                   (id.isDerived ? "1" : "0"));
+  }
+  return keys;
+}
+
+std::vector<size_t> SliceCounts(zel::SeriesHandler& handler) {
+  zel::VolumeMap<unsigned short> volumes;
+  handler.GetVolumes(volumes);
+  std::vector<size_t> counts;
+  for (const auto& volume : volumes) counts.push_back(volume.second.slices.size());
+  return counts;
+}
+
+TEST(SeriesFiles, GroupsFilesIntoVolumes) {
+  struct Case {
+    const char* what;
+    std::vector<FileSpec> files;
+    std::vector<std::string> keys;
+    std::vector<size_t> slices;
+  } cases[] = {
+      {"the Temporal Position Identifier alone decides; the fallback fields keep their defaults",
+       {Spec("a", 1, 7, 1, 0, "1", "epi", "10"),
+        Spec("b", 2, 8, 2, 1, "1", "epi2", "20"),
+        Spec("c", 3, 9, 1, 0, "2", "epi", "30"),
+        Spec("d", 4, 1, 3, 1, "2", "epi3", "40")},
+       {"t1 a0 e0 s g0 d0", "t2 a0 e0 s g0 d0"},
+       {2, 2}},
+      {"without the identifier sequence name and trigger time tell volumes apart",
+       {Spec("a", 1, 1, 1, 0, "", "ep_b5", "0"),
+        Spec("b", 2, 1, 1, 1, "", "ep_b5", "0"),
+        Spec("c", 3, 1, 1, 0, "", "ep_b1500", "0"),
+        Spec("d", 4, 1, 1, 0, "", "ep_b5", "250")},
+       {"t0 a1 e1 sep_b1500 g0 d0", "t0 a1 e1 sep_b5 g0 d0", "t0 a1 e1 sep_b5 g250 d0"},
+       {1, 2, 1}},
+      {"a dual-echo series is ordered by acquisition, then echo",
+       {Spec("a", 1, 2, 2, 0), Spec("b", 2, 2, 1, 0), Spec("c", 3, 1, 2, 0), Spec("d", 4, 1, 1, 0),
+        Spec("e", 5, 2, 2, 1), Spec("f", 6, 2, 1, 1), Spec("g", 7, 1, 2, 1), Spec("h", 8, 1, 1, 1)},
+       {"t0 a1 e1 s g0 d0", "t0 a1 e2 s g0 d0", "t0 a2 e1 s g0 d0", "t0 a2 e2 s g0 d0"},
+       {2, 2, 2, 2}},
+      {"derived images form volumes after the original ones of their acquisition",
+       {Spec("a", 1, 1, 1, 0, "", "", "", "DERIVED\\PRIMARY\\ADC"),
+        Spec("b", 2, 2, 1, 0),
+        Spec("c", 3, 1, 1, 0),
+        Spec("d", 4, 1, 1, 1)},
+       {"t0 a1 e1 s g0 d0", "t0 a1 e1 s g0 d1", "t0 a2 e1 s g0 d0"},
+       {2, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    auto handler = MakeSeries(dir, c.files);
+    EXPECT_EQ(Keys(handler->GetSeriesFiles()), c.keys) << c.what;
+    EXPECT_EQ(SliceCounts(*handler), c.slices) << c.what;
+    EXPECT_EQ(handler->GetNumberOfVolumes(), static_cast<int>(c.keys.size())) << c.what;
+  }
+}
+
+TEST(SeriesFiles, SixtyFilesInThreeAcquisitions) {
+  testsupport::TempDir dir;
+  std::vector<FileSpec> specs;
+  for (int i = 0; i < 60; ++i) specs.push_back(Spec("im" + std::to_string(i + 1), i + 1, 3 - i % 3, 1, i / 3));
+  auto handler = MakeSeries(dir, specs);
+  EXPECT_EQ(Keys(handler->GetSeriesFiles()),
+            (std::vector<std::string>{"t0 a1 e1 s g0 d0", "t0 a2 e1 s g0 d0", "t0 a3 e1 s g0 d0"}));
+  EXPECT_EQ(SliceCounts(*handler), (std::vector<size_t>{20, 20, 20}));
+  EXPECT_EQ(handler->GetNumberOfSlices(), 20);
+
+  // One file more in acquisition 2: 61 / 3 is still 20, that volume holds 21 slices.
+  handler->AddFile(dir.File("im1").c_str());  // the same file again changes nothing
+  FileSpec extra = Spec("im61", 61, 2, 1, 20.5);
+  testdicom::WriteFile(dir.File(extra.name), MakeFile(extra));
+  handler->AddFile(dir.File(extra.name).c_str());
+  EXPECT_EQ(handler->GetSeriesFiles().files.size(), 61u);
+  EXPECT_EQ(handler->GetNumberOfSlices(), 20);
+  EXPECT_EQ(SliceCounts(*handler), (std::vector<size_t>{20, 21, 20}));
+}
+
+TEST(SeriesFiles, NumarisMosaicsUseTheInstanceNumberAsAcquisition) {
+  testsupport::TempDir dir;
+  zel::SeriesHandler handler;
+  for (int instance : {1, 2, 3}) {
+    testdicom::NumarisMosaic mosaic;
+    mosaic.image.instance = instance;
+    mosaic.image.acquisition = 1;
+    std::string path = dir.File("mosaic" + std::to_string(instance));
+    testdicom::WriteFile(path, testdicom::MakeNumarisMosaic(mosaic));
+    handler.AddFile(path.c_str());
+  }
+  EXPECT_EQ(Keys(handler.GetSeriesFiles()),
+            (std::vector<std::string>{"t0 a1 e1 s g0 d0", "t0 a2 e1 s g0 d0", "t0 a3 e1 s g0 d0"}));
+}
+
+TEST(SeriesFiles, ASopInstanceSeenBeforeIsIgnored) {
+  testsupport::TempDir dir;
+  auto handler = MakeSeries(dir, {Spec("b", 1, 1, 1, 0, "", "", "", "ORIGINAL", "1.2.3.99"),
+                                  Spec("a", 2, 1, 1, 5, "", "", "", "ORIGINAL", "1.2.3.99")});
+  const zel::SeriesFiles& files = handler->GetSeriesFiles();
+  ASSERT_EQ(files.files.size(), 1u);
+  EXPECT_EQ(files.files.begin()->first, dir.File("b"));
+  EXPECT_EQ(files.instances.size(), 1u);
+  EXPECT_EQ(handler->GetNumberOfVolumes(), 1);
+}
+
+TEST(SeriesFiles, FirstFileAnswersAndAnEmptyTableAnswersNothing) {
+  zel::SeriesFiles empty;
+  std::string text = "unchanged";
+  int number = 7;
+  EXPECT_FALSE(empty.Find("SERIES_INSTANCE_UID", text));
+  EXPECT_FALSE(empty.Find("IMAGE_ROWS", number));
+  EXPECT_EQ(empty.FindCsaImage("NumberOfImagesInMosaic", text), 0);
+  EXPECT_EQ(empty.GetFileSize(), 0);
+  EXPECT_EQ(text, "unchanged");
+  EXPECT_EQ(number, 7);
+
+  testsupport::TempDir dir;
+  auto handler = MakeSeries(dir, {Spec("im2", 2, 1, 1, 0), Spec("im10", 10, 1, 1, 1)});
+  const zel::SeriesFiles& files = handler->GetSeriesFiles();
+  // "im10" sorts before "im2": it is the first file.
+  EXPECT_TRUE(files.Find("INSTANCE_NUMBER", number));
+  EXPECT_EQ(number, 10);
+  EXPECT_FALSE(files.Find("INVERSION_TIME", text));
+  EXPECT_EQ(text, "unchanged");
+  EXPECT_FALSE(files.IsBigEndian());
+  EXPECT_EQ(files.GetFileSize(), static_cast<int>(std::filesystem::file_size(dir.File("im10"))));
+  EXPECT_GT(files.GetPixelDataOffset(), 128);
+}
+
+TEST(SeriesFiles, TheLaterPathWinsAPositionAndTheLossIsReported) {
+  testsupport::TempDir dir;
+  auto handler = MakeSeries(dir, {Spec("im2", 2, 1, 1, 0), Spec("im10", 10, 1, 1, 0), Spec("im3", 3, 1, 1, 1)});
+  testsupport::LogCapture log;
+  zel::VolumeMap<unsigned short> volumes;
+  handler->GetVolumes(volumes);
+  ASSERT_EQ(volumes.size(), 1u);
+  const auto& slices = volumes.begin()->second.slices;
+  ASSERT_EQ(slices.size(), 2u);
+  // MakeMrImage's ramp starts at 100 * instance: "im2" sorts after "im10" and is kept.
+  EXPECT_EQ(slices.at(0.0f).front(), 200);
+  EXPECT_EQ(slices.at(1.0f).front(), 300);
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{
+                "Series 1.2.3.4.5: 1 file set aside in volume 1 (a later file has the same slice position)"});
+}
+
+TEST(SeriesFiles, SetAsideFilesAreCountedOncePerSeries) {
+  testsupport::TempDir dir;
+  auto handler = MakeSeries(dir, {Spec("a1", 1, 1, 1, 0), Spec("a2", 2, 1, 1, 0), Spec("a3", 3, 1, 1, 0),
+                                  Spec("b1", 4, 2, 1, 0), Spec("b2", 5, 2, 1, 1),
+                                  Spec("c1", 6, 3, 1, 0), Spec("c2", 7, 3, 1, 0)});
+  testsupport::LogCapture log;
+  EXPECT_EQ(SliceCounts(*handler), (std::vector<size_t>{1, 2, 1}));
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{
+                "Series 1.2.3.4.5: 3 files set aside in volumes 1, 3 (a later file has the same slice position)"});
+}
+
+}  // namespace
