@@ -9,7 +9,7 @@
 
 #include <fstream>
 
-#include "dicom/CsaHeader.h"
+#include "dicom/SyngoVersion.h"
 #include "gui/CSAViewer.h"
 #include "gui/ChosenPath.h"
 #include "gui/DisplayText.h"
@@ -20,12 +20,9 @@ namespace {
 
 const int kColumns = 5;
 
-// Siemens syngo files carry CSA headers: "4VA" (syngo MR 2004A) and every later
-// "syngo MR" version; Numaris "VA13" files do not.
+// Siemens syngo MR files carry CSA headers; Numaris "VA13" files do not.
 bool HasCsaHeaders(const std::string& manufacturer, const std::string& version) {
-  if (manufacturer.find("SIEMENS") == std::string::npos) return false;
-  if (version.find("4VA") != std::string::npos) return true;
-  return version.find("syngo MR") != std::string::npos && version.find("VA13") == std::string::npos;
+  return manufacturer.find("SIEMENS") != std::string::npos && IsSyngoVersion(version);
 }
 
 // The window title: the file name with its extension, without the directory.

@@ -268,7 +268,7 @@ TEST_F(DicomViewerTest, MenuHasSaveFindExitAndTheCsaItemsOnlyForSyngoFiles) {
 TEST_F(DicomViewerTest, CsaViewerShowsOneBlockPerElement) {
   testdicom::MrImage image;
   image.manufacturer = "SIEMENS";
-  image.softwareVersion = "syngo MR 2004A 4VA25A";
+  image.softwareVersion = "syngo MR B17";
   DataSet dataSet = testdicom::MakeMrImage(image);
   const std::string imageHeader = testdicom::CsaHeader()
                                       .Add("NumberOfImagesInMosaic", {"36"}, 5)
