@@ -8,12 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "DicomWriter.h"
+#include "LogCapture.h"
+#include "TempDir.h"
 #include "WindowTesting.h"
 #include "gui/CSAViewer.h"
 #include "gui/DicomViewer.h"
-#include "support/DicomWriter.h"
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
 
 using testdicom::DataSet;
 using windowtesting::DestroyNow;

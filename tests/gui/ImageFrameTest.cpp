@@ -6,11 +6,11 @@
 
 #include <fstream>
 
+#include "DicomWriter.h"
+#include "LogCapture.h"
+#include "TempDir.h"
 #include "WindowTesting.h"
 #include "gui/ImageFrame.h"
-#include "support/DicomWriter.h"
-#include "support/LogCapture.h"
-#include "support/TempDir.h"
 
 using testdicom::DataSet;
 using windowtesting::DestroyNow;
