@@ -23,6 +23,11 @@ wxTreeItemId ItemAt(wxTreeCtrl* tree, const wxPoint& screen) {
   return tree->HitTest(tree->ScreenToClient(screen), flags);
 }
 
+// The path of the selected file item: its key, which an edit of the label leaves alone.
+wxString SelectedFile(const DicomTreeCtrl& tree) {
+  return wxString::FromUTF8(tree.GetItemKey(tree.GetSelection()));
+}
+
 }  // namespace
 
 void TsPanel::OnContextMenu(wxContextMenuEvent& event) {
@@ -41,13 +46,13 @@ void TsPanel::OnContextMenu(wxContextMenuEvent& event) {
 
 void TsPanel::OnViewDicom(wxCommandEvent&) {
   if (inputTree->GetSelectedType() != kFileItem) return;
-  DicomViewer* viewer = new DicomViewer(this, inputTree->GetItemText(inputTree->GetSelection()));
+  DicomViewer* viewer = new DicomViewer(this, SelectedFile(*inputTree));
   viewer->Show();
 }
 
 void TsPanel::OnViewImage(wxCommandEvent&) {
   if (inputTree->GetSelectedType() != kFileItem) return;
-  ImageFrame* frame = new ImageFrame(this, inputTree->GetItemText(inputTree->GetSelection()));
+  ImageFrame* frame = new ImageFrame(this, SelectedFile(*inputTree));
   frame->Show();
 }
 
