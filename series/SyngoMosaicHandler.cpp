@@ -26,10 +26,11 @@ bool GetMatrixText(const SeriesFiles& seriesFiles, std::string& text) {
   return true;
 }
 
-std::string NameSliceMode(const std::string& mode) {
-  if (mode == "0x1" || mode == "1") return "ascending";
-  if (mode == "0x2" || mode == "2") return "descending";
-  if (mode == "0x4" || mode == "4") return "interleaved";
+// syngo MR 2004A writes the mode in hexadecimal only.
+std::string NameSliceMode(const std::string& mode, bool syngo2004) {
+  if (mode == "0x1" || (!syngo2004 && mode == "1")) return "ascending";
+  if (mode == "0x2" || (!syngo2004 && mode == "2")) return "descending";
+  if (mode == "0x4" || (!syngo2004 && mode == "4")) return "interleaved";
   return mode;
 }
 
@@ -44,10 +45,10 @@ std::string FindSliceMode(const std::string& text, bool syngo2004) {
   if (equals == std::string::npos) return notFound;
   std::size_t value = protocol.find_first_not_of(syngo2004 ? " " : " \t", equals + 1);
   if (value == std::string::npos) return notFound;
-  if (syngo2004) return NameSliceMode(protocol.substr(value, 3));
+  if (syngo2004) return NameSliceMode(protocol.substr(value, 3), true);
   std::size_t end = protocol.find_first_of(" \t\r\n\v\f", value);
   if (end == value) return notFound;
-  return NameSliceMode(protocol.substr(value, end == std::string::npos ? std::string::npos : end - value));
+  return NameSliceMode(protocol.substr(value, end == std::string::npos ? std::string::npos : end - value), false);
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ bool SyngoMosaicHandler::GetGridTile(int& rows, int& columns) {
       images < 2)
     return false;
   int grid = 1;
-  while (grid * grid < images) ++grid;
+  while (static_cast<long long>(grid) * grid < images) ++grid;
   int mosaicRows = 0;
   int mosaicColumns = 0;
   seriesFiles.Find("IMAGE_ROWS", mosaicRows);

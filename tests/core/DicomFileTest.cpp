@@ -83,8 +83,9 @@ TEST_F(DicomFileTest, FindElementGivesVrAndLengthAndStandsAfterTheValue) {
 }
 
 TEST_F(DicomFileTest, ShortAndLongLengthFieldsInExplicitVr) {
-  // OB, OW, SQ and UN carry 2 reserved bytes and a 4-byte length; every other VR
-  // (UT too) a 2-byte length. A value longer than 255 bytes shows a misread length.
+  // OB, OW, SQ and UN (and the later UT, UC, UR, OF, ...) carry 2 reserved bytes and a
+  // 4-byte length; every other VR a 2-byte length. A value longer than 255 bytes shows a
+  // misread length.
   std::string big(300, 'x');
   DataSet data = testdicom::MakeMrImage({});
   data.Raw(0x0011, 0x1001, "OB", big)
@@ -92,16 +93,19 @@ TEST_F(DicomFileTest, ShortAndLongLengthFieldsInExplicitVr) {
       .Raw(0x0011, 0x1003, "OW", big)
       .Raw(0x0011, 0x1004, "UT", big)
       .Raw(0x0011, 0x1005, "LO", big)
-      .Sequence(0x0011, 0x1006, {DataSet().Raw(0x0011, 0x0001, "LT", big)}, false, false)
-      .Text(0x0011, 0x1007, "LO", "after");
+      .Raw(0x0011, 0x1006, "UC", big)
+      .Raw(0x0011, 0x1007, "OF", big)
+      .Raw(0x0011, 0x1008, "LT", big)
+      .Sequence(0x0011, 0x1009, {DataSet().Raw(0x0011, 0x0001, "LT", big)}, false, false)
+      .Text(0x0011, 0x100A, "LO", "after");
   DicomFile file(Write(data, Syntax::ExplicitLittle));
-  for (uint16_t element = 0x1001; element <= 0x1005; ++element) {
+  for (uint16_t element = 0x1001; element <= 0x1008; ++element) {
     DicomElement entry(DicomTag(0x0011, element), "UN");
     ASSERT_TRUE(file.FindElement(entry)) << std::hex << element;
     EXPECT_EQ(entry.valueLength, 300u);
   }
   std::string text;
-  EXPECT_TRUE(file.Find(DicomElement(DicomTag(0x0011, 0x1007), "LO"), text));
+  EXPECT_TRUE(file.Find(DicomElement(DicomTag(0x0011, 0x100A), "LO"), text));
   EXPECT_EQ(text, "after");
   EXPECT_TRUE(file.Find("IMAGE_ROWS", text));  // rewinds over them again
   EXPECT_EQ(text, "4");
@@ -150,6 +154,32 @@ TEST_F(DicomFileTest, SkipsSequencesOfEveryShape) {
       EXPECT_EQ(pixels[15], 115) << where;
     }
   }
+}
+
+// The items of a private sequence stored as UN of undefined length, encoded in implicit VR.
+std::string ImplicitItems() {
+  DataSet inner;
+  inner.Text(0x0009, 0x0010, "LO", "INNER").Sequence(0x0009, 0x1002, {DataSet().Text(0x0009, 0x1003, "LO", "deep")});
+  std::string item = inner.Encode(Syntax::ImplicitLittle);
+  std::string items;
+  for (int i = 0; i < 2; ++i) {
+    items += std::string("\xFE\xFF\x00\xE0\xFF\xFF\xFF\xFF", 8) + item + std::string("\xFE\xFF\x0D\xE0\0\0\0\0", 8);
+  }
+  return items + std::string("\xFE\xFF\xDD\xE0\0\0\0\0", 8);
+}
+
+TEST_F(DicomFileTest, SequenceStoredAsUnknownHoldsImplicitItems) {
+  DataSet data = testdicom::MakeMrImage({});
+  data.Undefined(0x0009, 0x1001, "UN", ImplicitItems());
+  DicomFile file(Write(data, Syntax::ExplicitLittle));
+  ASSERT_FALSE(file.HasError()) << file.GetErrorText();
+  std::string text;
+  EXPECT_TRUE(file.Find("PATIENT_NAME", text));
+  EXPECT_EQ(text, "DOE^JOHN");
+  std::vector<DicomElement> list = file.GetElementList();
+  ASSERT_EQ(list.size(), data.Elements().size());
+  EXPECT_EQ(list.back().tag, DicomTag(0x7FE0, 0x0010));
+  EXPECT_EQ(file.GetPixelDataOffset() + 32, static_cast<int32_t>(file.GetFileSize()));
 }
 
 TEST_F(DicomFileTest, SearchRewindsAndStopsAtTheFirstGreaterTag) {

@@ -5,6 +5,8 @@
 #include "support/DicomWriter.h"
 #include "support/TempDir.h"
 #include "dicom/DicomDictionary.h"
+#include "output/BvOutputter.h"
+#include "output/MetaOutputter.h"
 #include "output/Outputter.h"
 #include "output/SpmOutputter.h"
 #include "series/Converter.h"
@@ -41,9 +43,12 @@ TEST(OutputNaming, FormatNamesAndWriters) {
   EXPECT_STREQ(zel::GetFormatName(2), "BrainVoyager");
   EXPECT_STREQ(zel::GetFormatName(3), "Unknown type");
   EXPECT_STREQ(zel::GetFormatName(-1), "Unknown type");
-  for (int format : {0, 3, -1}) {
+  for (int format : {0, 1, 2, 3, -1}) {
     std::unique_ptr<zel::Outputter> outputter(zel::CreateOutputter(format, nullptr));
-    EXPECT_NE(dynamic_cast<zel::SpmOutputter*>(outputter.get()), nullptr) << format;
+    zel::Outputter* writer = outputter.get();
+    EXPECT_EQ(dynamic_cast<zel::MetaOutputter*>(writer) != nullptr, format == 1) << format;
+    EXPECT_EQ(dynamic_cast<zel::BvOutputter*>(writer) != nullptr, format == 2) << format;
+    EXPECT_EQ(dynamic_cast<zel::SpmOutputter*>(writer) != nullptr, format != 1 && format != 2) << format;
     EXPECT_FALSE(outputter->overwriteAll);
   }
 }

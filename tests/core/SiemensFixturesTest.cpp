@@ -2,8 +2,7 @@
 // through facts.json) report for the same files.
 #include <gtest/gtest.h>
 
-#include <boost/property_tree/json_parser.hpp>
-#include <boost/property_tree/ptree.hpp>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,55 +10,50 @@
 #include "series/SeriesHandlerFactory.h"
 #include "series/SyngoMosaicHandler.h"
 #include "support/Command.h"
+#include "support/Facts.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using boost::property_tree::ptree;
 
 class SiemensFixtures : public testing::Test {
  protected:
   void SetUp() override {
-    fixtures = testsupport::FixturesDir();
-    if (fixtures.empty()) GTEST_SKIP() << "no ../shared/fixtures beside the project";
-    boost::property_tree::read_json((fixtures / "facts.json").string(), facts);
+    if (testsupport::LoadFacts("mosaic_siemens_b17_ax_asc35").empty())
+      GTEST_SKIP() << "no ../shared/fixtures beside the project";
   }
-
-  // The files of a fixture folder in byte-wise order, as the handler sorts them.
-  std::vector<std::string> Files(const std::string& folder) const {
-    std::vector<std::string> paths;
-    for (const auto& entry : facts.get_child(folder))
-      paths.push_back((fixtures / folder / entry.second.get<std::string>("file")).string());
-    std::sort(paths.begin(), paths.end());
-    return paths;
-  }
-
-  std::unique_ptr<zel::SeriesHandler> Load(const std::string& folder) const {
-    std::vector<std::string> paths = Files(folder);
-    std::unique_ptr<zel::SeriesHandler> handler(zel::CreateSeriesHandler(paths.front().c_str()));
-    for (const std::string& path : paths) handler->AddFile(path.c_str());
-    return handler;
-  }
-
-  fs::path fixtures;
-  ptree facts;
 };
 
-// The order text the slice mode of facts.json stands for.
-std::string OrderOf(const ptree& file) {
-  auto mode = file.get_optional<std::string>("MrPhoenixProtocol_ucMode");
-  if (!mode || *mode == "null") return "not found";
-  if (*mode == "0x1" || *mode == "1") return "ascending";
-  if (*mode == "0x2" || *mode == "2") return "descending";
-  if (*mode == "0x4" || *mode == "4") return "interleaved";
-  return *mode;
+// The files of a fixture folder in byte-wise order, as the handler sorts them.
+std::vector<std::string> Files(const std::string& folder) {
+  std::vector<std::string> paths;
+  for (const testsupport::FileFacts& file : testsupport::LoadFacts(folder)) paths.push_back(file.path.string());
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
-std::vector<int> Shape(const ptree& file) {
+std::unique_ptr<zel::SeriesHandler> Load(const std::string& folder) {
+  std::vector<std::string> paths = Files(folder);
+  std::unique_ptr<zel::SeriesHandler> handler(zel::CreateSeriesHandler(paths.front().c_str()));
+  for (const std::string& path : paths) handler->AddFile(path.c_str());
+  return handler;
+}
+
+// The order text the slice mode in facts.json stands for.
+std::string OrderOf(const testsupport::FileFacts& file) {
+  std::string mode = file.Field("MrPhoenixProtocol_ucMode");
+  if (mode.empty()) return "not found";
+  if (mode == "0x1" || mode == "1") return "ascending";
+  if (mode == "0x2" || mode == "2") return "descending";
+  if (mode == "0x4" || mode == "4") return "interleaved";
+  return mode;
+}
+
+std::vector<int> Shape(const testsupport::FileFacts& file) {
   std::vector<int> shape;
-  for (const auto& value : file.get_child("nibabel_volume_shape")) shape.push_back(value.second.get_value<int>());
+  for (const std::string& value : file.lists.at("nibabel_volume_shape")) shape.push_back(std::stoi(value));
   return shape;
 }
 
@@ -73,12 +67,13 @@ TEST_F(SiemensFixtures, MosaicGeometryAndOrderMatchNibabel) {
     testsupport::LogCapture log;
     auto handler = Load(folder);
     ASSERT_NE(dynamic_cast<zel::SyngoMosaicHandler*>(handler.get()), nullptr) << folder;
-    const ptree& first = facts.get_child(folder).begin()->second;
+    std::vector<testsupport::FileFacts> facts = testsupport::LoadFacts(folder);
+    const testsupport::FileFacts& first = facts.front();
     std::vector<int> shape = Shape(first);
     EXPECT_EQ(handler->GetRows(), shape[0]) << folder;
     EXPECT_EQ(handler->GetColumns(), shape[1]) << folder;
     EXPECT_EQ(handler->GetNumberOfSlices(), shape[2]) << folder;
-    EXPECT_EQ(handler->GetNumberOfVolumes(), static_cast<int>(facts.get_child(folder).size())) << folder;
+    EXPECT_EQ(handler->GetNumberOfVolumes(), static_cast<int>(facts.size())) << folder;
     std::vector<std::string> info = handler->GetStringInfo();
     EXPECT_EQ(info.back(), "Acquisition order: " + OrderOf(first)) << folder;
     EXPECT_EQ(info[info.size() - 3], "Mosaic rows: " + std::to_string(shape[0])) << folder;
@@ -104,7 +99,8 @@ TEST_F(SiemensFixtures, MosaicVoxelsEqualNibabelsVolumes) {
     auto handler = Load(folder);
     zel::VolumeMap<unsigned short> volumes;
     handler->GetVolumes(volumes);
-    const bool reversed = facts.get_child(folder).begin()->second.get("MrPhoenixProtocol_has_ucImageNumbTra", false);
+    const bool reversed =
+        testsupport::LoadFacts(folder).front().Field("MrPhoenixProtocol_has_ucImageNumbTra") == "true";
     for (const auto& [path, id] : handler->GetSeriesFiles().files) {
       std::string name = fs::path(path).filename().string();
       std::istringstream line(lines[name]);

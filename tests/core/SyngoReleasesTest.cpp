@@ -128,6 +128,7 @@ TEST(SyngoReleases, TheProtocolTextAndItsSliceMode) {
       // 2004A: "MrProtocol" only, the three characters after the blanks.
       {"syngo MR 2004A 4VA25A", "sSliceArray.ucMode = 0x10\n", "", "ascending", false},
       {"syngo MR 2004A 4VA25A", "sSliceArray.ucMode =\t0x1\n", "", "\t0x", false},
+      {"syngo MR 2004A 4VA25A", "sSliceArray.ucMode = 4  \n", "", "4  ", false},
       {"syngo MR 2004A 4VA25A", "", "sSliceArray.ucImageNumbTra = 1\nsSliceArray.ucMode = 0x4\n", "not found",
        false},
   };

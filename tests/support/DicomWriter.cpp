@@ -26,7 +26,10 @@ std::string Bytes(const std::vector<T>& values) {
 }
 
 bool LongLengthVr(const std::string& vr) {
-  return vr == "OB" || vr == "OW" || vr == "SQ" || vr == "UN";
+  for (const char* longVr : {"OB", "OW", "SQ", "UN", "OD", "OF", "OL", "OV", "SV", "UC", "UR", "UT", "UV"}) {
+    if (vr == longVr) return true;
+  }
+  return false;
 }
 
 void PutHeader(std::string& out, uint16_t group, uint16_t element, const std::string& vr,
@@ -138,6 +141,16 @@ DataSet& DataSet::Raw(uint16_t group, uint16_t element, const std::string& vr, c
   e.element = element;
   e.vr = vr;
   e.value = bytes;
+  return Put(std::move(e));
+}
+
+DataSet& DataSet::Undefined(uint16_t group, uint16_t element, const std::string& vr, const std::string& bytes) {
+  Element e;
+  e.group = group;
+  e.element = element;
+  e.vr = vr;
+  e.value = bytes;
+  e.undefinedLength = true;
   return Put(std::move(e));
 }
 

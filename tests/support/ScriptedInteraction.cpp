@@ -17,6 +17,4 @@ int ScriptedInteraction::AskOverwrite(const std::string& path) {
   return answer;
 }
 
-void ScriptedInteraction::Answer(std::vector<int> script) { answers.assign(script.begin(), script.end()); }
-
 }  // namespace testsupport

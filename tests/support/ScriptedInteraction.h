@@ -25,7 +25,6 @@ class ScriptedInteraction : public zel::UserInteraction {
   void Yield() override { ++yields; }
   int AskOverwrite(const std::string& path) override;
 
-  void Answer(std::vector<int> script);
   const std::vector<std::string>& Asked() const { return asked; }
   int Yields() const { return yields; }
 

@@ -1,6 +1,8 @@
 // Converts DICOM files the way "Convert all" does, into the directories the output tree
 // lays out under ROOT, and replaces what is there ("Yes to All"). The integration tests
 // drive it. Folders are walked with the extension check, files are taken as named.
+// Options before FORMAT set the writer's options: --header-only and --field NAME
+// (MetaImage), --skip-volumes N and --v16 (BrainVoyager).
 // Exit status 1 when anything was reported as an error.
 #include <wx/defs.h>
 #include <wx/init.h>
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "output/BvOutputter.h"
+#include "output/MetaOutputter.h"
 #include "output/OutputDirectory.h"
 #include "series/Converter.h"
 #include "series/UserInteraction.h"
@@ -45,13 +49,56 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return files;
 }
 
+struct WriterOptions {
+  bool headerOnly = false;
+  std::vector<std::string> fields;
+  int skipVolumes = 0;
+  bool saveV16 = false;
+
+  // Reads the options at argv[first...]; returns the index of the first other argument.
+  int Read(int argc, char** argv, int first) {
+    int i = first;
+    for (; i < argc && std::string(argv[i]).rfind("--", 0) == 0; ++i) {
+      const std::string option = argv[i];
+      if (option == "--header-only") {
+        headerOnly = true;
+      } else if (option == "--v16") {
+        saveV16 = true;
+      } else if (option == "--field" && i + 1 < argc) {
+        fields.push_back(argv[++i]);
+      } else if (option == "--skip-volumes" && i + 1 < argc) {
+        skipVolumes = std::atoi(argv[++i]);
+      } else {
+        return -1;
+      }
+    }
+    return i;
+  }
+
+  void Apply(zel::Outputter* outputter) const {
+    if (auto* meta = dynamic_cast<zel::MetaOutputter*>(outputter)) {
+      meta->headerOnly = headerOnly;
+      meta->extraFields = fields;
+    }
+    if (auto* bv = dynamic_cast<zel::BvOutputter*>(outputter)) {
+      bv->skipVolumes = skipVolumes;
+      bv->saveV16 = saveV16;
+    }
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
-    std::fprintf(stderr, "usage: %s FORMAT ROOT PATH...\n", argv[0]);
+  WriterOptions options;
+  const int format = options.Read(argc, argv, 1);
+  if (format < 0 || argc - format < 3) {
+    std::fprintf(stderr, "usage: %s [--header-only] [--field NAME]... [--skip-volumes N] [--v16] FORMAT ROOT PATH...\n",
+                 argv[0]);
     return 2;
   }
+  argv += format - 1;
+  argc -= format - 1;
   wxInitializer initializer;
   if (!initializer.IsOk()) return 1;
   CountingLog* log = new CountingLog;
@@ -60,6 +107,7 @@ int main(int argc, char** argv) {
   zel::SetUserInteraction(&replaceAll);
 
   zel::Converter converter(std::atoi(argv[1]));
+  options.Apply(converter.outputter);
   for (int i = 3; i < argc; ++i) {
     if (std::filesystem::is_directory(argv[i])) {
       for (const std::string& file : FilesIn(argv[i])) converter.AddFile(file.c_str(), true);

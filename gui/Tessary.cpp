@@ -1,0 +1,17 @@
+#include "gui/Tessary.h"
+
+#include "gui/DisplayText.h"
+#include "gui/TsFrame.h"
+
+namespace zel {
+
+bool Tessary::OnInit() {
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) paths.push_back(FromDisplay(argv[i]));
+  auto* frame = new TsFrame("Tessary", wxDefaultPosition, wxDefaultSize, paths);
+  frame->Show(true);
+  SetTopWindow(frame);
+  return true;
+}
+
+}  // namespace zel

@@ -1,0 +1,88 @@
+#include "gui/TsFrame.h"
+
+#include <wx/icon.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include "gui/TsPanel.h"
+#include "gui/icons/tessary.xpm"
+
+namespace zel {
+
+TsFrame::TsFrame(const wxString& title, const wxPoint& position, const wxSize& size,
+                 const std::vector<std::string>& paths)
+    : wxFrame(nullptr, wxID_ANY, title, position, size) {
+  SetIcon(wxICON(TESSARY));
+  CreateStatusBar(1);
+  CreateMenus();
+  panel = new TsPanel(this, paths);
+  // GTK's default frame is too small to show the two trees; open at a working size.
+  if (size == wxDefaultSize) SetSize(FromDIP(wxSize(760, 720)));
+}
+
+void TsFrame::CreateMenus() {
+  auto* input = new wxMenu;
+  input->Append(addFilesId, "&Add Files\tCtrl+A", "Add files to convert");
+  input->Append(addFolderId, "Add &Folder\tCtrl+F", "Add directory of files to convert");
+  input->Append(removeId, "&Remove\tCtrl+R", "Remove files");
+  input->AppendSeparator();
+  input->Append(seriesInfoId, "&Series Info\tCtrl+S", "View series information");
+  input->AppendSeparator();
+  input->Append(viewDicomId, "View &DICOM\tCtrl+D", "View DICOM file as text");
+  input->Append(viewImageId, "View &Image\tCtrl+I", "View image from DICOM file");
+
+  auto* output = new wxMenu;
+  output->Append(directoryId, "&Directory\tAlt+D", "Set output directory");
+  output->Append(renameId, "&Rename\tAlt+R", "Rename output files/directories");
+
+  auto* convert = new wxMenu;
+  convert->Append(convertAllId, "&Convert All\tCtrl+C", "Convert all files");
+  convert->Append(newSessionId, "&New session\tCtrl+N", "Start new session");
+  convert->Append(wxID_EXIT, "E&xit\tCtrl+X", "Quit the application");
+
+  auto* help = new wxMenu;
+  help->Append(wxID_ABOUT, "&About", "About Tessary");
+
+  auto* bar = new wxMenuBar;
+  bar->Append(input, "&Input");
+  bar->Append(output, "&Output");
+  bar->Append(convert, "&Convert");
+  bar->Append(help, "&Help");
+  SetMenuBar(bar);
+
+  Forward(addFilesId, &TsPanel::OnAddFiles);
+  Forward(addFolderId, &TsPanel::OnAddFolder);
+  Forward(removeId, &TsPanel::OnRemove);
+  Forward(seriesInfoId, &TsPanel::OnSeriesInfo);
+  Forward(viewDicomId, &TsPanel::OnViewDicom);
+  Forward(viewImageId, &TsPanel::OnViewImage);
+  Forward(newSessionId, &TsPanel::OnNewSession);
+  Forward(convertAllId, &TsPanel::OnConvertAll);
+  Forward(directoryId, &TsPanel::OnDirectory);
+  Forward(renameId, &TsPanel::OnRename);
+  Bind(wxEVT_MENU, &TsFrame::OnExit, this, wxID_EXIT);
+  Bind(wxEVT_MENU, &TsFrame::OnAbout, this, wxID_ABOUT);
+}
+
+void TsFrame::Forward(int id, void (TsPanel::*operation)(wxCommandEvent&)) {
+  Bind(
+      wxEVT_MENU,
+      [this, operation](wxCommandEvent&) {
+        wxCommandEvent command;
+        (panel->*operation)(command);
+      },
+      id);
+}
+
+void TsFrame::OnExit(wxCommandEvent&) { Close(); }
+
+void TsFrame::OnAbout(wxCommandEvent&) {
+  wxMessageBox(AboutText(), "About Tessary", wxOK | wxICON_INFORMATION);
+}
+
+wxString AboutText() {
+  return wxString("Tessary\n") + "Version " TESSARY_VERSION "\n" +
+         "DICOM to SPM Analyze, BrainVoyager and MetaImage\n" + "By the Tessary developers";
+}
+
+}  // namespace zel

@@ -1,0 +1,387 @@
+#include "gui/TsPanel.h"
+
+#include <wx/busyinfo.h>
+#include <wx/choice.h>
+#include <wx/config.h>
+#include <wx/dir.h>
+#include <wx/dirdlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/progdlg.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+#include "gui/DicomTreeCtrl.h"
+#include "gui/DisplayText.h"
+#include "gui/FilesDialog.h"
+#include "gui/ttButton.h"
+#include "gui/zelTreeItemData.h"
+#include "output/OutputTreeCtrl.h"
+#include "output/Outputter.h"
+#include "series/Converter.h"
+#include "series/SeriesFiles.h"
+
+namespace zel {
+namespace {
+
+const char* const kDirKey = "dir";
+
+// The output root of the last run, if it still exists; otherwise the working directory.
+wxString ReadOutputRoot() {
+  wxString dir = wxConfigBase::Get()->Read(kDirKey, wxGetCwd());
+  return wxDirExists(dir) ? dir : wxGetCwd();
+}
+
+// Every file below `folder`, hidden ones included, in path order. Names without a dot
+// are listed too: the extension check decides about them.
+std::vector<std::string> CollectFiles(const wxString& folder) {
+  wxArrayString found;
+  wxDir::GetAllFiles(folder, &found, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+  std::vector<std::string> paths;
+  for (const wxString& path : found) paths.push_back(FromDisplay(path));
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+}  // namespace
+
+TsPanel::TsPanel(wxWindow* parent, const std::vector<std::string>& paths)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
+      converter(new Converter(formatIndex)) {
+  SetUserInteraction(&interaction);
+  CreateControls(ReadOutputRoot());
+  BindEvents();
+  DragAcceptFiles(true);
+  if (!paths.empty()) AddCommandLinePaths(paths);
+}
+
+TsPanel::~TsPanel() {
+  wxConfigBase* config = wxConfigBase::Get();
+  config->Write(kDirKey, outputTree->GetItemText(outputTree->GetRootItem()));
+  config->Flush();
+  delete converter;
+  SetUserInteraction(nullptr);
+}
+
+void TsPanel::CreateControls(const wxString& outputRoot) {
+  inputTree = new DicomTreeCtrl(this, inputTreeId);
+  outputTree = new OutputTreeCtrl(this, outputTreeId, outputRoot.utf8_str());
+  const wxString formats[] = {"SPM Analyze", "Meta Image", "BrainVoyager"};
+  formatChoice = new wxChoice(this, formatChoiceId, wxDefaultPosition, wxDefaultSize, 3, formats);
+  formatChoice->SetSelection(formatIndex);
+  pathLabel = new wxStaticText(this, wxID_ANY, outputRoot);
+
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND);
+  top->Add(new wxStaticText(this, wxID_ANY, "Dicom series to convert"), 0, wxLEFT | wxTOP, 20);
+  top->AddSpacer(10);
+
+  auto* inputRow = new wxBoxSizer(wxHORIZONTAL);
+  inputRow->Add(inputTree, 1, wxEXPAND);
+  auto* inputButtons = new wxBoxSizer(wxVERTICAL);
+  inputButtons->Add(new ttButton(this, addFilesId, "Add files", "Add files to convert"), 0,
+                    wxBOTTOM, 10);
+  inputButtons->Add(
+      new ttButton(this, addFolderId, "Add folder", "Add directory of files to convert"), 0,
+      wxBOTTOM, 10);
+  inputButtons->Add(new ttButton(this, removeId, "Remove", "Remove series from list"), 0,
+                    wxBOTTOM, 10);
+  inputRow->Add(inputButtons, 0, wxLEFT, 20);
+  top->Add(inputRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 20);
+
+  top->Add(formatChoice, 0, wxLEFT | wxTOP, 20);
+  top->AddSpacer(10);
+
+  auto* outputRow = new wxBoxSizer(wxHORIZONTAL);
+  outputRow->Add(outputTree, 1, wxEXPAND);
+  auto* outputButtons = new wxBoxSizer(wxVERTICAL);
+  outputButtons->Add(new ttButton(this, optionsId, "Options", "Options for this format"), 0,
+                     wxBOTTOM, 10);
+  outputButtons->Add(
+      new ttButton(this, directoryId, "Directory", "Select directory for converted files"), 0,
+      wxBOTTOM, 10);
+  outputButtons->Add(
+      new ttButton(this, renameId, "Rename", "Change names of output files/directories"), 0);
+  outputRow->Add(outputButtons, 0, wxLEFT, 20);
+  top->Add(outputRow, 1, wxEXPAND | wxLEFT | wxRIGHT, 20);
+
+  top->Add(pathLabel, 0, wxALL, 20);
+  top->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND);
+  top->AddSpacer(10);
+
+  auto* sessionRow = new wxBoxSizer(wxHORIZONTAL);
+  sessionRow->Add(
+      new ttButton(this, newSessionId, "New session", "Clear list and start new session"));
+  sessionRow->AddSpacer(20);
+  sessionRow->Add(new ttButton(this, convertAllId, "Convert all", "Convert all files"));
+  sessionRow->AddSpacer(20);
+  sessionRow->Add(new ttButton(this, wxID_EXIT, "Quit", "Quit the application"));
+  top->Add(sessionRow, 0, wxALIGN_RIGHT | wxRIGHT, 20);
+  top->AddSpacer(10);
+
+  SetSizer(top);
+  SetAutoLayout(true);
+  Layout();
+}
+
+void TsPanel::BindEvents() {
+  Bind(wxEVT_BUTTON, &TsPanel::OnAddFiles, this, addFilesId);
+  Bind(wxEVT_BUTTON, &TsPanel::OnAddFolder, this, addFolderId);
+  Bind(wxEVT_BUTTON, &TsPanel::OnRemove, this, removeId);
+  Bind(wxEVT_BUTTON, &TsPanel::OnOptions, this, optionsId);
+  Bind(wxEVT_BUTTON, &TsPanel::OnDirectory, this, directoryId);
+  Bind(wxEVT_BUTTON, &TsPanel::OnRename, this, renameId);
+  Bind(wxEVT_BUTTON, &TsPanel::OnNewSession, this, newSessionId);
+  Bind(wxEVT_BUTTON, &TsPanel::OnConvertAll, this, convertAllId);
+  Bind(wxEVT_BUTTON, &TsPanel::OnQuit, this, wxID_EXIT);
+  Bind(wxEVT_CHOICE, &TsPanel::OnFormatChange, this, formatChoiceId);
+  Bind(wxEVT_TREE_SEL_CHANGED, &TsPanel::OnInputSelectionChanged, this, inputTreeId);
+  Bind(wxEVT_TREE_SEL_CHANGED, &TsPanel::OnOutputSelectionChanged, this, outputTreeId);
+  Bind(wxEVT_TREE_BEGIN_LABEL_EDIT, &TsPanel::OnOutputBeginLabelEdit, this, outputTreeId);
+  Bind(wxEVT_TREE_END_LABEL_EDIT, &TsPanel::OnOutputEndLabelEdit, this, outputTreeId);
+  Bind(wxEVT_DROP_FILES, &TsPanel::OnDropFiles, this);
+  Bind(wxEVT_CONTEXT_MENU, &TsPanel::OnContextMenu, this);
+  Bind(wxEVT_MENU, &TsPanel::OnRemove, this, removeId);
+  Bind(wxEVT_MENU, &TsPanel::OnViewDicom, this, viewDicomItemId);
+  Bind(wxEVT_MENU, &TsPanel::OnSeriesInfo, this, seriesInfoItemId);
+  Bind(wxEVT_MENU, &TsPanel::OnViewImage, this, viewImageItemId);
+  Bind(wxEVT_MENU, &TsPanel::OnDirectory, this, directoryId);
+  Bind(wxEVT_MENU, &TsPanel::OnRename, this, renameId);
+}
+
+// --- Adding files ---
+
+std::unique_ptr<wxProgressDialog> TsPanel::CreateProgress(size_t count) {
+  // Paths from the command line are added before the window is on screen: the dialog
+  // cannot be placed over it then.
+  wxWindow* parent = IsShownOnScreen() ? this : nullptr;
+  return std::make_unique<wxProgressDialog>("Progress", "Adding files...",
+                                            std::max<int>(static_cast<int>(count), 1), parent,
+                                            wxPD_APP_MODAL | wxPD_CAN_ABORT);
+}
+
+void TsPanel::AddFileList(const std::vector<std::string>& paths, bool checkExtension,
+                          wxProgressDialog& progress) {
+  for (size_t i = 0; i < paths.size(); ++i) {
+    converter->AddFile(paths[i].c_str(), checkExtension);
+    if (!progress.Update(static_cast<int>(i))) break;
+  }
+}
+
+void TsPanel::AddAllSeriesToTrees() {
+  for (const std::string& uid : converter->GetSeriesList()) AddSeriesToTrees(uid);
+}
+
+void TsPanel::AddCommandLinePaths(const std::vector<std::string>& paths) {
+  for (const std::string& argument : paths) {
+    wxString path = ToDisplay(argument);
+    if (wxFileExists(path)) {
+      wxFileName full(path);
+      full.MakeAbsolute();
+      converter->AddFile(FromDisplay(full.GetFullPath()).c_str(), false);
+    } else if (wxDirExists(path)) {
+      wxLogStatus("Adding files...");
+      std::vector<std::string> files = CollectFiles(path);
+      AddFileList(files, true, *CreateProgress(files.size()));
+    }
+  }
+  outputTree->Clear();
+  AddAllSeriesToTrees();
+}
+
+void TsPanel::OnAddFiles(wxCommandEvent&) {
+  FilesDialog dialog(this);
+  if (dialog.ShowModal() == wxID_OK) {
+    wxBusyCursor busy;
+    wxLogStatus("Searching directories...");
+    wxArrayString chosen;
+    dialog.GetPaths(chosen);
+    std::vector<std::string> paths;
+    for (const wxString& path : chosen) paths.push_back(FromDisplay(path));
+    wxLogStatus("Adding files...");
+    AddFileList(paths, false, *CreateProgress(paths.size()));
+    wxLogStatus("Creating tree...");
+    AddAllSeriesToTrees();
+  }
+  wxLogStatus("Finished.");
+}
+
+void TsPanel::OnAddFolder(wxCommandEvent&) {
+  wxDirDialog dialog(this, "Select a directory of files to convert", "",
+                     wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+  if (dialog.ShowModal() == wxID_OK) {
+    wxBusyCursor busy;
+    wxLogStatus("Searching directories...");
+    std::vector<std::string> files = CollectFiles(dialog.GetPath());
+    wxLogStatus("Adding files...");
+    std::unique_ptr<wxProgressDialog> progress = CreateProgress(files.size());
+    AddFileList(files, true, *progress);
+    wxLogStatus("Creating tree...");
+    AddAllSeriesToTrees();
+  }
+  wxLogStatus("Finished.");
+}
+
+void TsPanel::OnDropFiles(wxDropFilesEvent& event) {
+  for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
+    wxString path = event.GetFiles()[i];
+    if (wxFileExists(path)) {
+      converter->AddFile(FromDisplay(path).c_str(), false);
+    } else if (wxDirExists(path)) {
+      std::vector<std::string> files = CollectFiles(path);
+      AddFileList(files, true, *CreateProgress(files.size()));
+    }
+  }
+  wxLogStatus("Creating tree...");
+  outputTree->Clear();
+  AddAllSeriesToTrees();
+}
+
+// --- The trees ---
+
+void TsPanel::AddSeriesToTrees(const std::string& uid) {
+  SeriesFiles files = converter->GetSeriesFiles(uid);
+  inputTree->AddSeries(files);
+  AddSeriesToOutputTree(uid);
+}
+
+bool TsPanel::AddSeriesToOutputTree(const std::string& uid) {
+  SeriesFiles files = converter->GetSeriesFiles(uid);
+  outputTree->AddSeriesItems(files, converter->GetOutputFiles(uid));
+  return true;
+}
+
+void TsPanel::RebuildOutputTree() {
+  wxBusyCursor busy;
+  for (const std::string& uid : converter->GetSeriesList()) AddSeriesToOutputTree(uid);
+}
+
+void TsPanel::SetSeparateDirectories(bool separate) {
+  separateDirectories = separate;
+  outputTree->separateDirectories = separate;
+}
+
+void TsPanel::ResetOutputRootColour() {
+  outputTree->SetItemTextColour(outputTree->GetRootItem(), outputTree->GetForegroundColour());
+}
+
+void TsPanel::OnInputSelectionChanged(wxTreeEvent&) {
+  if (inputTree->GetSelection().IsOk()) outputTree->UnselectAll();
+}
+
+void TsPanel::OnOutputSelectionChanged(wxTreeEvent&) {
+  if (!outputTree->GetSelection().IsOk()) return;
+  ShowOutputPath(outputTree->GetItemText(outputTree->GetSelection()));
+  inputTree->UnselectAll();
+}
+
+void TsPanel::ShowOutputPath(const wxString& text) {
+  wxTreeItemId root = outputTree->GetRootItem();
+  wxTreeItemId item = outputTree->GetSelection();
+  if (!item.IsOk() || item == root) {
+    pathLabel->SetLabel(outputTree->GetItemText(root));
+    return;
+  }
+  wxString path = text;
+  do {
+    item = outputTree->GetItemParent(item);
+    path = outputTree->GetItemText(item) + "/" + path;
+  } while (item != root);
+  pathLabel->SetLabel(path);
+}
+
+// --- Commands ---
+
+void TsPanel::OnRemove(wxCommandEvent&) {
+  wxTreeItemId selection = inputTree->GetSelection();
+  if (!selection.IsOk()) return;
+  if (inputTree->GetItemType(selection) == 4) {
+    wxLogError("Sorry, you'll have to remove the whole series.");
+    return;
+  }
+  for (const std::string& uid : inputTree->CollectSeriesUids(selection)) {
+    converter->RemoveSeries(uid);
+    outputTree->RemoveSeriesItems(uid);
+  }
+  inputTree->RemoveBranch(selection);
+  RebuildOutputTree();
+}
+
+void TsPanel::OnNewSession(wxCommandEvent&) {
+  delete converter;
+  converter = new Converter(formatIndex);
+  inputTree->Clear();
+  outputTree->Clear();
+  ResetOutputRootColour();
+}
+
+void TsPanel::OnFormatChange(wxCommandEvent&) {
+  int selected = formatChoice->GetSelection();
+  if (selected == formatIndex) return;
+  formatIndex = selected;
+  converter->SetOutputFormat(formatIndex);
+  outputTree->Clear();
+  RebuildOutputTree();
+  ResetOutputRootColour();
+}
+
+void TsPanel::OnDirectory(wxCommandEvent&) {
+  wxDirDialog dialog(this, "Select a directory for converted files", "",
+                     wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON);
+  if (dialog.ShowModal() != wxID_OK) return;
+  outputTree->SetItemText(outputTree->GetRootItem(), dialog.GetPath());
+  wxTreeItemId selection = outputTree->GetSelection();
+  ShowOutputPath(selection.IsOk() ? outputTree->GetItemText(selection) : wxString());
+}
+
+void TsPanel::OnRename(wxCommandEvent&) {
+  wxTreeItemId selection = outputTree->GetSelection();
+  switch (outputTree->GetItemType(selection)) {
+    case 1:
+    case 2:
+    case 3:
+      outputTree->EditLabel(selection);
+      break;
+    case 4: {
+      wxTextEntryDialog dialog(this, "Please enter new name", "Rename output files",
+                               ToDisplay(outputTree->GetItemBaseName(selection)),
+                               wxOK | wxCANCEL | wxCENTRE);
+      if (dialog.ShowModal() != wxID_OK) break;
+      std::string uid = outputTree->GetData(selection)->seriesUid;
+      converter->outputter->SetOutputName(uid, FromDisplay(dialog.GetValue()));
+      AddSeriesToOutputTree(uid);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TsPanel::OnOutputBeginLabelEdit(wxTreeEvent& event) {
+  int type = outputTree->GetItemType(event.GetItem());
+  if (type == 4 || type == 0) event.Veto();
+}
+
+void TsPanel::OnOutputEndLabelEdit(wxTreeEvent& event) {
+  if (event.IsEditCancelled()) return;
+  ShowOutputPath(event.GetLabel());
+}
+
+void TsPanel::OnConvertAll(wxCommandEvent&) {
+  wxWindowDisabler disabled;
+  wxBusyCursor busy;
+  wxBusyInfo info("Converting files, please wait...");
+  converter->ConvertAll(outputTree->GetJobs());
+  wxLogStatus("Finished.");
+  wxGetTopLevelParent(this)->Raise();
+}
+
+void TsPanel::OnQuit(wxCommandEvent&) { GetParent()->Close(false); }
+
+}  // namespace zel

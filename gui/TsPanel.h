@@ -1,0 +1,113 @@
+// The working surface of the main window: the input tree, the format choice, the output
+// tree, the buttons and the output path. Every user command of the program is one of its
+// operations; the frame's menus and the trees' pop-up menus call the same ones.
+#pragma once
+
+#include <wx/panel.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/DesktopInteraction.h"
+
+class wxChoice;
+class wxDropFilesEvent;
+class wxProgressDialog;
+class wxStaticText;
+class wxTreeEvent;
+
+namespace zel {
+
+class Converter;
+class DicomTreeCtrl;
+class OutputTreeCtrl;
+
+class TsPanel : public wxPanel {
+ public:
+  // Window ids of the panel's controls; the pop-up menus reuse the button ids.
+  enum {
+    removeId = 0,
+    addFilesId = 4,
+    addFolderId = 5,
+    optionsId = 6,
+    directoryId = 7,
+    newSessionId = 8,
+    convertAllId = 9,
+    renameId = 10,
+    formatChoiceId = 11,
+    inputTreeId = 12,
+    outputTreeId = 13,
+  };
+  // The pop-up menu items that open the inspection windows.
+  enum { viewDicomItemId = 1, seriesInfoItemId = 2, viewImageItemId = 3 };
+
+  // `paths`: the files and folders named on the command line, added at once.
+  TsPanel(wxWindow* parent, const std::vector<std::string>& paths);
+  ~TsPanel() override;
+
+  // The commands (menus, buttons, pop-up menus); the event is ignored.
+  void OnAddFiles(wxCommandEvent& event);
+  void OnAddFolder(wxCommandEvent& event);
+  void OnRemove(wxCommandEvent& event);
+  void OnOptions(wxCommandEvent& event);
+  void OnDirectory(wxCommandEvent& event);
+  void OnRename(wxCommandEvent& event);
+  void OnNewSession(wxCommandEvent& event);
+  void OnConvertAll(wxCommandEvent& event);
+  void OnQuit(wxCommandEvent& event);
+  void OnViewDicom(wxCommandEvent& event);
+  void OnViewImage(wxCommandEvent& event);
+  void OnSeriesInfo(wxCommandEvent& event);
+
+  void OnFormatChange(wxCommandEvent& event);
+  void OnInputSelectionChanged(wxTreeEvent& event);
+  void OnOutputSelectionChanged(wxTreeEvent& event);
+  void OnOutputBeginLabelEdit(wxTreeEvent& event);
+  void OnOutputEndLabelEdit(wxTreeEvent& event);
+  void OnDropFiles(wxDropFilesEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+
+  // Sets the panel's and the output tree's "Save each series in separate directory".
+  void SetSeparateDirectories(bool separate);
+  bool GetSeparateDirectories() const { return separateDirectories; }
+  // Hands the series to both trees again.
+  void AddSeriesToTrees(const std::string& uid);
+  // Hands the series and the current writer's output files to the output tree again.
+  bool AddSeriesToOutputTree(const std::string& uid);
+  // Every series to the output tree again (without clearing it first).
+  void RebuildOutputTree();
+  // Shows the output path of the selected output item, ending in `text`.
+  void ShowOutputPath(const wxString& text);
+
+  DicomTreeCtrl* GetInputTree() const { return inputTree; }
+  OutputTreeCtrl* GetOutputTree() const { return outputTree; }
+  wxChoice* GetFormatChoice() const { return formatChoice; }
+  wxStaticText* GetPathLabel() const { return pathLabel; }
+  Converter* GetConverter() const { return converter; }
+  int GetFormatIndex() const { return formatIndex; }
+
+ private:
+  void CreateControls(const wxString& outputRoot);
+  void BindEvents();
+  // Adds every path while `progress` shows how far it got; its abort button stops the
+  // loop. Unreadable files are reported by the converter and skipped.
+  void AddFileList(const std::vector<std::string>& paths, bool checkExtension,
+                   wxProgressDialog& progress);
+  std::unique_ptr<wxProgressDialog> CreateProgress(size_t count);
+  // The paths named on the command line: files without, folders with the extension check.
+  void AddCommandLinePaths(const std::vector<std::string>& paths);
+  void AddAllSeriesToTrees();
+  void ResetOutputRootColour();
+
+  DicomTreeCtrl* inputTree;
+  OutputTreeCtrl* outputTree;
+  wxChoice* formatChoice;
+  int formatIndex = 0;
+  bool separateDirectories = true;
+  wxStaticText* pathLabel;
+  Converter* converter;
+  DesktopInteraction interaction;
+};
+
+}  // namespace zel

@@ -1,0 +1,3 @@
+#include "gui/Tessary.h"
+
+wxIMPLEMENT_APP(zel::Tessary);

@@ -1,0 +1,32 @@
+#include "output/OverwriteDlg.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace zel {
+
+OverwriteDlg::OverwriteDlg(wxWindow* parent, const char* path)
+    : wxDialog(parent, wxID_ANY, "Confirm file overwrite") {
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(new wxStaticText(this, wxID_ANY,
+                            wxString::Format("%s exists. Overwrite?", wxString::FromUTF8(path))),
+           0, wxALL, 20);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  const struct {
+    int id;
+    const char* label;
+  } answers[] = {{wxID_YES, "Yes"}, {wxID_YESTOALL, "Yes to All"}, {wxID_NO, "No"},
+                 {wxID_CANCEL, "Cancel"}};
+  for (const auto& answer : answers) {
+    if (answer.id != wxID_YES) buttons->AddStretchSpacer(1);
+    buttons->Add(new wxButton(this, answer.id, answer.label), 0);
+  }
+  top->Add(buttons, 0, wxEXPAND | wxALL, 20);
+  SetSizerAndFit(top);
+  Bind(wxEVT_BUTTON, &OverwriteDlg::OnButton, this);
+}
+
+void OverwriteDlg::OnButton(wxCommandEvent& event) { EndModal(event.GetId()); }
+
+}  // namespace zel
