@@ -22,7 +22,7 @@ using windowtesting::SaveScreenshot;
 namespace guitest {
 namespace {
 
-class Screenshots : public PanelTest {
+class InspectionScreenshots : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
@@ -63,7 +63,7 @@ class Screenshots : public PanelTest {
   std::vector<std::string> files;
 };
 
-TEST_F(Screenshots, InspectionWindows) {
+TEST_F(InspectionScreenshots, InspectionWindows) {
   auto* viewer = new zel::DicomViewer(panel, files[0]);
   viewer->Show();
   SaveScreenshot(viewer, "dicom-viewer");
@@ -76,7 +76,7 @@ TEST_F(Screenshots, InspectionWindows) {
   Expect("image-frame");
 }
 
-TEST_F(Screenshots, OptionsDialogs) {
+TEST_F(InspectionScreenshots, OptionsDialogs) {
   ShootOptions<zel::SpmOptionsDlg>(0, "options-spm-analyze");
   ShootOptions<zel::MetaOptionsDlg>(1, "options-metaimage");
   ShootOptions<zel::BvOptionsDlg>(2, "options-brainvoyager");
