@@ -119,24 +119,31 @@ TEST_F(OutputTree, AddingASeriesAgainRebuildsOnlyItsFilesAndKeepsItExpanded) {
 }
 
 TEST_F(OutputTree, ASeriesWhoseUidExtendsAnotherKeepsItsOwnItems) {
-  // "1.2.3" with file index 0 and the series "1.2.30" must not share a key.
+  // The eleventh file of "1.2.34" (index 10) and the series "1.2.3410" must not share a
+  // key. Both UIDs have even length, so no NUL pad tells them apart.
   testdicom::MrImage shorter;
-  shorter.seriesUid = "1.2.3";
-  testdicom::MrImage longer = shorter;
-  longer.seriesUid = "1.2.30";
+  shorter.seriesUid = "1.2.34";
+  for (int volume = 1; volume <= 6; ++volume) {
+    shorter.acquisition = volume;
+    shorter.instance = volume;
+    testdicom::WriteFile(dir.File("a" + std::to_string(volume) + ".dcm"), MakeImage(shorter));
+    Add({dir.File("a" + std::to_string(volume) + ".dcm")});
+  }
+  testdicom::MrImage longer;
+  longer.seriesUid = "1.2.3410";
   longer.seriesNumber = 30;
-  Add(WriteSeries(dir.Path() / "a", shorter, 1));
   Add(WriteSeries(dir.Path() / "b", longer, 1));
-  Add({});  // handing every series to the trees a second time
+  Add({});  // handing every series to the trees once more
 
   std::map<std::string, std::string> jobs = Jobs();
   EXPECT_EQ(jobs.size(), 2u);
-  EXPECT_EQ(jobs["1.2.3"], root + "/DOE^JOHN/4711_12/");
-  EXPECT_EQ(jobs["1.2.30"], root + "/DOE^JOHN/4711_30/");
+  EXPECT_EQ(jobs["1.2.34"], root + "/DOE^JOHN/4711_12/");
+  EXPECT_EQ(jobs["1.2.3410"], root + "/DOE^JOHN/4711_30/");
   EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "DOE^JOHN")),
             (std::vector<std::string>{"4711_12", "4711_30"}));
+  EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "4711_12")).size(), 12u);
 
-  Output().RemoveSeriesItems(Uids().at(0));
+  Output().RemoveSeriesItems("1.2.34");
   EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "4711_30")),
             (std::vector<std::string>{"DOE^JOHN_4711_30.hdr", "DOE^JOHN_4711_30.img"}));
 }
