@@ -131,14 +131,14 @@ void DicomFile::ChoosePrivateDictionary() {
   privateDictionary = manufacturer == "SIEMENS" && version == "VA13F" ? &NumarisDictionary() : &genericDictionary;
 }
 
-bool DicomFile::ReadElement(DicomElement& element) { return ReadElementAt(element, 0); }
+bool DicomFile::ReadElement(DicomElement& element) { return ReadElementAt(element, explicitVr, 0); }
 
-bool DicomFile::ReadElementAt(DicomElement& element, int depth) {
+bool DicomFile::ReadElementAt(DicomElement& element, bool explicitHeader, int depth) {
   uint16_t group = 0, number = 0;
   if (!stream.ReadU16(group) || !stream.ReadU16(number)) return false;
   element.tag = DicomTag(group, number);
   uint32_t length = 0;
-  if (explicitVr) {
+  if (explicitHeader) {
     char vr[2];
     if (stream.Read(vr, 2) != 2) return false;
     element.vr.assign(vr, 2);
@@ -157,14 +157,16 @@ bool DicomFile::ReadElementAt(DicomElement& element, int depth) {
   if (length != kUndefinedLength) {
     stream.Skip(length);
   } else {
-    SkipUndefinedLength(depth);
+    // A sequence stored as UN (a private one whose VR the writer did not know) holds
+    // implicit-VR items even in an explicit-VR data set.
+    SkipUndefinedLength(explicitHeader && element.vr != "UN", depth);
   }
   return true;
 }
 
 // Walks the items of an undefined-length value up to its sequence delimiter; every
 // loop ends at the first failed read.
-void DicomFile::SkipUndefinedLength(int depth) {
+void DicomFile::SkipUndefinedLength(bool explicitHeaders, int depth) {
   if (depth >= kMaxSequenceDepth) {
     stream.SetFailed();
     return;
@@ -188,7 +190,7 @@ void DicomFile::SkipUndefinedLength(int depth) {
       }
       stream.SeekBack(4);
       DicomElement nested;
-      if (!ReadElementAt(nested, depth + 1) || !stream.Good()) return;
+      if (!ReadElementAt(nested, explicitHeaders, depth + 1) || !stream.Good()) return;
       if (!stream.ReadU16(group)) return;
     }
   }

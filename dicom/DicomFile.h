@@ -75,8 +75,8 @@ class DicomFile {
   void ReadMetaGroup();
   void CheckIdentifiers();
   void ChoosePrivateDictionary();
-  bool ReadElementAt(DicomElement& element, int depth);
-  void SkipUndefinedLength(int depth);
+  bool ReadElementAt(DicomElement& element, bool explicitHeader, int depth);
+  void SkipUndefinedLength(bool explicitHeaders, int depth);
   bool FindValues(DicomElement& element, std::vector<std::string>& values);
   bool FindRaw(const DicomTag& tag, std::string& out);
   bool SeekPixelDataEnd(uint32_t& valueLength);

@@ -24,7 +24,7 @@ void CreateDirectory(const std::string& dir) {
 }
 
 void WriteCubeHeader(FileWriter& out) {
-  out.Write(LittleEndianBytes({VmrCube::kSide, VmrCube::kSide, VmrCube::kSide}));
+  out.Write(StoredBytes(std::vector<uint16_t>(3, VmrCube::kSide)));
 }
 
 // The slices of a volume in ascending position.
@@ -154,21 +154,21 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
 
   for (int i = 0; i < slices; ++i) {
     // A volume without this slice, or with a short one, contributes zeros.
-    std::vector<uint16_t> timeCourse(written.size() * sliceValues, 0);
+    std::vector<int16_t> timeCourse(written.size() * sliceValues, 0);
     for (size_t v = 0; v < written.size(); ++v) {
       if (static_cast<size_t>(i) >= written[v].size()) continue;
       const std::vector<T>& slice = *written[v][i];
       const size_t count = std::min(slice.size(), sliceValues);
       for (size_t k = 0; k < count; ++k) {
-        timeCourse[v * sliceValues + k] = static_cast<uint16_t>(static_cast<int16_t>(slice[k]));
+        timeCourse[v * sliceValues + k] = static_cast<int16_t>(slice[k]);
       }
     }
     const std::string path = dir + name + "_" + std::to_string(slices - i) + ".stc";
     if (ConfirmOverwrite(path.c_str()) != wxID_YES) continue;
     FileWriter out(path);
     if (!out.IsOpen()) continue;
-    out.Write(LittleEndianBytes({static_cast<uint16_t>(rows), static_cast<uint16_t>(columns)}));
-    out.Write(LittleEndianBytes(timeCourse));
+    out.Write(StoredBytes(std::vector<int16_t>{static_cast<int16_t>(rows), static_cast<int16_t>(columns)}));
+    out.Write(StoredBytes(timeCourse));
     out.Close();
   }
 }
@@ -217,7 +217,11 @@ void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir
     FileWriter out(base + ".v16");
     if (out.IsOpen()) {
       WriteCubeHeader(out);
-      out.Write(StoredBytes(cube.V16()));
+      // Plane by plane, so that no second copy of the cube is made.
+      const size_t plane = VmrCube::kSide * VmrCube::kSide;
+      for (size_t offset = 0; offset < cube.V16().size(); offset += plane) {
+        out.Write(StoredBytes(cube.V16().data() + offset, plane));
+      }
       out.Close();
     }
   }

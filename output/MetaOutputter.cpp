@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -185,9 +186,12 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     ListedVolume& volume = listed[entry.second];
     volume.directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    float d = 0;
     if (placed) {
-      float d = 0;
       for (int i = 0; i < 3; ++i) d += position[i] * normal[i];
+    }
+    // A position that is no number (overflowing values) cannot be ordered either.
+    if (placed && std::isfinite(d)) {
       volume.placed[d] = name;
     } else {
       volume.unplaced[path] = name;

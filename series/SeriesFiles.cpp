@@ -27,7 +27,7 @@ void SeriesFiles::AddFile(const char* path) {
   if (!file.Find("TEMPORAL_POSITION_ID", id.temporalPositionId)) {
     file.Find("SEQUENCE_NAME", id.sequenceName);
     file.Find("ECHO_NUMBER", id.echoNumber);
-    file.Find(GetSeriesKind(path) == kNumarisMosaic ? "INSTANCE_NUMBER" : "ACQUISITION_NUMBER",
+    file.Find(GetSeriesKind(file) == kNumarisMosaic ? "INSTANCE_NUMBER" : "ACQUISITION_NUMBER",
               id.acquisitionNumber);
     file.Find("TRIGGER_TIME", id.triggerTime);
   }

@@ -22,6 +22,10 @@ SeriesClass Kind(int kind) {
 
 SeriesClass ClassifySeries(const char* path) {
   DicomFile file(path);
+  return ClassifySeries(file);
+}
+
+SeriesClass ClassifySeries(DicomFile& file) {
   std::string manufacturer;
   file.Find("MANUFACTURER", manufacturer);
   if (!Contains(manufacturer, "SIEMENS")) return Kind(kPlainSeries);
@@ -49,5 +53,7 @@ SeriesClass ClassifySeries(const char* path) {
 }
 
 int GetSeriesKind(const char* path) { return ClassifySeries(path).kind; }
+
+int GetSeriesKind(DicomFile& file) { return ClassifySeries(file).kind; }
 
 }  // namespace zel

@@ -3,6 +3,8 @@
 
 namespace zel {
 
+class DicomFile;
+
 enum SeriesKind { kPlainSeries = 0, kNumarisMosaic = 3, kSyngoMosaic = 6 };
 
 struct SeriesClass {
@@ -15,5 +17,8 @@ struct SeriesClass {
 // 3: Numaris (VA13) mosaic with raw matrix 64; 6: syngo mosaic; 0: anything else.
 int GetSeriesKind(const char* path);
 SeriesClass ClassifySeries(const char* path);
+// The same for a file already open.
+int GetSeriesKind(DicomFile& file);
+SeriesClass ClassifySeries(DicomFile& file);
 
 }  // namespace zel

@@ -46,6 +46,8 @@ std::vector<Listed> ParseDump(const std::string& text) {
 
 bool SameVr(const std::string& ours, const std::string& theirs, bool explicitVr, unsigned group) {
   if (ours == theirs) return true;
+  // dcmdump shows a UN value of undefined length as the sequence it holds.
+  if (ours == "UN" && theirs == "SQ") return true;
   if (explicitVr) return false;
   // Implicit VR: private elements are described by our dictionaries, not by dcmtk's
   // private dictionary; dcmtk resolves "US or SS" and "OB or OW" by the data.
@@ -79,6 +81,10 @@ TEST(DcmdumpAgreement, FilesBuiltHere) {
   leaf.Text(0x0008, 0x0100, "SH", "T-A0100").Raw(0x0009, 0x1001, "OB", std::string(3, '\1'));
   DataSet item;
   item.Text(0x0008, 0x0104, "LO", "meaning").Sequence(0x0008, 0x1140, {leaf, leaf});
+  // A private sequence stored as UN: implicit-VR items even in an explicit-VR file.
+  std::string implicitItems = std::string("\xFE\xFF\x00\xE0\xFF\xFF\xFF\xFF", 8) +
+                              item.Encode(Syntax::ImplicitLittle) + std::string("\xFE\xFF\x0D\xE0\0\0\0\0", 8) +
+                              std::string("\xFE\xFF\xDD\xE0\0\0\0\0", 8);
   DataSet data = testdicom::MakeMrImage({});
   data.Sequence(0x0008, 0x1115, {item, leaf})
       .Sequence(0x0008, 0x1140, {leaf}, false, false)
@@ -89,7 +95,8 @@ TEST(DcmdumpAgreement, FilesBuiltHere) {
       .F64(0x0018, 0x9087, {1000.0})
       .Text(0x0018, 0x1030, "LO", "protocol")
       .Raw(0x0040, 0xA160, "UT", std::string(301, 't') + " ")
-      .Raw(0x0008, 0x0119, "UC", "long code value ");
+      .Raw(0x0008, 0x0119, "UC", "long code value ")
+      .Undefined(0x0011, 0x1001, "UN", implicitItems);
   testdicom::CsaHeader csa;
   csa.Add("NumberOfImagesInMosaic", {"36"}, 5);
   testdicom::AddCsaHeaders(data, csa.Encode(), csa.Encode());

@@ -156,6 +156,32 @@ TEST_F(DicomFileTest, SkipsSequencesOfEveryShape) {
   }
 }
 
+// The items of a private sequence stored as UN of undefined length, encoded in implicit VR.
+std::string ImplicitItems() {
+  DataSet inner;
+  inner.Text(0x0009, 0x0010, "LO", "INNER").Sequence(0x0009, 0x1002, {DataSet().Text(0x0009, 0x1003, "LO", "deep")});
+  std::string item = inner.Encode(Syntax::ImplicitLittle);
+  std::string items;
+  for (int i = 0; i < 2; ++i) {
+    items += std::string("\xFE\xFF\x00\xE0\xFF\xFF\xFF\xFF", 8) + item + std::string("\xFE\xFF\x0D\xE0\0\0\0\0", 8);
+  }
+  return items + std::string("\xFE\xFF\xDD\xE0\0\0\0\0", 8);
+}
+
+TEST_F(DicomFileTest, SequenceStoredAsUnknownHoldsImplicitItems) {
+  DataSet data = testdicom::MakeMrImage({});
+  data.Undefined(0x0009, 0x1001, "UN", ImplicitItems());
+  DicomFile file(Write(data, Syntax::ExplicitLittle));
+  ASSERT_FALSE(file.HasError()) << file.GetErrorText();
+  std::string text;
+  EXPECT_TRUE(file.Find("PATIENT_NAME", text));
+  EXPECT_EQ(text, "DOE^JOHN");
+  std::vector<DicomElement> list = file.GetElementList();
+  ASSERT_EQ(list.size(), data.Elements().size());
+  EXPECT_EQ(list.back().tag, DicomTag(0x7FE0, 0x0010));
+  EXPECT_EQ(file.GetPixelDataOffset() + 32, static_cast<int32_t>(file.GetFileSize()));
+}
+
 TEST_F(DicomFileTest, SearchRewindsAndStopsAtTheFirstGreaterTag) {
   DataSet data = testdicom::MakeMrImage({});
   // An element out of order after the pixel data: a search stops before it.

@@ -233,6 +233,53 @@ TEST_F(MetaOutputterTest, HeaderOnlyFilesWithoutPositionComeLastByPath) {
             (std::vector<std::string>{"e.dcm", "c.dcm", "a.dcm", "b.dcm", "d.dcm"}));
 }
 
+TEST(MetaOutputterHeaderOnly, WithoutAUsableOrientationFilesAreListedByPath) {
+  // No orientation at all, and one whose slice normal overflows to infinity.
+  for (bool absent : {true, false}) {
+    SCOPED_TRACE(absent ? "absent" : "overflowing");
+    testsupport::TempDir files;
+    testsupport::LogCapture log;
+    zel::Converter converter(zel::kMetaImageFormat);
+    for (const char* name : {"c.dcm", "a.dcm", "b.dcm"}) {
+      testdicom::MrImage image;
+      image.instance = name[0];
+      image.position[2] = 'c' - name[0];
+      image.orientation[0] = image.orientation[4] = 1e30;
+      DataSet data = testdicom::MakeMrImage(image);
+      if (absent) data.Remove(0x0020, 0x0037);
+      testdicom::WriteFile(files.File(name), data);
+      converter.AddFile(files.File(name).c_str(), false);
+    }
+    const std::string uid = converter.GetSeriesList().at(0);
+    dynamic_cast<zel::MetaOutputter&>(*converter.outputter).headerOnly = true;
+    converter.outputter->SetOutputName(uid, "S");
+    converter.ConvertAll({{uid, files.File("unused/")}});
+    const std::vector<std::string> lines = SplitCrLfLines(ReadFileBytes(files.File("S.mhd")));
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()),
+              (std::vector<std::string>{"a.dcm", "b.dcm", "c.dcm"}));
+  }
+}
+
+TEST_F(MetaOutputterTest, HeaderOnlySizeOfEachVolumeIsTheNumberOfFilesItLists) {
+  // Echo 1 at three positions, echo 2 at two: five files, two volumes.
+  const struct {
+    int echo, z;
+  } files[] = {{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}};
+  for (const auto& f : files) {
+    testdicom::MrImage image;
+    image.echo = f.echo;
+    image.instance = 10 * f.echo + f.z;
+    image.position[2] = 5.0 * f.z;
+    Add("e" + std::to_string(f.echo) + "_" + std::to_string(f.z) + ".dcm", testdicom::MakeMrImage(image));
+  }
+  Meta().headerOnly = true;
+  converter.outputter->SetOutputName(Uid(), "S");
+  Convert();
+  EXPECT_EQ(Lines(input.File("S_1.mhd")).at(1), "DimSize = 4 4 3");
+  EXPECT_EQ(Lines(input.File("S_2.mhd")).at(1), "DimSize = 4 4 2");
+}
+
 TEST_F(MetaOutputterTest, HeaderOnlyOneHeaderPerVolumeInItsDirectory) {
   for (int acquisition = 1; acquisition <= 2; ++acquisition) {
     for (int z = 0; z < 2; ++z) {

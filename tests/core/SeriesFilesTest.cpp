@@ -14,7 +14,7 @@ namespace {
 using testdicom::DataSet;
 using testdicom::MrImage;
 
-struct FileSpec {
+struct TestFile {
   std::string name;
   int instance = 1;
   int acquisition = 1;
@@ -27,33 +27,33 @@ struct FileSpec {
   std::string sop;       // empty: derived from the instance
 };
 
-FileSpec Spec(const std::string& name, int instance, int acquisition, int echo, double z,
+TestFile File(const std::string& name, int instance, int acquisition, int echo, double z,
               const std::string& temporal = "", const std::string& sequence = "", const std::string& trigger = "",
               const std::string& imageType = "ORIGINAL\\PRIMARY\\M\\ND", const std::string& sop = "") {
   return {name, instance, acquisition, echo, z, temporal, sequence, trigger, imageType, sop};
 }
 
-DataSet MakeFile(const FileSpec& spec) {
+DataSet MakeFile(const TestFile& entry) {
   MrImage image;
-  image.instance = spec.instance;
-  image.acquisition = spec.acquisition;
-  image.echo = spec.echo;
-  image.position[2] = spec.z;
-  image.imageType = spec.imageType;
-  image.sopUid = spec.sop;
+  image.instance = entry.instance;
+  image.acquisition = entry.acquisition;
+  image.echo = entry.echo;
+  image.position[2] = entry.z;
+  image.imageType = entry.imageType;
+  image.sopUid = entry.sop;
   DataSet data = testdicom::MakeMrImage(image);
-  if (!spec.temporal.empty()) data.Text(0x0020, 0x0100, "IS", spec.temporal);
-  if (!spec.sequence.empty()) data.Text(0x0018, 0x0024, "SH", spec.sequence);
-  if (!spec.trigger.empty()) data.Text(0x0018, 0x1060, "DS", spec.trigger);
+  if (!entry.temporal.empty()) data.Text(0x0020, 0x0100, "IS", entry.temporal);
+  if (!entry.sequence.empty()) data.Text(0x0018, 0x0024, "SH", entry.sequence);
+  if (!entry.trigger.empty()) data.Text(0x0018, 0x1060, "DS", entry.trigger);
   return data;
 }
 
-// A handler filled with `specs`, written to `dir` in the given order.
-std::unique_ptr<zel::SeriesHandler> MakeSeries(const testsupport::TempDir& dir, const std::vector<FileSpec>& specs) {
+// A handler filled with `entries`, written to `dir` in the given order.
+std::unique_ptr<zel::SeriesHandler> MakeSeries(const testsupport::TempDir& dir, const std::vector<TestFile>& entries) {
   auto handler = std::make_unique<zel::SeriesHandler>();
-  for (const FileSpec& spec : specs) {
-    testdicom::WriteFile(dir.File(spec.name), MakeFile(spec));
-    handler->AddFile(dir.File(spec.name).c_str());
+  for (const TestFile& entry : entries) {
+    testdicom::WriteFile(dir.File(entry.name), MakeFile(entry));
+    handler->AddFile(dir.File(entry.name).c_str());
   }
   return handler;
 }
@@ -82,34 +82,34 @@ std::vector<size_t> SliceCounts(zel::SeriesHandler& handler) {
 TEST(SeriesFiles, GroupsFilesIntoVolumes) {
   struct Case {
     const char* what;
-    std::vector<FileSpec> files;
+    std::vector<TestFile> files;
     std::vector<std::string> keys;
     std::vector<size_t> slices;
   } cases[] = {
       {"the Temporal Position Identifier alone decides; the fallback fields keep their defaults",
-       {Spec("a", 1, 7, 1, 0, "1", "epi", "10"),
-        Spec("b", 2, 8, 2, 1, "1", "epi2", "20"),
-        Spec("c", 3, 9, 1, 0, "2", "epi", "30"),
-        Spec("d", 4, 1, 3, 1, "2", "epi3", "40")},
+       {File("a", 1, 7, 1, 0, "1", "epi", "10"),
+        File("b", 2, 8, 2, 1, "1", "epi2", "20"),
+        File("c", 3, 9, 1, 0, "2", "epi", "30"),
+        File("d", 4, 1, 3, 1, "2", "epi3", "40")},
        {"t1 a0 e0 s g0 d0", "t2 a0 e0 s g0 d0"},
        {2, 2}},
       {"without the identifier sequence name and trigger time tell volumes apart",
-       {Spec("a", 1, 1, 1, 0, "", "ep_b5", "0"),
-        Spec("b", 2, 1, 1, 1, "", "ep_b5", "0"),
-        Spec("c", 3, 1, 1, 0, "", "ep_b1500", "0"),
-        Spec("d", 4, 1, 1, 0, "", "ep_b5", "250")},
+       {File("a", 1, 1, 1, 0, "", "ep_b5", "0"),
+        File("b", 2, 1, 1, 1, "", "ep_b5", "0"),
+        File("c", 3, 1, 1, 0, "", "ep_b1500", "0"),
+        File("d", 4, 1, 1, 0, "", "ep_b5", "250")},
        {"t0 a1 e1 sep_b1500 g0 d0", "t0 a1 e1 sep_b5 g0 d0", "t0 a1 e1 sep_b5 g250 d0"},
        {1, 2, 1}},
       {"a dual-echo series is ordered by acquisition, then echo",
-       {Spec("a", 1, 2, 2, 0), Spec("b", 2, 2, 1, 0), Spec("c", 3, 1, 2, 0), Spec("d", 4, 1, 1, 0),
-        Spec("e", 5, 2, 2, 1), Spec("f", 6, 2, 1, 1), Spec("g", 7, 1, 2, 1), Spec("h", 8, 1, 1, 1)},
+       {File("a", 1, 2, 2, 0), File("b", 2, 2, 1, 0), File("c", 3, 1, 2, 0), File("d", 4, 1, 1, 0),
+        File("e", 5, 2, 2, 1), File("f", 6, 2, 1, 1), File("g", 7, 1, 2, 1), File("h", 8, 1, 1, 1)},
        {"t0 a1 e1 s g0 d0", "t0 a1 e2 s g0 d0", "t0 a2 e1 s g0 d0", "t0 a2 e2 s g0 d0"},
        {2, 2, 2, 2}},
       {"derived images form volumes after the original ones of their acquisition",
-       {Spec("a", 1, 1, 1, 0, "", "", "", "DERIVED\\PRIMARY\\ADC"),
-        Spec("b", 2, 2, 1, 0),
-        Spec("c", 3, 1, 1, 0),
-        Spec("d", 4, 1, 1, 1)},
+       {File("a", 1, 1, 1, 0, "", "", "", "DERIVED\\PRIMARY\\ADC"),
+        File("b", 2, 2, 1, 0),
+        File("c", 3, 1, 1, 0),
+        File("d", 4, 1, 1, 1)},
        {"t0 a1 e1 s g0 d0", "t0 a1 e1 s g0 d1", "t0 a2 e1 s g0 d0"},
        {2, 1, 1}},
   };
@@ -124,9 +124,9 @@ TEST(SeriesFiles, GroupsFilesIntoVolumes) {
 
 TEST(SeriesFiles, SixtyFilesInThreeAcquisitions) {
   testsupport::TempDir dir;
-  std::vector<FileSpec> specs;
-  for (int i = 0; i < 60; ++i) specs.push_back(Spec("im" + std::to_string(i + 1), i + 1, 3 - i % 3, 1, i / 3));
-  auto handler = MakeSeries(dir, specs);
+  std::vector<TestFile> entries;
+  for (int i = 0; i < 60; ++i) entries.push_back(File("im" + std::to_string(i + 1), i + 1, 3 - i % 3, 1, i / 3));
+  auto handler = MakeSeries(dir, entries);
   EXPECT_EQ(Keys(handler->GetSeriesFiles()),
             (std::vector<std::string>{"t0 a1 e1 s g0 d0", "t0 a2 e1 s g0 d0", "t0 a3 e1 s g0 d0"}));
   EXPECT_EQ(SliceCounts(*handler), (std::vector<size_t>{20, 20, 20}));
@@ -134,7 +134,7 @@ TEST(SeriesFiles, SixtyFilesInThreeAcquisitions) {
 
   // One file more in acquisition 2: 61 / 3 is still 20, that volume holds 21 slices.
   handler->AddFile(dir.File("im1").c_str());  // the same file again changes nothing
-  FileSpec extra = Spec("im61", 61, 2, 1, 20.5);
+  TestFile extra = File("im61", 61, 2, 1, 20.5);
   testdicom::WriteFile(dir.File(extra.name), MakeFile(extra));
   handler->AddFile(dir.File(extra.name).c_str());
   EXPECT_EQ(handler->GetSeriesFiles().files.size(), 61u);
@@ -159,8 +159,8 @@ TEST(SeriesFiles, NumarisMosaicsUseTheInstanceNumberAsAcquisition) {
 
 TEST(SeriesFiles, ASopInstanceSeenBeforeIsIgnored) {
   testsupport::TempDir dir;
-  auto handler = MakeSeries(dir, {Spec("b", 1, 1, 1, 0, "", "", "", "ORIGINAL", "1.2.3.99"),
-                                  Spec("a", 2, 1, 1, 5, "", "", "", "ORIGINAL", "1.2.3.99")});
+  auto handler = MakeSeries(dir, {File("b", 1, 1, 1, 0, "", "", "", "ORIGINAL", "1.2.3.99"),
+                                  File("a", 2, 1, 1, 5, "", "", "", "ORIGINAL", "1.2.3.99")});
   const zel::SeriesFiles& files = handler->GetSeriesFiles();
   ASSERT_EQ(files.files.size(), 1u);
   EXPECT_EQ(files.files.begin()->first, dir.File("b"));
@@ -180,7 +180,7 @@ TEST(SeriesFiles, FirstFileAnswersAndAnEmptyTableAnswersNothing) {
   EXPECT_EQ(number, 7);
 
   testsupport::TempDir dir;
-  auto handler = MakeSeries(dir, {Spec("im2", 2, 1, 1, 0), Spec("im10", 10, 1, 1, 1)});
+  auto handler = MakeSeries(dir, {File("im2", 2, 1, 1, 0), File("im10", 10, 1, 1, 1)});
   const zel::SeriesFiles& files = handler->GetSeriesFiles();
   // "im10" sorts before "im2": it is the first file.
   EXPECT_TRUE(files.Find("INSTANCE_NUMBER", number));
@@ -194,7 +194,7 @@ TEST(SeriesFiles, FirstFileAnswersAndAnEmptyTableAnswersNothing) {
 
 TEST(SeriesFiles, TheLaterPathWinsAPositionAndTheLossIsReported) {
   testsupport::TempDir dir;
-  auto handler = MakeSeries(dir, {Spec("im2", 2, 1, 1, 0), Spec("im10", 10, 1, 1, 0), Spec("im3", 3, 1, 1, 1)});
+  auto handler = MakeSeries(dir, {File("im2", 2, 1, 1, 0), File("im10", 10, 1, 1, 0), File("im3", 3, 1, 1, 1)});
   testsupport::LogCapture log;
   zel::VolumeMap<unsigned short> volumes;
   handler->GetVolumes(volumes);
@@ -211,9 +211,9 @@ TEST(SeriesFiles, TheLaterPathWinsAPositionAndTheLossIsReported) {
 
 TEST(SeriesFiles, SetAsideFilesAreCountedOncePerSeries) {
   testsupport::TempDir dir;
-  auto handler = MakeSeries(dir, {Spec("a1", 1, 1, 1, 0), Spec("a2", 2, 1, 1, 0), Spec("a3", 3, 1, 1, 0),
-                                  Spec("b1", 4, 2, 1, 0), Spec("b2", 5, 2, 1, 1),
-                                  Spec("c1", 6, 3, 1, 0), Spec("c2", 7, 3, 1, 0)});
+  auto handler = MakeSeries(dir, {File("a1", 1, 1, 1, 0), File("a2", 2, 1, 1, 0), File("a3", 3, 1, 1, 0),
+                                  File("b1", 4, 2, 1, 0), File("b2", 5, 2, 1, 1),
+                                  File("c1", 6, 3, 1, 0), File("c2", 7, 3, 1, 0)});
   testsupport::LogCapture log;
   EXPECT_EQ(SliceCounts(*handler), (std::vector<size_t>{1, 2, 1}));
   EXPECT_EQ(log.Errors(),

@@ -1,10 +1,11 @@
-"""Real Siemens mosaics, converted to SPM Analyze, hold the volumes nibabel de-mosaics.
+"""Real Siemens mosaics converted to SPM Analyze and MetaImage hold the volumes nibabel builds.
 
 Every mosaic series in ../shared/fixtures is converted by tessary_test_convert; every
-".hdr"/".img" pair must have one tile's rows and columns and one slice per image in the
-mosaic, and its voxels must be the volume nibabel builds from one of the DICOM files,
-turned by 180 degrees in the slice plane as the SPM writer stores it, slices in tile order
-(reversed when the protocol has "sSliceArray.ucImageNumbTra").
+volume written (".hdr"/".img" or ".mhd"/".raw") must have one tile's rows and columns and
+one slice per image in the mosaic, and its voxels must be the volume nibabel builds from
+one of the DICOM files (for Analyze turned by 180 degrees in the slice plane, as the SPM
+writer stores it), slices in tile order, reversed when the protocol has
+"sSliceArray.ucImageNumbTra".
 """
 import json
 import os
@@ -34,44 +35,81 @@ def nibabel_volume(path):
     return np.asarray(wrapper.get_data())
 
 
+def read_analyze(root):
+    """(label, volume as rows x columns x slices) of every Analyze pair under root."""
+    volumes = []
+    for header in sorted(os.path.join(d, f) for d, _, fs in os.walk(root) for f in fs if f.endswith(".hdr")):
+        written = np.asanyarray(nib.AnalyzeImage.from_filename(header).dataobj)
+        if written.ndim != 4 or written.shape[3] != 1:
+            volumes.append((header, None, written.shape))
+            continue
+        # Back to the DICOM layout: rows first, turned back by 180 degrees.
+        volume = np.stack([np.rot90(written[:, :, k, 0].T, 2) for k in range(written.shape[2])], axis=2)
+        volumes.append((header, volume, written.shape))
+    return volumes
+
+
+def read_metaimage(root):
+    """(label, volume as rows x columns x slices) of every MetaImage pair under root."""
+    volumes = []
+    for header in sorted(os.path.join(d, f) for d, _, fs in os.walk(root) for f in fs if f.endswith(".mhd")):
+        fields = {}
+        with open(header, newline="") as stream:
+            for line in stream.read().split("\r\n"):
+                if " = " in line:
+                    key, value = line.split(" = ", 1)
+                    fields[key] = value
+        columns, rows, slices = (int(v) for v in fields["DimSize"].split())
+        dtype = {"MET_USHORT": "<u2", "MET_SHORT": "<i2"}[fields["ElementType"]]
+        data = np.fromfile(os.path.join(os.path.dirname(header), fields["ElementDataFile"]), dtype=dtype)
+        if data.size != rows * columns * slices:
+            volumes.append((header, None, data.shape))
+            continue
+        volumes.append((header, data.reshape(slices, rows, columns).transpose(1, 2, 0), (columns, rows, slices)))
+    return volumes
+
+
+FORMATS = (("SPM Analyze", "0", read_analyze), ("MetaImage", "1", read_metaimage))
+
+
 def check_series(tool, name, facts, work):
     folder = os.path.join(FIXTURES, name)
     paths = sorted(os.path.join(folder, f["file"]) for f in facts)
-    root = os.path.join(work, "out_" + name)
-    result = subprocess.run([tool, "0", root] + paths, capture_output=True, text=True)
-    if result.returncode != 0:
-        return ["%s: the converter failed: %s" % (name, result.stderr.strip())]
     rows, columns, slices = facts[0]["nibabel_volume_shape"]
     reversed_order = bool(facts[0].get("MrPhoenixProtocol_has_ucImageNumbTra"))
     expected = {os.path.basename(p): nibabel_volume(p) for p in paths}
-    headers = sorted(os.path.join(d, f) for d, _, fs in os.walk(root) for f in fs if f.endswith(".hdr"))
     problems = []
-    if len(headers) != len(paths):
-        problems.append("%s: %d header files for %d mosaic images" % (name, len(headers), len(paths)))
-    unmatched = set(expected)
-    for header in headers:
-        label = "%s: %s" % (name, os.path.relpath(header, root))
-        written = np.asanyarray(nib.AnalyzeImage.from_filename(header).dataobj)
-        if written.shape != (columns, rows, slices, 1):
-            problems.append("%s: shape %s, expected %s" % (label, written.shape, (columns, rows, slices, 1)))
+    for format_name, index, read in FORMATS:
+        root = os.path.join(work, "out_%s_%s" % (index, name))
+        result = subprocess.run([tool, index, root] + paths, capture_output=True, text=True)
+        if result.returncode != 0:
+            problems.append("%s, %s: the converter failed: %s" % (name, format_name, result.stderr.strip()))
             continue
-        # Back to the DICOM layout: rows first, turned back by 180 degrees, tile order.
-        volume = np.stack([np.rot90(written[:, :, k, 0].T, 2) for k in range(slices)], axis=2)
-        if reversed_order:
-            volume = volume[:, :, ::-1]
-        match = None
-        for file in sorted(unmatched):
-            source = expected[file]
-            stored = np.zeros_like(volume) if source is None else source.astype(written.dtype)
-            if np.array_equal(volume, stored):
-                match = file
-                break
-        if match is None:
-            problems.append("%s: no mosaic image of the series has these voxels" % label)
-        else:
-            unmatched.discard(match)
-    if unmatched:
-        problems.append("%s: images never written: %s" % (name, sorted(unmatched)))
+        written = read(root)
+        if len(written) != len(paths):
+            problems.append("%s, %s: %d volumes for %d mosaic images" % (name, format_name, len(written), len(paths)))
+        unmatched = set(expected)
+        for header, volume, shape in written:
+            label = "%s: %s" % (name, os.path.relpath(header, root))
+            if volume is None or volume.shape != (rows, columns, slices):
+                problems.append("%s: shape %s, expected %d rows, %d columns, %d slices" %
+                                (label, shape, rows, columns, slices))
+                continue
+            if reversed_order:
+                volume = volume[:, :, ::-1]
+            match = None
+            for file in sorted(unmatched):
+                source = expected[file]
+                stored = np.zeros_like(volume) if source is None else source.astype(volume.dtype)
+                if np.array_equal(volume, stored):
+                    match = file
+                    break
+            if match is None:
+                problems.append("%s: no mosaic image of the series has these voxels" % label)
+            else:
+                unmatched.discard(match)
+        if unmatched:
+            problems.append("%s, %s: images never written: %s" % (name, format_name, sorted(unmatched)))
     return problems
 
 

@@ -144,6 +144,16 @@ DataSet& DataSet::Raw(uint16_t group, uint16_t element, const std::string& vr, c
   return Put(std::move(e));
 }
 
+DataSet& DataSet::Undefined(uint16_t group, uint16_t element, const std::string& vr, const std::string& bytes) {
+  Element e;
+  e.group = group;
+  e.element = element;
+  e.vr = vr;
+  e.value = bytes;
+  e.undefinedLength = true;
+  return Put(std::move(e));
+}
+
 DataSet& DataSet::U16(uint16_t g, uint16_t e, const std::vector<uint16_t>& v, const std::string& vr) {
   return Raw(g, e, vr, Bytes(v));
 }

@@ -44,6 +44,8 @@ class DataSet {
   // A sequence of the given items; undefined lengths close with delimiters.
   DataSet& Sequence(uint16_t group, uint16_t element, const std::vector<DataSet>& items,
                     bool undefinedLength = true, bool undefinedItemLength = true);
+  // A value of undefined length whose bytes (items and delimiters included) are written as given.
+  DataSet& Undefined(uint16_t group, uint16_t element, const std::string& vr, const std::string& bytes);
   // Pixel data (7FE0,0010) as OW from 16-bit samples, or as OB from bytes.
   DataSet& Pixels16(const std::vector<uint16_t>& samples);
   DataSet& Pixels8(const std::vector<uint8_t>& samples);

@@ -1,0 +1,47 @@
+// The options and paths of one tessary-convert call.
+#pragma once
+
+#include "cli/OverwritePolicy.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zel {
+
+// A call the tool cannot run; the message says why, in one line.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct CommandLine {
+  enum class Task { Convert, List, Info, Dump, Help, Version };
+
+  Task task = Task::Convert;
+  int format = 0;                  // the output format index: 0 SPM Analyze, 1 MetaImage, 2 BrainVoyager
+  std::string outputDir;           // empty: the working directory
+  bool flat = false;               // every series in the output root
+  int skipVolumes = 0;
+  bool v16 = false;
+  bool headerOnly = false;
+  std::vector<std::string> fields;
+  std::vector<std::string> series;                         // empty: every series
+  std::vector<std::pair<std::string, std::string>> names;  // series UID, output name
+  OverwritePolicy::Mode overwrite = OverwritePolicy::Mode::Never;
+  bool overwriteGiven = false;
+  bool anyExtension = false;
+  bool quiet = false;
+  std::string infoUid;
+  std::string dumpFile;
+  std::vector<std::string> paths;
+};
+
+// Reads the arguments (argv[0] is the program); throws UsageError.
+CommandLine ParseCommandLine(int argc, char** argv);
+
+// The text of --help.
+std::string UsageText();
+
+}  // namespace zel

@@ -1,0 +1,15 @@
+// Hands the collected input files to the converter, showing how far it has got.
+#pragma once
+
+#include "cli/InputFiles.h"
+
+namespace zel {
+
+class Console;
+class ConsoleLog;
+class Converter;
+
+// The number of files the converter refused (each reported by the core).
+int AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console, const ConsoleLog& log);
+
+}  // namespace zel

@@ -1,0 +1,41 @@
+// What the command line chooses in the converter: the writer's options, the series to
+// convert, their output names, and the directory of each.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zel {
+
+class Converter;
+struct CommandLine;
+
+// Every --field must be a name of the generic dictionary that the MetaImage options offer
+// (names starting with "MF" are the file meta group's and are not offered); throws UsageError.
+void CheckFieldNames(const std::vector<std::string>& fields);
+
+// Sets the options of the converter's writer: skipped volumes and .v16 (BrainVoyager),
+// header-only and extra fields (MetaImage).
+void ApplyWriterOptions(Converter& converter, const CommandLine& line);
+
+// A UID as it is printed: a value padded with a NUL to even length ends before the NUL.
+std::string PrintedUid(const std::string& uid);
+
+// The registered UID that `uid` names, as stored or as printed; throws UsageError
+// naming `option` when there is none.
+std::string FindSeries(Converter& converter, const std::string& uid, const char* option);
+
+// The series asked for (every series when none was named), in UID order; applies the
+// --name renames. Throws UsageError for a UID that names no series.
+std::vector<std::string> ChooseSeries(Converter& converter, const CommandLine& line);
+
+// The output root: --output without trailing "/", or the working directory.
+std::string OutputRoot(const CommandLine& line);
+
+// Series UID -> output directory (ending in "/"), laid out as the desktop program's
+// output tree lays it out.
+std::map<std::string, std::string> MakeJobs(Converter& converter, const std::vector<std::string>& uids,
+                                            const std::string& root, bool separateDirectories);
+
+}  // namespace zel

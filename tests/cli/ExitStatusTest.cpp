@@ -1,0 +1,160 @@
+// Exit status 0 when everything asked for was written, 1 when an input file or a series
+// was refused or an output file could not be written, 2 on bad usage with a hint to --help.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::Convert;
+using testsupport::TempDir;
+
+const std::string kHint = "Try 'tessary-convert --help' for more information.\n";
+
+TEST(ExitStatus, BadUsageIsTwoWithOneLineAndTheHint) {
+  TempDir temp;
+  clitest::WriteAllSeries(temp.File("in"));
+  const std::string in = temp.File("in");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--bogus", in}, "unknown option '--bogus'"},
+      {{"-x", in}, "unknown option '-x'"},
+      {{"-f", "nifti", in}, "unknown format 'nifti' (use spm, meta or bv)"},
+      {{in, "--format"}, "option '--format' needs a value"},
+      {{"--overwrite", "sometimes", in}, "unknown overwrite answer 'sometimes' (use ask, always or never)"},
+      {{"--skip-volumes", "-1", "-f", "bv", in}, "--skip-volumes needs a whole number of 0 or more, not '-1'"},
+      {{"--v16", in}, "--v16 needs --format bv"},
+      {{"--header-only", "-f", "bv", in}, "--header-only needs --format meta"},
+      {{"-f", "meta", "--field", "NOT_A_NAME", in}, "--field NOT_A_NAME: not an element name of the data dictionary"},
+      {{"-f", "meta", "--field", "MF_GROUP_LENGTH", in},
+       "--field MF_GROUP_LENGTH: not an element name of the data dictionary"},
+      {{"--name", "no-equals-sign", in}, "--name needs UID=NAME, not 'no-equals-sign'"},
+      {{"--list", "--info", "2.25.1001", in}, "choose one of --list, --info and --dump"},
+      {{"-q"}, "no file or folder given"},
+      {{"-q", "--series", "9.9.9", in}, "--series 9.9.9: no such series among the files given"},
+      {{"-q", "--name", "9.9.9=x", in}, "--name 9.9.9: no such series among the files given"},
+      {{"-q", "--info", "9.9.9", in}, "--info 9.9.9: no such series among the files given"},
+  };
+  for (const auto& c : cases) {
+    testsupport::ProgramResult run = Convert(c.arguments, "", temp.Path().string());
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_EQ(run.err, "tessary-convert: " + c.message + "\n" + kHint);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(fs::exists(temp.File("DOE^JOHN")));
+}
+
+TEST(ExitStatus, HelpAndVersionAreZero) {
+  testsupport::ProgramResult help = Convert({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tessary-convert [options] PATH...\n", 0), 0u);
+  testsupport::ProgramResult version = Convert({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("tessary-convert ", 0), 0u);
+}
+
+TEST(ExitStatus, ZeroWhenEverythingIsWrittenAWarningIncluded) {
+  TempDir temp;
+  clitest::WriteAllSeries(temp.File("in"));
+  testsupport::ProgramResult run = Convert({"-q", "-o", temp.File("out"), temp.File("in")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  // An 8-bit functional series makes the BrainVoyager writer warn; its files are written
+  // all the same.
+  clitest::WriteMosaicSeries(temp.File("in8"), 8);
+  run = Convert({"-q", "-f", "bv", "-o", temp.File("bv"), temp.File("in8")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "Warning: data isn't 16 bit.\n");
+  EXPECT_EQ(clitest::ReadTree(temp.File("bv")).size(), 5u);
+}
+
+TEST(ExitStatus, OneWhenAnInputFileIsRefusedTheRestIsConverted) {
+  TempDir temp;
+  clitest::WritePlainSeries(temp.File("in"));
+  std::FILE* junk = std::fopen(temp.File("in/notes.dcm").c_str(), "wb");
+  ASSERT_NE(junk, nullptr);
+  std::fputs("not a DICOM file", junk);
+  std::fclose(junk);
+  testsupport::ProgramResult run = Convert({"-q", "-o", temp.File("out"), temp.File("in")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, temp.File("in/notes.dcm") + ": File is <128 bytes. Check network transfer.\n");
+  EXPECT_TRUE(fs::exists(temp.File("out/DOE^JOHN/4711_7/DOE^JOHN_4711_7_1.img")));
+
+  run = Convert({"-o", temp.File("out"), temp.File("in/nowhere"), temp.File("in")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(temp.File("in/nowhere") + ": no such file or folder\n"), std::string::npos);
+  EXPECT_NE(run.err.find(", 1 file refused."), std::string::npos) << run.err;
+}
+
+// Names that the folder walk skips are read when named on the command line, or with
+// --any-extension; files that are not DICOM are then reported one line each.
+TEST(ExitStatus, AnyExtensionReadsEveryFileAndReportsTheOthers) {
+  TempDir temp;
+  clitest::WritePlainSeries(temp.File("in"));
+  fs::rename(temp.File("in/plain/IM1.dcm"), temp.File("in/plain/MR.2.25.1001.1"));
+  fs::rename(temp.File("in/plain/IM2.dcm"), temp.File("in/plain/IM2.IMA"));
+  std::FILE* junk = std::fopen(temp.File("in/plain/readme.txt").c_str(), "wb");
+  ASSERT_NE(junk, nullptr);
+  std::fputs("notes", junk);
+  std::fclose(junk);
+
+  testsupport::ProgramResult walked = Convert({"-q", "--list", temp.File("in")});
+  EXPECT_EQ(walked.status, 0);
+  EXPECT_NE(walked.out.find("  files:   4\n"), std::string::npos) << walked.out;
+
+  testsupport::ProgramResult named = Convert({"-q", "--list", temp.File("in"), temp.File("in/plain/IM2.IMA")});
+  EXPECT_NE(named.out.find("  files:   5\n"), std::string::npos) << named.out;
+
+  testsupport::ProgramResult any = Convert({"-q", "--list", "--any-extension", temp.File("in")});
+  EXPECT_EQ(any.status, 1);
+  EXPECT_NE(any.out.find("  files:   6\n"), std::string::npos) << any.out;
+  EXPECT_EQ(any.err, temp.File("in/plain/readme.txt") + ": File is <128 bytes. Check network transfer.\n");
+}
+
+TEST(ExitStatus, OneWhenAnOutputFileCannotBeWritten) {
+  TempDir temp;
+  clitest::WritePlainSeries(temp.File("in"));
+  std::FILE* file = std::fopen(temp.File("taken").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+  // The output root lies below a file: no directory can be made there, not even by root.
+  testsupport::ProgramResult run = Convert({"-q", "-o", temp.File("taken/out"), temp.File("in")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("Cannot create SPM Analyze header file " + temp.File("taken/out") +
+                         "/DOE^JOHN/4711_7/DOE^JOHN_4711_7_1.hdr"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST(ExitStatus, OneWhenASeriesIsRefused) {
+  TempDir temp;
+  clitest::WriteMosaicSeries(temp.File("in"));
+  testsupport::ProgramResult run =
+      Convert({"-f", "bv", "--skip-volumes", "3", "-o", temp.File("out"), temp.File("in")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("\nSeries 2.25.1003 has 3 volumes. Cannot skip 3. No fmr project created.\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("\n0 series converted, 0 files written, 0 files skipped, 0 files refused, 1 series failed, "
+                         "5 files not written.\n"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST(ExitStatus, OneWhenNoSeriesIsFound) {
+  TempDir temp;
+  fs::create_directories(temp.File("empty"));
+  testsupport::ProgramResult run = Convert({"-o", temp.File("out"), temp.File("empty")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "No DICOM series found.\n");
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// The texts the program prints instead of converting: --list (the series and the files
+// each would give), --info (the core's information lines) and --dump (the header
+// viewer's saved-text layout).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "series/Converter.h"
+#include "support/DicomWriter.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::Convert;
+using testsupport::TempDir;
+
+TEST(Listing, ListShowsEachSeriesWithItsOutputFilesAndConvertsNothing) {
+  TempDir temp;
+  clitest::WritePlainSeries(temp.File("in"));
+  clitest::WriteMosaicSeries(temp.File("in"));
+  const std::string root = temp.File("out");
+  testsupport::ProgramResult run = Convert({"-q", "--list", "-o", root, temp.File("in")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "2.25.1001\n"
+            "  subject: DOE^JOHN\n"
+            "  study:   4711\n"
+            "  series:  7 (Axial T2)\n"
+            "  files:   6\n"
+            "  volumes: 2\n"
+            "  slices:  3\n"
+            "  kind:    plain\n"
+            "  output:  " + root + "/DOE^JOHN/4711_7/\n"
+            "           DOE^JOHN_4711_7_1.hdr\n"
+            "           DOE^JOHN_4711_7_1.img\n"
+            "           DOE^JOHN_4711_7_2.hdr\n"
+            "           DOE^JOHN_4711_7_2.img\n"
+            "2.25.1003\n"
+            "  subject: DOE^JOHN\n"
+            "  study:   4711\n"
+            "  series:  9 (BOLD run)\n"
+            "  files:   3\n"
+            "  volumes: 3\n"
+            "  slices:  4\n"
+            "  kind:    syngo mosaic\n"
+            "  output:  " + root + "/DOE^JOHN/4711_9/\n"
+            "           DOE^JOHN_4711_9_1.hdr\n"
+            "           DOE^JOHN_4711_9_1.img\n"
+            "           DOE^JOHN_4711_9_2.hdr\n"
+            "           DOE^JOHN_4711_9_2.img\n"
+            "           DOE^JOHN_4711_9_3.hdr\n"
+            "           DOE^JOHN_4711_9_3.img\n");
+  EXPECT_FALSE(fs::exists(root));
+
+  // The chosen writer, layout, series and names show in the list.
+  run = Convert({"-q", "--list", "-f", "bv", "--flat", "--series", clitest::kMosaicUid, "--name",
+                 std::string(clitest::kMosaicUid) + "=run 1", "-o", root, temp.File("in")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("  output:  " + root + "/\n"
+                         "           run_1.fmr\n"
+                         "           run_1_1.stc\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("2.25.1001"), std::string::npos);
+}
+
+TEST(Listing, InfoPrintsTheCoresInformationLines) {
+  TempDir temp;
+  clitest::WriteMosaicSeries(temp.File("in"));
+  std::string expected;
+  {
+    testsupport::LogCapture quiet;
+    zel::Converter converter(0);
+    for (const auto& entry : fs::directory_iterator(temp.File("in/mosaic")))
+      converter.AddFile(entry.path().string().c_str(), true);
+    for (const std::string& line : converter.GetStringInfo(converter.GetSeriesList().at(0)))
+      expected += line.c_str() + std::string("\n");
+  }
+  testsupport::ProgramResult run = Convert({"-q", "--info", clitest::kMosaicUid, temp.File("in")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, expected);
+  EXPECT_EQ(run.out.rfind("Series UID: 2.25.1003\n", 0), 0u);
+  EXPECT_NE(run.out.find("\nNumber of volumes: 3\nNumber of slices: 4\nNumber of files: 3\n"
+                         "Mosaic rows: 4\nMosaic columns: 4\nAcquisition order: ascending\n"),
+            std::string::npos)
+      << run.out;
+}
+
+// Tag, description padded to the longest one (25 characters here), VR, the value length
+// right-aligned in six (a longer one as it is; an undefined one -1), and the value.
+TEST(Listing, DumpUsesTheSavedTextLayout) {
+  TempDir temp;
+  testdicom::DataSet item;
+  item.Text(0x0008, 0x1150, "UI", "1.2.840.10008.5.1.4.1.1.4");
+  testdicom::DataSet data;
+  data.Text(0x0008, 0x0018, "UI", "1.2.3.4")
+      .Sequence(0x0008, 0x1140, {item})
+      .Text(0x0019, 0x1001, "LO", "ACME PRIVATE")
+      .Text(0x0020, 0x000E, "UI", "2.25.77")
+      .Text(0x0020, 0x0013, "IS", "12")
+      .Text(0x0020, 0x0037, "DS", "1\\0\\0\\0\\1\\0")
+      .Pixels16(std::vector<uint16_t>(2097152, 7));
+  testdicom::WriteFile(temp.File("big.dcm"), data);
+  testsupport::ProgramResult run = Convert({"--dump", temp.File("big.dcm")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "(0008, 0018)  SOP_INSTANCE               UI       8  1.2.3.4\n"
+            "(0008, 1140)  REFERENCED_IMAGE_SEQUENCE  SQ      -1  \n"
+            "(0019, 1001)  unknown                    LO      12  ACME PRIVATE\n"
+            "(0020, 000e)  SERIES_INSTANCE_UID        UI       8  2.25.77\n"
+            "(0020, 0013)  INSTANCE_NUMBER            IS       2  12\n"
+            "(0020, 0037)  IMAGE_ORIENTATION_PATIENT  DS      12  1\\0\\0\\0\\1\\0\n"
+            "(7fe0, 0010)  PIXEL_DATA                 OW  4194304  \n");
+
+  // A file that cannot be read is reported; one that only lacks an identifier is listed.
+  testdicom::WriteFile(temp.File("short.dcm"), std::string("DICM"));
+  run = Convert({"--dump", temp.File("short.dcm")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, temp.File("short.dcm") + ": File is <128 bytes. Check network transfer.\n");
+  data.Remove(0x0020, 0x0013).Remove(0x7FE0, 0x0010);
+  testdicom::WriteFile(temp.File("no-number.dcm"), data);
+  run = Convert({"--dump", temp.File("no-number.dcm")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, temp.File("no-number.dcm") + ": Unable to find instance number.\n");
+  EXPECT_NE(run.out.find("(0020, 000e)  SERIES_INSTANCE_UID        UI       8  2.25.77\n"), std::string::npos);
+}
+
+}  // namespace
