@@ -20,7 +20,7 @@ class SeriesHandler {
   // The series information text, one string per line.
   virtual std::vector<std::string> GetStringInfo();
   // Empty `volumes`, then fill it with every volume of the series; slices are keyed by
-  // their position along the slice normal.
+  // their position along the slice normal. Yields to the user interaction after every file.
   virtual void GetVolumes(VolumeMap<unsigned char>& volumes);
   virtual void GetVolumes(VolumeMap<signed char>& volumes);
   virtual void GetVolumes(VolumeMap<unsigned short>& volumes);

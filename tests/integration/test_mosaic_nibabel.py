@@ -1,12 +1,15 @@
 """Real Siemens mosaics converted to SPM Analyze and MetaImage hold the volumes nibabel builds.
 
-Every mosaic series in ../shared/fixtures is converted by tessary_test_convert; every
+Every mosaic series in ../shared/fixtures is converted by tessary-convert (or, before
+that is built, by the test driver tessary_test_convert); every
 volume written (".hdr"/".img" or ".mhd"/".raw") must have one tile's rows and columns and
 one slice per image in the mosaic, and its voxels must be the volume nibabel builds from
 one of the DICOM files (for Analyze turned by 180 degrees in the slice plane, as the SPM
 writer stores it), slices in tile order, reversed when the protocol has
-"sSliceArray.ucImageNumbTra". A series with a file that has no pixel data is refused with
-an error line and writes nothing.
+"sSliceArray.ucImageNumbTra". With the command-line tool, its information text must also
+name the acquisition order the protocol gives, and a mosaic stripped of its CSA headers
+must be reported and converted as one image. A series with a file that has no pixel data
+is refused with an error line and writes nothing.
 """
 import json
 import os
@@ -17,6 +20,7 @@ import warnings
 
 import nibabel as nib
 import numpy as np
+import pydicom
 
 with warnings.catch_warnings():
     warnings.simplefilter("ignore")
@@ -70,19 +74,75 @@ def read_metaimage(root):
     return volumes
 
 
-FORMATS = (("SPM Analyze", "0", read_analyze), ("MetaImage", "1", read_metaimage))
+FORMATS = (("SPM Analyze", "0", "spm", read_analyze), ("MetaImage", "1", "meta", read_metaimage))
 
 
-def check_series(tool, name, facts, work):
+def converter():
+    """The command that converts (format index, format name, root, paths): the command-line
+    tool when it is built, else the test driver on the same core."""
+    bin_dir = os.environ.get("TESSARY_BIN", "")
+    tool = os.path.join(bin_dir, "tessary-convert")
+    if os.path.exists(tool):
+        return lambda index, name, root, paths: [tool, "-q", "-f", name, "-o", root, "--overwrite", "always"] + paths
+    driver = os.path.join(bin_dir, "tessary_test_convert")
+    if os.path.exists(driver):
+        return lambda index, name, root, paths: [driver, index, root] + paths
+    return None
+
+
+def expected_order(facts):
+    """The acquisition order the slice mode recorded in facts.json stands for."""
+    mode = facts[0].get("MrPhoenixProtocol_ucMode")
+    names = {"0x1": "ascending", "1": "ascending", "0x2": "descending", "2": "descending",
+             "0x4": "interleaved", "4": "interleaved"}
+    return "not found" if mode is None else names.get(mode, mode)
+
+
+def check_order(tool, name, facts, paths):
+    """The information text printed by the command-line tool names the protocol's order."""
+    result = subprocess.run([tool, "--info", facts[0]["series_uid"]] + paths, capture_output=True, text=True)
+    lines = result.stdout.splitlines()
+    wanted = "Acquisition order: " + expected_order(facts)
+    if result.returncode != 0 or not lines or lines[-1] != wanted:
+        return ["%s: information text ends in %r, expected %r" % (name, lines[-1] if lines else "", wanted)]
+    return []
+
+
+def check_without_csa(tool, work):
+    """A syngo MR mosaic stripped of its CSA headers is reported and converted as one image."""
+    folder = os.path.join(FIXTURES, "mosaic_siemens_b17_ax_asc35")
+    source = os.path.join(folder, sorted(os.listdir(folder))[0])
+    ds = pydicom.dcmread(source)
+    for tag in [t for t in ds.keys() if t.group == 0x0029]:
+        del ds[tag]
+    path = os.path.join(work, "stripped.dcm")
+    ds.save_as(path)
+    root = os.path.join(work, "out_stripped")
+    result = subprocess.run([tool, "-f", "meta", "-o", root, "--overwrite", "always", path],
+                            capture_output=True, text=True)
+    problems = []
+    message = "%s: mosaic image without a usable Siemens CSA header; converted as a single image" % path
+    if message not in result.stderr.splitlines():
+        problems.append("stripped mosaic: no line %r in %r" % (message, result.stderr))
+    written = read_metaimage(root)
+    if len(written) != 1 or written[0][1] is None or written[0][1].shape != (ds.Rows, ds.Columns, 1) \
+            or not np.array_equal(written[0][1][:, :, 0], ds.pixel_array):
+        problems.append("stripped mosaic: not converted as one %d x %d image: %s" %
+                        (ds.Rows, ds.Columns, [w[2] for w in written]))
+    return problems
+
+
+def check_series(command, name, facts, work):
     folder = os.path.join(FIXTURES, name)
     paths = sorted(os.path.join(folder, f["file"]) for f in facts)
     rows, columns, slices = facts[0]["nibabel_volume_shape"]
     reversed_order = bool(facts[0].get("MrPhoenixProtocol_has_ucImageNumbTra"))
     expected = {os.path.basename(p): nibabel_volume(p) for p in paths}
-    problems = []
-    for format_name, index, read in FORMATS:
+    tool = os.path.join(os.environ.get("TESSARY_BIN", ""), "tessary-convert")
+    problems = check_order(tool, name, facts, paths) if os.path.exists(tool) else []
+    for format_name, index, short_name, read in FORMATS:
         root = os.path.join(work, "out_%s_%s" % (index, name))
-        result = subprocess.run([tool, index, root] + paths, capture_output=True, text=True)
+        result = subprocess.run(command(index, short_name, root, paths), capture_output=True, text=True)
         if any(volume is None for volume in expected.values()):
             # A file without pixel data cannot back the image it declares: the series is refused.
             written = [f for _, _, fs in os.walk(root) for f in fs]
@@ -121,9 +181,9 @@ def check_series(tool, name, facts, work):
 
 
 def main():
-    tool = os.path.join(os.environ.get("TESSARY_BIN", ""), "tessary_test_convert")
-    if not os.path.exists(tool):
-        print("tessary_test_convert not built; skipping")
+    command = converter()
+    if command is None:
+        print("neither tessary-convert nor tessary_test_convert is built; skipping")
         return SKIPPED
     facts_path = os.path.join(FIXTURES, "facts.json")
     if not os.path.exists(facts_path):
@@ -134,8 +194,12 @@ def main():
     problems = []
     with tempfile.TemporaryDirectory() as work:
         for name in sorted(n for n in facts if n.startswith("mosaic_")):
-            problems += check_series(tool, name, facts[name], work)
+            problems += check_series(command, name, facts[name], work)
             print("checked %s (%d files)" % (name, len(facts[name])))
+        tool = os.path.join(os.environ.get("TESSARY_BIN", ""), "tessary-convert")
+        if os.path.exists(tool):
+            problems += check_without_csa(tool, work)
+            print("checked a mosaic without CSA headers")
     for problem in problems:
         print(problem)
     return 1 if problems else 0
