@@ -94,6 +94,20 @@ TEST(ExitStatus, OneWhenAnInputFileIsRefusedTheRestIsConverted) {
   EXPECT_NE(run.err.find(", 1 file refused."), std::string::npos) << run.err;
 }
 
+// Paths are bytes: a name in UTF-8 comes out as it went in, also when the program runs
+// in the plain C locale.
+TEST(ExitStatus, MessagesKeepNonAsciiPathsInTheCLocale) {
+  TempDir temp;
+  const std::string path = temp.File("Größe.dcm");
+  std::FILE* junk = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(junk, nullptr);
+  std::fclose(junk);
+  testsupport::ProgramResult run =
+      testsupport::RunProgram({"/usr/bin/env", "LC_ALL=C", clitest::ConvertProgram(), "--list", path});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, path + ": File is <128 bytes. Check network transfer.\nNo DICOM series found.\n");
+}
+
 // Names that the folder walk skips are read when named on the command line, or with
 // --any-extension; files that are not DICOM are then reported one line each.
 TEST(ExitStatus, AnyExtensionReadsEveryFileAndReportsTheOthers) {

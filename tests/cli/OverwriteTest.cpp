@@ -130,6 +130,11 @@ TEST(Overwrite, CancelStopsTheSeriesInProgressAndEveryLaterOne) {
   program.Type("c\n");
   EXPECT_EQ(program.Finish(), 1) << program.Output();
   EXPECT_EQ(program.Output().find(files.mosaic + "_1.img" + kQuestion), std::string::npos);
+  // The progress line is redrawn in place on a terminal, and it never reached the third series.
+  EXPECT_NE(program.Output().find("series 2 of 3: 2.25.1003\r\033[KGetting image volumes for 2.25.1003"),
+            std::string::npos)
+      << program.Output();
+  EXPECT_EQ(program.Output().find("series 3 of 3"), std::string::npos);
   EXPECT_NE(program.Output().find("1 series converted, 4 files written, 1 file skipped, 0 files refused (cancelled)."),
             std::string::npos)
       << program.Output();

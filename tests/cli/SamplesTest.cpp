@@ -36,6 +36,12 @@ TEST(Samples, ConvertToBrainVoyager) {
   testsupport::ProgramResult run =
       clitest::Convert({"-f", "bv", "-o", temp.File("out"), std::string(TESSARY_SOURCE_DIR) + "/samples"});
   EXPECT_EQ(run.status, 0) << run.err;
+  // Off a terminal the progress line of each series is a line of its own.
+  const std::string uid = "2.25.297716473906187302473549856108651734.1.";
+  for (int k = 1; k <= 3; ++k) {
+    const std::string line = "series " + std::to_string(k) + " of 3: " + uid + std::to_string(k + 1) + "\n";
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+  }
   EXPECT_NE(run.err.find("\n3 series converted, 19 files written, 0 files skipped, 0 files refused.\n"),
             std::string::npos)
       << run.err;

@@ -7,7 +7,8 @@ one slice per image in the mosaic, and its voxels must be the volume nibabel bui
 one of the DICOM files (for Analyze turned by 180 degrees in the slice plane, as the SPM
 writer stores it), slices in tile order, reversed when the protocol has
 "sSliceArray.ucImageNumbTra". With the command-line tool, its information text must also
-name the acquisition order the protocol gives.
+name the acquisition order the protocol gives, and a mosaic stripped of its CSA headers
+must be reported and converted as one image.
 """
 import json
 import os
@@ -18,6 +19,7 @@ import warnings
 
 import nibabel as nib
 import numpy as np
+import pydicom
 
 with warnings.catch_warnings():
     warnings.simplefilter("ignore")
@@ -105,6 +107,30 @@ def check_order(tool, name, facts, paths):
     return []
 
 
+def check_without_csa(tool, work):
+    """A syngo MR mosaic stripped of its CSA headers is reported and converted as one image."""
+    folder = os.path.join(FIXTURES, "mosaic_siemens_b17_ax_asc35")
+    source = os.path.join(folder, sorted(os.listdir(folder))[0])
+    ds = pydicom.dcmread(source)
+    for tag in [t for t in ds.keys() if t.group == 0x0029]:
+        del ds[tag]
+    path = os.path.join(work, "stripped.dcm")
+    ds.save_as(path)
+    root = os.path.join(work, "out_stripped")
+    result = subprocess.run([tool, "-f", "meta", "-o", root, "--overwrite", "always", path],
+                            capture_output=True, text=True)
+    problems = []
+    message = "%s: mosaic image without a usable Siemens CSA header; converted as a single image" % path
+    if message not in result.stderr.splitlines():
+        problems.append("stripped mosaic: no line %r in %r" % (message, result.stderr))
+    written = read_metaimage(root)
+    if len(written) != 1 or written[0][1] is None or written[0][1].shape != (ds.Rows, ds.Columns, 1) \
+            or not np.array_equal(written[0][1][:, :, 0], ds.pixel_array):
+        problems.append("stripped mosaic: not converted as one %d x %d image: %s" %
+                        (ds.Rows, ds.Columns, [w[2] for w in written]))
+    return problems
+
+
 def check_series(command, name, facts, work):
     folder = os.path.join(FIXTURES, name)
     paths = sorted(os.path.join(folder, f["file"]) for f in facts)
@@ -163,6 +189,10 @@ def main():
         for name in sorted(n for n in facts if n.startswith("mosaic_")):
             problems += check_series(command, name, facts[name], work)
             print("checked %s (%d files)" % (name, len(facts[name])))
+        tool = os.path.join(os.environ.get("TESSARY_BIN", ""), "tessary-convert")
+        if os.path.exists(tool):
+            problems += check_without_csa(tool, work)
+            print("checked a mosaic without CSA headers")
     for problem in problems:
         print(problem)
     return 1 if problems else 0
