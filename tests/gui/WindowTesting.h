@@ -64,10 +64,10 @@ std::vector<T*> TopLevelOfType() {
   return found;
 }
 
-// While alive, every modal dialog is shown for real (the test run's dialog guard, which
-// cancels dialogs no hook answered, is lifted) and `act` runs inside its modal loop, as the
-// user would act on it; `act` must end the dialog (click "Okay", close it, ...). A dialog
-// that is not a T fails the test and is cancelled.
+// While alive, every modal dialog is shown for real (the test run's dialog guard is lifted)
+// and `act` runs inside its modal loop, as the user would act on it; `act` must end the
+// dialog (click "Okay", close it, ...). A dialog that is not a T fails the test and is
+// cancelled.
 template <typename T>
 class ActInModal : public wxModalDialogHook {
  public:
