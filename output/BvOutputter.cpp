@@ -158,9 +158,11 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
     if (position++ >= SkippedVolumes()) written.push_back(SlicesInOrder(entry.second));
   }
 
+  // One buffer for every slice. A volume without this slice, or with a short one,
+  // contributes zeros.
+  std::vector<int16_t> timeCourse(written.size() * sliceValues);
   for (int i = 0; i < slices; ++i) {
-    // A volume without this slice, or with a short one, contributes zeros.
-    std::vector<int16_t> timeCourse(written.size() * sliceValues, 0);
+    std::fill(timeCourse.begin(), timeCourse.end(), 0);
     for (size_t v = 0; v < written.size(); ++v) {
       if (static_cast<size_t>(i) >= written[v].size()) continue;
       const std::vector<T>& slice = *written[v][i];
@@ -174,7 +176,7 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
     FileWriter out(path);
     if (!out.IsOpen()) continue;
     out.Write(StoredBytes(std::vector<int16_t>{static_cast<int16_t>(rows), static_cast<int16_t>(columns)}));
-    out.Write(StoredBytes(timeCourse));
+    WriteStored(out, timeCourse);
     out.Close();
   }
 }
@@ -223,11 +225,7 @@ void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir
     FileWriter out(base + ".v16");
     if (out.IsOpen()) {
       WriteCubeHeader(out);
-      // Plane by plane, so that no second copy of the cube is made.
-      const size_t plane = VmrCube::kSide * VmrCube::kSide;
-      for (size_t offset = 0; offset < cube.V16().size(); offset += plane) {
-        out.Write(StoredBytes(cube.V16().data() + offset, plane));
-      }
+      WriteStored(out, cube.V16());
       out.Close();
     }
   }

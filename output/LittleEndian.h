@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "output/FileWriter.h"
+
 namespace zel {
 
 // 1-byte values as they are, 2-byte values low byte first (on a little-endian machine the
@@ -34,6 +36,22 @@ std::string StoredBytes(const T* values, size_t count) {
 template <typename T>
 std::string StoredBytes(const std::vector<T>& values) {
   return StoredBytes(values.data(), values.size());
+}
+
+// Writes the values as StoredBytes gives them; on a little-endian machine straight from
+// the values, without a copy.
+template <typename T>
+void WriteStored(FileWriter& out, const T* values, size_t count) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  out.Write(values, count * sizeof(T));
+#else
+  out.Write(StoredBytes(values, count));
+#endif
+}
+
+template <typename T>
+void WriteStored(FileWriter& out, const std::vector<T>& values) {
+  WriteStored(out, values.data(), values.size());
 }
 
 }  // namespace zel

@@ -161,7 +161,7 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
     if (ConfirmOverwrite((base + ".raw").c_str()) == wxID_YES) {
       FileWriter out(base + ".raw");
       if (out.IsOpen()) {
-        for (const auto& slice : volume.slices) out.Write(StoredBytes(slice.second));
+        for (const auto& slice : volume.slices) WriteStored(out, slice.second);
         out.Close();
       }
     }
