@@ -17,7 +17,11 @@ void ConsoleLog::DoLogRecord(wxLogLevel level, const wxString& message, const wx
   std::string text = message.utf8_string();
   text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
   Kind kind = Kind::Status;
-  if (level <= wxLOG_Warning) kind = level <= wxLOG_Error && text.rfind("Warning: ", 0) != 0 ? Kind::Failure : Kind::Warning;
+  if (level <= wxLOG_Error && text.rfind("Warning: ", 0) != 0) {
+    kind = Kind::Failure;
+  } else if (level <= wxLOG_Warning) {
+    kind = Kind::Warning;
+  }
   if (kind == Kind::Failure) ++failures;
   if (observer) observer(kind, text);
   if (kind == Kind::Status) {

@@ -46,13 +46,12 @@ class RunMonitor {
     for (const auto& job : jobs) uids.push_back(PrintedUid(job.first));
   }
 
-  void Observe(ConsoleLog::Kind kind, const std::string& logged) {
+  void Observe(ConsoleLog::Kind kind, const std::string& text) {
     if (kind == ConsoleLog::Kind::Failure) {
       if (current >= 0) failed.insert(current);
       return;
     }
     if (kind != ConsoleLog::Kind::Status) return;
-    const std::string text = PrintedUid(logged);
     for (int k = current + 1; k < static_cast<int>(uids.size()); ++k) {
       const std::string ending = " " + uids[k];
       if (text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0) {
@@ -73,6 +72,10 @@ class RunMonitor {
   int current = -1;
   std::set<int> failed;
 };
+
+std::string Count(int count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
 
 }  // namespace
 
@@ -119,6 +122,17 @@ RunSummary RunConversion(Converter& converter, const std::map<std::string, std::
     }
   }
   return summary;
+}
+
+std::string SummaryText(const RunSummary& run, int refused) {
+  std::string line = Count(run.seriesConverted, "series", "series") + " converted, " +
+                     Count(run.filesWritten, "file", "files") + " written, " +
+                     Count(run.filesKept, "file", "files") + " skipped, " + Count(refused, "file", "files") +
+                     " refused";
+  if (run.seriesFailed) line += ", " + Count(run.seriesFailed, "series", "series") + " failed";
+  if (run.filesMissing) line += ", " + Count(run.filesMissing, "file", "files") + " not written";
+  if (run.cancelled) line += " (cancelled)";
+  return line + ".";
 }
 
 }  // namespace zel

@@ -28,4 +28,8 @@ struct RunSummary {
 RunSummary RunConversion(Converter& converter, const std::map<std::string, std::string>& jobs, bool headerOnly,
                          Console& console, ConsoleLog& log, const OverwritePolicy& policy);
 
+// The summary line: series converted, files written, skipped and refused (`refused`
+// input files), then failures and a cancelled run when there were any.
+std::string SummaryText(const RunSummary& run, int refused);
+
 }  // namespace zel

@@ -1,5 +1,8 @@
 #include "cli/HeaderDump.h"
 
+#include "cli/Console.h"
+#include "dicom/DicomFile.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -18,6 +21,21 @@ std::vector<std::string> FormatElementList(const std::vector<DicomElement>& elem
                     element.value.substr(0, element.value.find('\0')));
   }
   return lines;
+}
+
+bool PrintHeaderDump(const std::string& path, Console& console) {
+  DicomFile file(path);
+  bool readable = true;
+  if (file.HasError()) {
+    const std::string error = file.GetErrorText();
+    console.Line(path + ": " + error);
+    readable = error == "Unable to find series UID." || error == "Unable to find instance UID." ||
+               error == "Unable to find instance number.";
+  }
+  if (readable) {
+    for (const std::string& line : FormatElementList(file.GetElementList())) std::printf("%s\n", line.c_str());
+  }
+  return !file.HasError();
 }
 
 }  // namespace zel

@@ -10,7 +10,6 @@
 #include "cli/OverwritePolicy.h"
 #include "cli/SeriesChoice.h"
 #include "cli/SeriesListing.h"
-#include "dicom/DicomFile.h"
 #include "series/Converter.h"
 #include "series/UserInteraction.h"
 
@@ -48,40 +47,17 @@ void PrintLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
 }
 
-// The viewer's element list of one file. The text of a file whose structure cannot be read
-// would be noise; a readable data set that lacks an identifier is still listed.
-int Dump(const std::string& path, zel::Console& console) {
-  zel::DicomFile file(path);
-  bool readable = true;
-  if (file.HasError()) {
-    std::string error = file.GetErrorText();
-    console.Line(path + ": " + error);
-    readable = error == "Unable to find series UID." || error == "Unable to find instance UID." ||
-               error == "Unable to find instance number.";
-  }
-  if (readable) PrintLines(zel::FormatElementList(file.GetElementList()));
-  return file.HasError() ? kFailed : kDone;
-}
-
-std::string Plural(int count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-std::string SummaryLine(const zel::RunSummary& run, int refused) {
-  std::string line = Plural(run.seriesConverted, "series", "series") + " converted, " +
-                     Plural(run.filesWritten, "file", "files") + " written, " +
-                     Plural(run.filesKept, "file", "files") + " skipped, " +
-                     Plural(refused, "file", "files") + " refused";
-  if (run.seriesFailed) line += ", " + Plural(run.seriesFailed, "series", "series") + " failed";
-  if (run.filesMissing) line += ", " + Plural(run.filesMissing, "file", "files") + " not written";
-  if (run.cancelled) line += " (cancelled)";
-  return line + ".";
+// Without --overwrite: ask when the answers can come from a terminal, else keep every
+// existing file.
+zel::OverwritePolicy::Mode OverwriteMode(const CommandLine& line) {
+  if (line.overwriteGiven) return line.overwrite;
+  return isatty(STDIN_FILENO) ? zel::OverwritePolicy::Mode::Ask : zel::OverwritePolicy::Mode::Never;
 }
 
 int Run(const CommandLine& line) {
   zel::Console console(stderr, line.quiet);
   zel::ConsoleLog log(console);
-  if (line.task == CommandLine::Task::Dump) return Dump(line.dumpFile, console);
+  if (line.task == CommandLine::Task::Dump) return zel::PrintHeaderDump(line.dumpFile, console) ? kDone : kFailed;
 
   zel::CheckFieldNames(line.fields);
   zel::InputFiles inputs = zel::CollectInputFiles(line.paths, line.anyExtension);
@@ -96,28 +72,27 @@ int Run(const CommandLine& line) {
   }
   std::vector<std::string> uids = zel::ChooseSeries(converter, line);
 
+  // Nothing refused, every argument found.
+  auto clean = [&] { return log.Failures() == 0 && inputs.problems.empty(); };
   if (line.task == CommandLine::Task::Info) {
     PrintLines(converter.GetStringInfo(zel::FindSeries(converter, line.infoUid, "--info")));
-    return log.Failures() ? kFailed : kDone;
+    return clean() ? kDone : kFailed;
   }
   // Headers beside the DICOM files: the desktop program turns separate directories off then.
   bool separate = !line.flat && !line.headerOnly;
   auto jobs = zel::MakeJobs(converter, uids, zel::OutputRoot(line), separate);
   if (line.task == CommandLine::Task::List) {
     PrintLines(zel::ListSeries(converter, jobs, line.headerOnly));
-    return log.Failures() ? kFailed : kDone;
+    return clean() ? kDone : kFailed;
   }
 
-  zel::OverwritePolicy::Mode mode = line.overwrite;
-  if (!line.overwriteGiven) mode = isatty(STDIN_FILENO) ? zel::OverwritePolicy::Mode::Ask : zel::OverwritePolicy::Mode::Never;
-  zel::OverwritePolicy policy(mode, console, std::cin);
+  zel::OverwritePolicy policy(OverwriteMode(line), console, std::cin);
   zel::SetUserInteraction(&policy);
   zel::RunSummary run = zel::RunConversion(converter, jobs, line.headerOnly, console, log, policy);
   zel::SetUserInteraction(nullptr);
-  console.Status(SummaryLine(run, refused));
+  console.Status(zel::SummaryText(run, refused));
 
-  bool clean = log.Failures() == 0 && inputs.problems.empty() && run.filesMissing == 0 && !run.cancelled;
-  return clean ? kDone : kFailed;
+  return clean() && run.filesMissing == 0 && !run.cancelled ? kDone : kFailed;
 }
 
 }  // namespace

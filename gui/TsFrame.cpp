@@ -16,6 +16,7 @@ TsFrame::TsFrame(const wxString& title, const wxPoint& position, const wxSize& s
   CreateStatusBar(1);
   CreateMenus();
   panel = new TsPanel(this, paths);
+  BindMenus();
   // GTK's default frame is too small to show the two trees; open at a working size.
   if (size == wxDefaultSize) SetSize(FromDIP(wxSize(760, 720)));
 }
@@ -49,29 +50,23 @@ void TsFrame::CreateMenus() {
   bar->Append(convert, "&Convert");
   bar->Append(help, "&Help");
   SetMenuBar(bar);
-
-  Forward(addFilesId, &TsPanel::OnAddFiles);
-  Forward(addFolderId, &TsPanel::OnAddFolder);
-  Forward(removeId, &TsPanel::OnRemove);
-  Forward(seriesInfoId, &TsPanel::OnSeriesInfo);
-  Forward(viewDicomId, &TsPanel::OnViewDicom);
-  Forward(viewImageId, &TsPanel::OnViewImage);
-  Forward(newSessionId, &TsPanel::OnNewSession);
-  Forward(convertAllId, &TsPanel::OnConvertAll);
-  Forward(directoryId, &TsPanel::OnDirectory);
-  Forward(renameId, &TsPanel::OnRename);
-  Bind(wxEVT_MENU, &TsFrame::OnExit, this, wxID_EXIT);
-  Bind(wxEVT_MENU, &TsFrame::OnAbout, this, wxID_ABOUT);
 }
 
-void TsFrame::Forward(int id, void (TsPanel::*operation)(wxCommandEvent&)) {
-  Bind(
-      wxEVT_MENU,
-      [this, operation](wxCommandEvent&) {
-        wxCommandEvent command;
-        (panel->*operation)(command);
-      },
-      id);
+void TsFrame::BindMenus() {
+  // The panel's operations ignore the event they are given.
+  const struct {
+    int id;
+    void (TsPanel::*operation)(wxCommandEvent&);
+  } commands[] = {
+      {addFilesId, &TsPanel::OnAddFiles},     {addFolderId, &TsPanel::OnAddFolder},
+      {removeId, &TsPanel::OnRemove},         {seriesInfoId, &TsPanel::OnSeriesInfo},
+      {viewDicomId, &TsPanel::OnViewDicom},   {viewImageId, &TsPanel::OnViewImage},
+      {newSessionId, &TsPanel::OnNewSession}, {convertAllId, &TsPanel::OnConvertAll},
+      {directoryId, &TsPanel::OnDirectory},   {renameId, &TsPanel::OnRename},
+  };
+  for (const auto& command : commands) Bind(wxEVT_MENU, command.operation, panel, command.id);
+  Bind(wxEVT_MENU, &TsFrame::OnExit, this, wxID_EXIT);
+  Bind(wxEVT_MENU, &TsFrame::OnAbout, this, wxID_ABOUT);
 }
 
 void TsFrame::OnExit(wxCommandEvent&) { Close(); }

@@ -38,8 +38,8 @@ class TsFrame : public wxFrame {
 
  private:
   void CreateMenus();
-  // Binds menu item `id` to the panel operation `operation`.
-  void Forward(int id, void (TsPanel::*operation)(wxCommandEvent&));
+  // Every menu command except Exit and About runs the panel operation of its name.
+  void BindMenus();
 
   TsPanel* panel;
 };

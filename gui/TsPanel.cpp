@@ -272,13 +272,13 @@ void TsPanel::ResetOutputRootColour() {
 }
 
 void TsPanel::OnInputSelectionChanged(wxTreeEvent&) {
-  if (inputTree->GetSelection().IsOk()) outputTree->UnselectAll();
+  if (inputTree->GetSelection().IsOk()) outputTree->Unselect();
 }
 
 void TsPanel::OnOutputSelectionChanged(wxTreeEvent&) {
   if (!outputTree->GetSelection().IsOk()) return;
   ShowOutputPath(outputTree->GetItemText(outputTree->GetSelection()));
-  inputTree->UnselectAll();
+  inputTree->Unselect();
 }
 
 void TsPanel::ShowOutputPath(const wxString& text) {

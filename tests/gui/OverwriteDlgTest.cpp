@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/stattext.h>
 
+#include "DialogGuard.h"
 #include "output/OverwriteDlg.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 // Runs the dialog modally and lets `act` close it from inside its modal loop.
 template <typename Act>
 int RunModal(zel::OverwriteDlg& dialog, Act act) {
+  guitest::RealDialogs real;
   wxTheApp->CallAfter([&dialog, act] { act(dialog); });
   return dialog.ShowModal();
 }

@@ -1,6 +1,9 @@
 #include "PanelFixture.h"
 
 #include <wx/app.h>
+#include <wx/config.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 
@@ -63,6 +66,11 @@ bool PanelTest::FrameDestroyed() {
 }
 
 void PanelTest::SetUp() {
+  // A settings store of the test's own, in a home folder of its own.
+  delete wxConfigBase::Set(nullptr);
+  startHome = getenv("HOME");
+  std::filesystem::create_directories(dir.Path() / "home");
+  setenv("HOME", (dir.Path() / "home").c_str(), 1);
   startDirectory = std::filesystem::current_path();
   work = dir.Path() / "work";
   std::filesystem::create_directories(work);
@@ -73,6 +81,8 @@ void PanelTest::TearDown() {
   if (frame) frame->Destroy();
   EXPECT_TRUE(FrameDestroyed());
   std::filesystem::current_path(startDirectory);
+  delete wxConfigBase::Set(nullptr);
+  setenv("HOME", startHome.c_str(), 1);
 }
 
 }  // namespace guitest

@@ -44,7 +44,8 @@ wxTreeItemId FindItem(const wxTreeCtrl& tree, const std::string& label,
 
 class PanelTest : public testing::Test {
  protected:
-  // Each test works in a folder of its own, which is also the default output root.
+  // Each test works in a folder of its own, which is also the default output root, and
+  // keeps its settings in a home folder of its own.
   void SetUp() override;
   void TearDown() override;
 
@@ -66,6 +67,7 @@ class PanelTest : public testing::Test {
 
  private:
   std::filesystem::path startDirectory;
+  std::string startHome;
 };
 
 }  // namespace guitest

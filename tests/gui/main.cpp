@@ -1,6 +1,7 @@
 // The GUI tests' entry: a toolkit application without a main window, with the settings
-// store and the home folder in a temporary folder, toolkit assertions turned into test
-// failures and log messages on standard error instead of message boxes.
+// store and the home folder in a temporary folder, toolkit assertions and unanswered
+// dialogs turned into test failures, and log messages on standard error instead of
+// message boxes.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/config.h>
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "DialogGuard.h"
 #include "TempDir.h"
 
 namespace {
@@ -40,7 +42,9 @@ int main(int argc, char** argv) {
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 1;
   wxSetAssertHandler(FailOnAssert);
   delete wxLog::SetActiveTarget(new wxLogStderr);
+  guitest::TheDialogGuard().Register();
   int result = RUN_ALL_TESTS();
+  guitest::TheDialogGuard().Unregister();
   wxTheApp->OnExit();
   wxEntryCleanup();
   return result;

@@ -1,0 +1,138 @@
+// The four ways files come in: "Add folder" (with the extension filter), "Add files" and
+// dropped files (without it for files), and the command line; each ends in both trees.
+#include <wx/app.h>
+#include <wx/config.h>
+#include <wx/event.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DialogAnswers.h"
+#include "PanelFixture.h"
+#include "series/Converter.h"
+
+namespace guitest {
+namespace {
+
+class AddFiles : public PanelTest {
+ protected:
+  // The file items of the only series shown.
+  std::vector<std::string> FileItems() {
+    EXPECT_EQ(panel->GetConverter()->GetSeriesList().size(), 1u);
+    wxTreeItemId series = FindItem(Input(), "Series 12     20240103     Head");
+    return series.IsOk() ? ChildLabels(Input(), series) : std::vector<std::string>();
+  }
+  // A folder with DICOM files under names the filter takes and names it skips, and a
+  // text file.
+  std::filesystem::path MixedFolder() {
+    std::filesystem::path folder = dir.Path() / "mixed";
+    std::filesystem::create_directories(folder / "sub");
+    testdicom::MrImage image;
+    int instance = 0;
+    for (const char* name : {"a.dcm", "b", "c.DCM", ".hidden.dcm", "sub/d.dcm", "e.ima",
+                             "DICOMDIR", "DICOMDIR.dcm"}) {
+      image.instance = ++instance;
+      testdicom::WriteFile((folder / name).string(), MakeImage(image));
+    }
+    std::ofstream(folder / "notes.txt") << "not DICOM";
+    return folder;
+  }
+  static std::string In(const std::filesystem::path& folder, const std::string& name) {
+    return (folder / name).string();
+  }
+};
+
+TEST_F(AddFiles, AddFolderWalksTheFolderWithTheExtensionFilter) {
+  Open();
+  std::filesystem::path folder = MixedFolder();
+  wxString message;
+  wxCommandEvent event;
+  wxTEST_DIALOG(panel->OnAddFolder(event), ChooseDirectory(folder.string(), &message));
+
+  EXPECT_EQ(message, "Select a directory of files to convert");
+  EXPECT_EQ(FileItems(), (std::vector<std::string>{In(folder, ".hidden.dcm"), In(folder, "a.dcm"),
+                                                   In(folder, "b"), In(folder, "c.DCM"),
+                                                   In(folder, "sub/d.dcm")}));
+  EXPECT_TRUE(log.Errors().empty());
+  EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Searching directories...", "Adding files...",
+                                                      "Creating tree...", "Finished."}));
+  EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "4711_12")),
+            (std::vector<std::string>{"DOE^JOHN_4711_12.hdr", "DOE^JOHN_4711_12.img"}));
+}
+
+TEST_F(AddFiles, AddFilesTakesTheChosenFilesWhateverTheirNames) {
+  Open();
+  std::filesystem::path folder = MixedFolder();
+  const std::vector<std::string> chosen{In(folder, "e.ima"), In(folder, "DICOMDIR"),
+                                        In(folder, "notes.txt")};
+  wxCommandEvent event;
+  wxTEST_DIALOG(panel->OnAddFiles(event), ChooseFiles(chosen));
+
+  EXPECT_EQ(FileItems(), (std::vector<std::string>{In(folder, "DICOMDIR"), In(folder, "e.ima")}));
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0].rfind(In(folder, "notes.txt") + ": ", 0), 0u) << log.Errors()[0];
+  EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Searching directories...", "Adding files...",
+                                                      "Creating tree...", "Finished."}));
+}
+
+TEST_F(AddFiles, TheSameFilesTwiceGiveOneSeriesAndOneItemPerFile) {
+  Open();
+  std::vector<std::string> paths = WriteSeries(dir.Path() / "in", testdicom::MrImage(), 3);
+  wxCommandEvent event;
+  wxTEST_DIALOG(panel->OnAddFiles(event), ChooseFiles(paths));
+  wxTEST_DIALOG(panel->OnAddFiles(event), ChooseFiles(paths));
+  wxTEST_DIALOG(panel->OnAddFolder(event), ChooseDirectory((dir.Path() / "in").string()));
+
+  EXPECT_EQ(ChildLabels(Input(), InputRoot()), std::vector<std::string>{"Subject name: DOE^JOHN"});
+  EXPECT_EQ(FileItems(), paths);
+  EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "DOE^JOHN")), std::vector<std::string>{"4711_12"});
+}
+
+TEST_F(AddFiles, CancelledChoosersAddNothingAndStillFinish) {
+  Open();
+  wxCommandEvent event;
+  wxTEST_DIALOG(panel->OnAddFiles(event), wxExpectAny(wxID_CANCEL));
+  wxTEST_DIALOG(panel->OnAddFolder(event), wxExpectAny(wxID_CANCEL));
+  EXPECT_TRUE(panel->GetConverter()->GetSeriesList().empty());
+  EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Finished.", "Finished."}));
+}
+
+TEST_F(AddFiles, DroppedFoldersAreFilteredAndDroppedFilesAreNot) {
+  Open();
+  std::filesystem::path folder = MixedFolder();
+  std::filesystem::path other = dir.Path() / "other";
+  testdicom::MrImage image;
+  image.instance = 20;
+  std::filesystem::create_directories(other);
+  testdicom::WriteFile(In(other, "x.ima"), MakeImage(image));
+
+  auto* files = new wxString[3]{wxString::FromUTF8(folder.string()), wxString::FromUTF8(In(other, "x.ima")),
+                                wxString::FromUTF8(In(other, "missing.dcm"))};
+  wxDropFilesEvent drop(wxEVT_DROP_FILES, 3, files);
+  panel->GetEventHandler()->ProcessEvent(drop);
+
+  EXPECT_EQ(FileItems(), (std::vector<std::string>{In(folder, ".hidden.dcm"), In(folder, "a.dcm"),
+                                                   In(folder, "b"), In(folder, "c.DCM"),
+                                                   In(folder, "sub/d.dcm"), In(other, "x.ima")}));
+  EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Creating tree..."});
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(AddFiles, CommandLinePathsAreAddedAtStart) {
+  std::filesystem::path folder = MixedFolder();
+  std::filesystem::path single = work / "single.ima";
+  testdicom::MrImage image;
+  image.instance = 30;
+  testdicom::WriteFile(single.string(), MakeImage(image));
+  // A relative file name, a folder, and a path that is neither.
+  Open({"single.ima", folder.string(), (dir.Path() / "nothing").string()});
+
+  EXPECT_EQ(FileItems(), (std::vector<std::string>{In(folder, ".hidden.dcm"), In(folder, "a.dcm"),
+                                                   In(folder, "b"), In(folder, "c.DCM"),
+                                                   In(folder, "sub/d.dcm"), single.string()}));
+  EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "4711_12")).size(), 2u);
+  EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Adding files..."});
+}
+
+}  // namespace
+}  // namespace guitest
