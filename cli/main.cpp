@@ -11,17 +11,15 @@
 #include "cli/SeriesChoice.h"
 #include "cli/SeriesListing.h"
 #include "series/Converter.h"
+#include "series/ProgramLocale.h"
 #include "series/UserInteraction.h"
 
 #include <wx/init.h>
 
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
-#include <langinfo.h>
 
 namespace {
 
@@ -34,13 +32,6 @@ const int kBadUsage = 2;
 int ReportUsage(const std::string& message) {
   std::fprintf(stderr, "tessary-convert: %s\nTry 'tessary-convert --help' for more information.\n", message.c_str());
   return kBadUsage;
-}
-
-// wxWidgets turns the core's byte strings into its own strings through the C library's
-// locale; with UTF-8 there, paths and values with any bytes come out as they went in.
-void UseUtf8Locale() {
-  std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 void PrintLines(const std::vector<std::string>& lines) {
@@ -98,7 +89,7 @@ int Run(const CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  UseUtf8Locale();
+  zel::UseProgramLocale();
   CommandLine line;
   try {
     line = zel::ParseCommandLine(argc, argv);
