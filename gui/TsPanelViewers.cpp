@@ -1,17 +1,69 @@
-// The panel's pop-up menus and the commands that open the inspection windows. They do
-// nothing until those windows are part of the program.
-#include <wx/event.h>
+// The panel's pop-up menus and the commands that open the inspection windows.
+#include <wx/treectrl.h>
+#include <wx/utils.h>
 
+#include "gui/DicomTreeCtrl.h"
+#include "gui/DicomViewer.h"
+#include "gui/ImageFrame.h"
+#include "gui/InfoFrame.h"
+#include "gui/PopupMenus.h"
 #include "gui/TsPanel.h"
+#include "output/OutputTreeCtrl.h"
+#include "series/Converter.h"
 
 namespace zel {
+namespace {
 
-void TsPanel::OnContextMenu(wxContextMenuEvent&) {}
+const int kSeriesItem = 3;
+const int kFileItem = 4;
 
-void TsPanel::OnViewDicom(wxCommandEvent&) {}
+// The item of `tree` under a point in screen coordinates; invalid when there is none.
+wxTreeItemId ItemAt(wxTreeCtrl* tree, const wxPoint& screen) {
+  int flags = 0;
+  return tree->HitTest(tree->ScreenToClient(screen), flags);
+}
 
-void TsPanel::OnViewImage(wxCommandEvent&) {}
+// The path of the selected file item: its key, which an edit of the label leaves alone.
+wxString SelectedFile(const DicomTreeCtrl& tree) {
+  return wxString::FromUTF8(tree.GetItemKey(tree.GetSelection()));
+}
 
-void TsPanel::OnSeriesInfo(wxCommandEvent&) {}
+}  // namespace
+
+void TsPanel::OnContextMenu(wxContextMenuEvent& event) {
+  const wxPoint screen = event.GetPosition();
+  const wxTreeItemId input = ItemAt(inputTree, screen);
+  if (input.IsOk()) {
+    std::unique_ptr<wxMenu> menu = MakeInputTreeMenu(inputTree->GetItemType(input));
+    PopupMenu(menu.get(), ScreenToClient(screen));
+  }
+  const wxTreeItemId output = ItemAt(outputTree, screen);
+  if (output.IsOk()) {
+    std::unique_ptr<wxMenu> menu = MakeOutputTreeMenu(outputTree->GetItemType(output));
+    PopupMenu(menu.get(), ScreenToClient(screen));
+  }
+}
+
+void TsPanel::OnViewDicom(wxCommandEvent&) {
+  if (inputTree->GetSelectedType() != kFileItem) return;
+  DicomViewer* viewer = new DicomViewer(this, SelectedFile(*inputTree));
+  viewer->Show();
+}
+
+void TsPanel::OnViewImage(wxCommandEvent&) {
+  if (inputTree->GetSelectedType() != kFileItem) return;
+  ImageFrame* frame = new ImageFrame(this, SelectedFile(*inputTree));
+  frame->Show();
+}
+
+void TsPanel::OnSeriesInfo(wxCommandEvent&) {
+  const int type = inputTree->GetSelectedType();
+  if (type != kSeriesItem && type != kFileItem) return;
+  wxBusyCursor busy;
+  wxTreeItemId series = inputTree->GetSelection();
+  if (type == kFileItem) series = inputTree->GetItemParent(series);
+  InfoFrame* frame = new InfoFrame(this, converter->GetStringInfo(inputTree->GetItemKey(series)));
+  frame->Show();
+}
 
 }  // namespace zel

@@ -1,0 +1,200 @@
+#include "gui/DicomViewer.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <fstream>
+
+#include "dicom/SyngoVersion.h"
+#include "gui/CSAViewer.h"
+#include "gui/ChosenPath.h"
+#include "gui/DisplayText.h"
+
+namespace zel {
+
+namespace {
+
+const int kColumns = 5;
+
+// Siemens syngo MR files carry CSA headers; Numaris "VA13" files do not.
+bool HasCsaHeaders(const std::string& manufacturer, const std::string& version) {
+  return manufacturer.find("SIEMENS") != std::string::npos && IsSyngoVersion(version);
+}
+
+// The window title: the file name with its extension, without the directory.
+wxString FileTitle(const wxString& path) {
+  wxString name, extension;
+  wxFileName::SplitPath(path, nullptr, &name, &extension);
+  return extension.empty() ? name : name + "." + extension;
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(DicomViewer, wxFrame)
+  EVT_MENU(DicomViewer::ID_SAVE, DicomViewer::OnSave)
+  EVT_MENU(DicomViewer::ID_FIND, DicomViewer::OnFind)
+  EVT_MENU(DicomViewer::ID_EXIT, DicomViewer::OnExit)
+  EVT_MENU(DicomViewer::ID_CSA_IMAGE, DicomViewer::OnCsaImage)
+  EVT_MENU(DicomViewer::ID_CSA_SERIES, DicomViewer::OnCsaSeries)
+  EVT_FIND(wxID_ANY, DicomViewer::OnFindEvent)
+  EVT_FIND_NEXT(wxID_ANY, DicomViewer::OnFindEvent)
+  EVT_FIND_CLOSE(wxID_ANY, DicomViewer::OnFindClose)
+wxEND_EVENT_TABLE()
+
+DicomViewer::DicomViewer(wxWindow* parent, const wxString& path)
+    : wxFrame(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE, "frame"),
+      file(path.utf8_string()),
+      list(nullptr),
+      maxDescriptionWidth(0),
+      findData(wxFR_DOWN) {
+  CreateStatusBar(1);
+
+  wxMenu* menu = new wxMenu;
+  menu->Append(ID_SAVE, "&Save", "Save as text file");
+  menu->Append(ID_FIND, "&Find", "Search for text");
+  menu->Append(ID_EXIT, "E&xit", "Close this window");
+  std::string manufacturer, version;
+  file.Find("MANUFACTURER", manufacturer);
+  file.Find("SOFTWARE_VERSION", version);
+  if (HasCsaHeaders(manufacturer, version)) {
+    menu->Append(ID_CSA_IMAGE, "&CSA Image Header", "View CSA Image header");
+    menu->Append(ID_CSA_SERIES, "CSA Series &Header", "View CSA Series header");
+  }
+  wxMenuBar* menuBar = new wxMenuBar;
+  menuBar->Append(menu, "&File");
+  SetMenuBar(menuBar);
+
+  SetTitle(FileTitle(path));
+
+  list = new wxListView(this, wxID_ANY, wxDefaultPosition, wxSize(600, 400), wxLC_REPORT,
+                        wxDefaultValidator, "listctrl");
+  FillList();
+  wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(list, 1, wxEXPAND);
+  SetSizerAndFit(sizer);
+}
+
+void DicomViewer::FillList() {
+  wxBusyCursor busy;
+  const char* const titles[kColumns] = {"Tag", "Description", "VR", "VL", "Value"};
+  for (int column = 0; column < kColumns; ++column)
+    list->InsertColumn(column, titles[column], wxLIST_FORMAT_LEFT);
+  for (const DicomElement& element : file.GetElementList()) AddElement(element);
+  for (int column = 0; column < kColumns; ++column)
+    list->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+}
+
+void DicomViewer::AddElement(const DicomElement& element) {
+  const long row = list->GetItemCount();
+  list->InsertItem(row, wxString::Format("(%04x, %04x)", element.tag.group, element.tag.element));
+  list->SetItem(row, 1, ToDisplay(element.description));
+  list->SetItem(row, 2, ToDisplay(element.vr));
+  list->SetItem(row, 3, wxString::Format("%d", static_cast<int>(element.valueLength)));
+  list->SetItem(row, 4, ToDisplay(element.value.substr(0, element.value.find('\0'))));
+  if (element.description.size() > maxDescriptionWidth)
+    maxDescriptionWidth = static_cast<unsigned>(element.description.size());
+}
+
+void DicomViewer::OnSave(wxCommandEvent&) {
+  wxFileDialog dialog(this, "Choose a file", wxEmptyString, wxEmptyString, "*.txt", wxFD_SAVE);
+  if (dialog.ShowModal() != wxID_OK) return;
+  std::ofstream out(ChosenPath(dialog).fn_str(), std::ios::out | std::ios::trunc);
+  if (!out) return;
+  for (long row = 0; row < list->GetItemCount(); ++row) {
+    wxString description = list->GetItemText(row, 1);
+    if (description.length() < maxDescriptionWidth)
+      description.append(maxDescriptionWidth - description.length(), ' ');
+    wxString length = list->GetItemText(row, 3);
+    if (length.length() < 6) length.insert(0, wxString(' ', 6 - length.length()));
+    const wxString line = list->GetItemText(row, 0) + "  " + description + "  " +
+                          list->GetItemText(row, 2) + "  " + length + "  " +
+                          list->GetItemText(row, 4);
+    out << line.utf8_string() << std::endl;
+  }
+}
+
+void DicomViewer::OnFind(wxCommandEvent&) {
+  wxFindReplaceDialog* dialog = new wxFindReplaceDialog(this, &findData, "Find text", wxFR_NOWHOLEWORD);
+  dialog->Show();
+}
+
+void DicomViewer::OnExit(wxCommandEvent&) { Close(false); }
+
+void DicomViewer::OnCsaImage(wxCommandEvent&) {
+  std::string header;
+  file.GetCsaImageHeader(header);
+  ShowCsa(header);
+}
+
+void DicomViewer::OnCsaSeries(wxCommandEvent&) {
+  std::string header;
+  file.GetCsaSeriesHeader(header);
+  ShowCsa(header);
+}
+
+void DicomViewer::ShowCsa(const std::string& header) {
+  CSAViewer* viewer = new CSAViewer(this, GetTitle(), header);
+  viewer->Show();
+}
+
+void DicomViewer::OnFindEvent(wxFindDialogEvent& event) {
+  const wxString text = event.GetFindString();
+  const bool down = (event.GetFlags() & wxFR_DOWN) != 0;
+  const bool matchCase = (event.GetFlags() & wxFR_MATCHCASE) != 0;
+  const long count = list->GetItemCount();
+
+  long row = 0;
+  if (event.GetEventType() == wxEVT_FIND_NEXT) {
+    row = list->GetFocusedItem() + (down ? 1 : -1);
+    if (down && row >= count) {
+      ShowMessage("At end of list");
+      return;
+    }
+    if (!down && row < 0) {
+      ShowMessage("At start of list");
+      return;
+    }
+  }
+
+  long found = -1;
+  {
+    wxBusyCursor busy;
+    for (; row >= 0 && row < count; row += down ? 1 : -1) {
+      if (RowMatches(row, text, matchCase)) {
+        found = row;
+        break;
+      }
+    }
+  }
+  if (found < 0) {
+    ShowMessage(wxString::Format("%s not found", text));
+    return;
+  }
+  for (long other = 0; other < count; ++other) list->Select(other, false);
+  SetFocus();
+  list->Focus(found);
+  list->Select(found);
+  list->EnsureVisible(found);
+}
+
+bool DicomViewer::RowMatches(long row, const wxString& text, bool matchCase) const {
+  const wxString wanted = matchCase ? text : text.Upper();
+  for (int column = 0; column < kColumns; ++column) {
+    const wxString cell = list->GetItemText(row, column);
+    if ((matchCase ? cell : cell.Upper()).Contains(wanted)) return true;
+  }
+  return false;
+}
+
+void DicomViewer::ShowMessage(const wxString& text) {
+  wxMessageBox(text, "Message", wxOK | wxCENTRE, this);
+}
+
+void DicomViewer::OnFindClose(wxFindDialogEvent& event) { event.GetDialog()->Destroy(); }
+
+}  // namespace zel

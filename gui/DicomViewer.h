@@ -1,0 +1,46 @@
+// A modeless window that lists every top-level element of one DICOM file, searches the
+// list, saves it as text and, for Siemens syngo files, opens the CSA header windows.
+#pragma once
+
+#include <wx/fdrepdlg.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+
+#include <string>
+
+#include "dicom/DicomFile.h"
+
+namespace zel {
+
+class DicomViewer : public wxFrame {
+ public:
+  DicomViewer(wxWindow* parent, const wxString& path);
+
+  // Appends one row for `element` and widens the saved Description column if needed.
+  void AddElement(const DicomElement& element);
+
+  // Menu ids of the "&File" menu.
+  enum { ID_EXIT = 0, ID_SAVE = 1, ID_FIND = 2, ID_CSA_IMAGE = 3, ID_CSA_SERIES = 4 };
+
+ private:
+  void FillList();
+  void OnSave(wxCommandEvent& event);
+  void OnFind(wxCommandEvent& event);
+  void OnExit(wxCommandEvent& event);
+  void OnCsaImage(wxCommandEvent& event);
+  void OnCsaSeries(wxCommandEvent& event);
+  void OnFindEvent(wxFindDialogEvent& event);
+  void OnFindClose(wxFindDialogEvent& event);
+  void ShowCsa(const std::string& header);
+  bool RowMatches(long row, const wxString& text, bool matchCase) const;
+  void ShowMessage(const wxString& text);
+
+  DicomFile file;
+  wxListView* list;
+  unsigned maxDescriptionWidth;
+  wxFindReplaceData findData;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace zel

@@ -1,0 +1,203 @@
+#include "gui/ImageFrame.h"
+
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#include "dicom/DicomDictionary.h"
+#include "dicom/DicomFile.h"
+#include "gui/ChosenPath.h"
+
+namespace zel {
+
+namespace {
+
+// A declared image of at most this many pixels is shown at its size even when the file
+// holds less data; anything larger must be backed by the file's bytes.
+const uint64_t kPlainPixelLimit = 4096 * 4096;
+
+// Where the pixel data value lies and how much of it the file really holds.
+struct PixelBytes {
+  uint64_t offset = 0;
+  uint64_t present = 0;    // bytes of the value inside the file
+  bool truncated = false;  // the value runs past the end of the file
+};
+
+PixelBytes LocatePixelData(DicomFile& file) {
+  PixelBytes bytes;
+  DicomElement pixelData = GenericDictionary().Lookup("PIXEL_DATA");
+  if (!file.FindElement(pixelData) || pixelData.valueLength == kUndefinedLength) return bytes;
+  const int32_t offset = file.GetPixelDataOffset();
+  const uint64_t size = file.GetFileSize();
+  if (offset < 0 || static_cast<uint64_t>(offset) > size) return bytes;
+  bytes.offset = static_cast<uint64_t>(offset);
+  const uint64_t inFile = size - bytes.offset;
+  bytes.present = std::min<uint64_t>(pixelData.valueLength, inFile);
+  bytes.truncated = pixelData.valueLength > inFile;
+  return bytes;
+}
+
+uint64_t CeilDiv(uint64_t a, uint64_t b) { return (a + b - 1) / b; }
+
+// The picture's size: the declared one when it is sane, else what `values` can fill.
+// `problem` names what was missing or short.
+void FitSize(bool haveRows, bool haveColumns, uint64_t values, uint64_t fileValues,
+             uint64_t& rows, uint64_t& columns, std::string& problem) {
+  if (!haveRows || !haveColumns) {
+    problem = "image rows or columns missing; the size is taken from the pixel data";
+    if (haveColumns) {
+      rows = CeilDiv(values, columns);
+    } else if (haveRows) {
+      columns = CeilDiv(values, rows);
+    } else {
+      columns = static_cast<uint64_t>(std::ceil(std::sqrt(static_cast<double>(values))));
+      rows = columns ? CeilDiv(values, columns) : 0;
+    }
+    rows = std::max<uint64_t>(rows, 1);
+    columns = std::max<uint64_t>(columns, 1);
+    return;
+  }
+  const uint64_t declared = rows * columns;
+  if (values >= declared) return;
+  problem = values ? "pixel data shorter than the image; the rest is shown black"
+                   : "no pixel data; the image is shown black";
+  if (declared <= kPlainPixelLimit || declared <= fileValues) return;
+  columns = std::max<uint64_t>(1, std::min(columns, values));
+  rows = std::max<uint64_t>(1, CeilDiv(values, columns));
+}
+
+// Reads `count` values from the start of a value that the file does not hold completely.
+template <typename T>
+std::vector<T> ReadPresent(const std::string& path, uint64_t offset, uint64_t count) {
+  std::vector<T> values(count);
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(offset));
+  in.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(count * sizeof(T)));
+  values.resize(static_cast<size_t>(in.gcount()) / sizeof(T));
+  return values;
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(ImageFrame, wxFrame)
+  EVT_PAINT(ImageFrame::OnPaint)
+  EVT_MENU(ImageFrame::ID_SAVE, ImageFrame::OnSave)
+  EVT_MENU(ImageFrame::ID_EXIT, ImageFrame::OnExit)
+wxEND_EVENT_TABLE()
+
+ImageFrame::ImageFrame(wxWindow* parent, const wxString& path)
+    : wxFrame(parent, wxID_ANY, path, wxDefaultPosition, wxDefaultSize,
+              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
+  CreateStatusBar(1);
+  wxMenu* menu = new wxMenu;
+  menu->Append(ID_SAVE, "&Save", "Save image");
+  menu->Append(ID_EXIT, "E&xit", "Close this window");
+  wxMenuBar* menuBar = new wxMenuBar;
+  menuBar->Append(menu, "&File");
+  SetMenuBar(menuBar);
+
+  wxString name, extension;
+  wxFileName::SplitPath(path, nullptr, &name, &extension);
+  SetTitle(extension.empty() ? name : name + "." + extension);
+
+  {
+    DicomFile file(path.utf8_string());
+    const std::string problem = CreateImage(file, path.utf8_string());
+    if (!problem.empty()) wxLogError("%s: %s", path, problem);
+  }
+  SetClientSize(image.GetWidth(), image.GetHeight());
+}
+
+std::string ImageFrame::CreateImage(DicomFile& file, const std::string& path) {
+  int bits = 0, representation = 0;
+  file.Find("BITS_ALLOCATED", bits);
+  file.Find("PIXEL_REPRESENTATION", representation);
+  switch (bits + representation) {
+    case 8:
+      return MakeGreyImage<unsigned char>(file, path);
+    case 9:
+      return MakeGreyImage<signed char>(file, path);
+    case 17:
+      return MakeGreyImage<short>(file, path);
+    default:
+      return MakeGreyImage<unsigned short>(file, path);
+  }
+}
+
+template <typename T>
+std::string ImageFrame::MakeGreyImage(DicomFile& file, const std::string& path) {
+  int declaredRows = 0, declaredColumns = 0;
+  const bool haveRows = file.Find("IMAGE_ROWS", declaredRows) && declaredRows > 0;
+  const bool haveColumns = file.Find("IMAGE_COLUMNS", declaredColumns) && declaredColumns > 0;
+  const PixelBytes bytes = LocatePixelData(file);
+  const uint64_t fileValues = file.GetFileSize() / sizeof(T);
+  const uint64_t presentValues = bytes.present / sizeof(T);
+
+  uint64_t rows = haveRows ? declaredRows : 0;
+  uint64_t columns = haveColumns ? declaredColumns : 0;
+  std::string problem;
+  FitSize(haveRows, haveColumns, presentValues, fileValues, rows, columns, problem);
+  const uint64_t n = rows * columns;
+
+  // The last n values of the pixel data, or as many as the file holds.
+  std::vector<T> values;
+  const uint64_t count = std::min(n, presentValues);
+  if (bytes.truncated)
+    values = ReadPresent<T>(path, bytes.offset, count);
+  else if (count > 0)
+    file.GetPixelData(values, static_cast<unsigned>(count * sizeof(T)));
+
+  image.Create(static_cast<int>(columns), static_cast<int>(rows), true);
+  unsigned char* rgb = image.GetData();
+  if (values.empty()) return problem;
+  const auto [low, high] = std::minmax_element(values.begin(), values.end());
+  const T min = *low, max = *high;
+  const float scale = static_cast<float>(255.0 / (static_cast<double>(max) - static_cast<double>(min)));
+  for (size_t i = 0; i < values.size(); ++i) {
+    long value = values[i];
+    if (max != min)
+      value = static_cast<long>(static_cast<double>(values[i]) * scale - static_cast<double>(min) * scale);
+    rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = static_cast<unsigned char>(value & 0xFF);
+  }
+  return problem;
+}
+
+void ImageFrame::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  if (image.IsOk()) dc.DrawBitmap(wxBitmap(image), 0, 0);
+}
+
+void ImageFrame::OnSave(wxCommandEvent&) {
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_TIF)) wxImage::AddHandler(new wxTIFFHandler);
+  // wxWidgets 3 refuses a wildcard that ends in "|", so the list ends with the last pattern.
+  wxFileDialog dialog(this, "Save image", wxEmptyString, wxEmptyString,
+                      "BMP files (*.bmp)|*.bmp|JPEG files (*.jpg)|*.jpg|TIFF files (*.tif)|*.tif",
+                      wxFD_SAVE);
+  if (dialog.ShowModal() != wxID_OK) return;
+  const wxString path = ChosenPath(dialog);
+  // Only the three picture formats of this window count, whatever else is registered.
+  const wxString extension = wxFileName(path).GetExt();
+  for (wxBitmapType type : {wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_TIF}) {
+    if (wxImage::FindHandler(extension, type)) {
+      image.SaveFile(path, type);
+      return;
+    }
+  }
+  wxLogError(_("Can't save image to file '%s': unknown extension."), path);
+  wxMessageBox("No handler for this file type.", "File was not saved", wxOK | wxCENTRE, this);
+}
+
+void ImageFrame::OnExit(wxCommandEvent&) { Close(false); }
+
+}  // namespace zel

@@ -1,0 +1,37 @@
+// A small fixed-size window that shows the image of one DICOM file in grey, scaled from
+// the image's own minimum and maximum, and saves that picture as BMP, JPEG or TIFF.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <string>
+
+namespace zel {
+
+class DicomFile;
+
+class ImageFrame : public wxFrame {
+ public:
+  ImageFrame(wxWindow* parent, const wxString& path);
+
+  const wxImage& GetImage() const { return image; }
+
+  // Menu ids of the "&File" menu.
+  enum { ID_EXIT = 0, ID_SAVE = 1 };
+
+ private:
+  // Sets `image` from the file; returns what was wrong with the file's image, or empty.
+  std::string CreateImage(DicomFile& file, const std::string& path);
+  template <typename T>
+  std::string MakeGreyImage(DicomFile& file, const std::string& path);
+  void OnPaint(wxPaintEvent& event);
+  void OnSave(wxCommandEvent& event);
+  void OnExit(wxCommandEvent& event);
+
+  wxImage image;
+
+  wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace zel

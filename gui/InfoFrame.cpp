@@ -1,0 +1,21 @@
+#include "gui/InfoFrame.h"
+
+#include <wx/sizer.h>
+
+#include "gui/DisplayText.h"
+
+namespace zel {
+
+InfoFrame::InfoFrame(wxWindow* parent, const std::vector<std::string>& lines)
+    : wxFrame(parent, wxID_ANY, "Series info") {
+  infoText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(400, 400),
+                            wxTE_READONLY | wxTE_MULTILINE | wxTE_RICH, wxDefaultValidator, "text");
+  wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(infoText, 1, wxEXPAND);
+  wxString content;
+  for (const std::string& line : lines) content << ToDisplay(line) << "\n";
+  infoText->AppendText(content);
+  SetSizerAndFit(sizer);
+}
+
+}  // namespace zel

@@ -1,0 +1,257 @@
+// The image frame: grey levels for the four pixel types, the frame's size, saving the
+// picture, and images whose size or pixel data is missing or short.
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+
+#include <fstream>
+
+#include "DicomWriter.h"
+#include "LogCapture.h"
+#include "TempDir.h"
+#include "WindowTesting.h"
+#include "gui/ImageFrame.h"
+
+using testdicom::DataSet;
+using windowtesting::DestroyNow;
+using windowtesting::ExpectMessage;
+
+namespace {
+
+class ImageFrameTest : public ::testing::Test {
+ protected:
+  zel::ImageFrame* Open(const DataSet& dataSet, const std::string& name = "image.dcm") {
+    const std::string path = dir.File(name);
+    testdicom::WriteFile(path, dataSet);
+    return Track(new zel::ImageFrame(nullptr, path));
+  }
+  zel::ImageFrame* Track(zel::ImageFrame* frame) {
+    frames.push_back(frame);
+    return frame;
+  }
+  void TearDown() override {
+    for (zel::ImageFrame* frame : frames) DestroyNow(frame);
+  }
+
+  testsupport::TempDir dir;
+  testsupport::LogCapture log;
+  std::vector<zel::ImageFrame*> frames;
+};
+
+testdicom::MrImage Image(uint16_t rows, uint16_t columns, std::vector<uint16_t> pixels,
+                         uint16_t bitsAllocated = 16, uint16_t pixelRepresentation = 0) {
+  testdicom::MrImage image;
+  image.rows = rows;
+  image.columns = columns;
+  image.pixels = std::move(pixels);
+  image.bitsAllocated = bitsAllocated;
+  image.pixelRepresentation = pixelRepresentation;
+  return image;
+}
+
+// The grey level of each pixel, row by row; red, green and blue must agree.
+std::vector<int> Greys(const wxImage& image) {
+  std::vector<int> greys;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      EXPECT_EQ(image.GetRed(x, y), image.GetGreen(x, y));
+      EXPECT_EQ(image.GetRed(x, y), image.GetBlue(x, y));
+      greys.push_back(image.GetRed(x, y));
+    }
+  return greys;
+}
+
+uint16_t Signed(int value) { return static_cast<uint16_t>(static_cast<int16_t>(value)); }
+
+TEST_F(ImageFrameTest, ScalesFromTheImagesOwnMinimumAndMaximum) {
+  struct Case {
+    const char* what;
+    testdicom::MrImage image;
+    std::vector<int> greys;
+  };
+  std::vector<uint16_t> ramp;
+  for (uint16_t value = 10; value <= 20; ++value) ramp.push_back(value);
+  const Case cases[] = {
+      {"8-bit 10..20", Image(1, 11, ramp, 8), {0, 25, 51, 76, 102, 127, 153, 178, 204, 229, 255}},
+      // 255 / 1000 in single precision is slightly below 0.255: the maximum becomes 254.
+      {"16-bit 0..1000", Image(2, 2, {0, 250, 500, 1000}), {0, 63, 127, 254}},
+      // Without a range the values stay: grey is their low 8 bits.
+      {"constant 1000", Image(2, 2, {1000, 1000, 1000, 1000}), {232, 232, 232, 232}},
+      {"signed -100..100", Image(1, 3, {Signed(-100), 0, Signed(100)}, 16, 1), {0, 127, 254}},
+  };
+  for (const Case& c : cases) {
+    zel::ImageFrame* frame = Open(testdicom::MakeMrImage(c.image));
+    EXPECT_EQ(frame->GetImage().GetWidth(), c.image.columns) << c.what;
+    EXPECT_EQ(frame->GetImage().GetHeight(), c.image.rows) << c.what;
+    EXPECT_EQ(Greys(frame->GetImage()), c.greys) << c.what;
+  }
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(ImageFrameTest, PixelTypeFollowsBitsAllocatedPlusPixelRepresentation) {
+  // The stored values 0xFF.. and 1: read as signed the first is -1, the minimum (grey 0);
+  // read as unsigned it is the maximum (grey 254: 255 / 254 and 255 / 65534 in single
+  // precision are slightly below the exact quotients).
+  struct Case {
+    uint16_t bitsAllocated;
+    uint16_t pixelRepresentation;
+    uint16_t first;
+    int firstGrey;
+  };
+  const Case cases[] = {
+      {8, 0, 0xFF, 254},  {8, 1, 0xFF, 0},  {16, 0, 0xFFFF, 254},
+      {16, 1, 0xFFFF, 0}, {12, 0, 0xFFFF, 254}, {12, 1, 0xFFFF, 254},
+  };
+  for (const Case& c : cases) {
+    zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(1, 2, {c.first, 1}, c.bitsAllocated, c.pixelRepresentation)));
+    EXPECT_EQ(Greys(frame->GetImage())[0], c.firstGrey)
+        << "BITS_ALLOCATED " << c.bitsAllocated << " PIXEL_REPRESENTATION " << c.pixelRepresentation;
+  }
+  // Without BITS_ALLOCATED the values are unsigned 16-bit.
+  DataSet noBits = testdicom::MakeMrImage(Image(1, 2, {0xFFFF, 1}, 16, 1));
+  noBits.Remove(0x0028, 0x0100).Remove(0x0028, 0x0103);
+  EXPECT_EQ(Greys(Open(noBits)->GetImage())[0], 254);
+}
+
+TEST_F(ImageFrameTest, ReadsTheLastRowsTimesColumnsValuesOfLongerPixelData) {
+  DataSet dataSet = testdicom::MakeMrImage(Image(1, 2, {0, 0}));
+  dataSet.Pixels16({500, 7, 0, 51});
+  EXPECT_EQ(Greys(Open(dataSet)->GetImage()), (std::vector<int>{0, 255}));
+}
+
+TEST_F(ImageFrameTest, ClientAreaIsTheImageAndTheFrameHasAFixedSize) {
+  for (wxSize size : {wxSize(64, 48), wxSize(320, 200)}) {
+    std::vector<uint16_t> pixels(size.x * size.y, 7);
+    zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(size.y, size.x, pixels)), "IM0001");
+    frame->Show();
+    EXPECT_EQ(frame->GetClientSize(), size);
+    EXPECT_FALSE(frame->HasFlag(wxRESIZE_BORDER));
+    EXPECT_FALSE(frame->HasFlag(wxMAXIMIZE_BOX));
+    EXPECT_EQ(frame->GetTitle(), "IM0001");
+  }
+  wxMenuBar* bar = frames[0]->GetMenuBar();
+  ASSERT_EQ(bar->GetMenuCount(), 1u);
+  EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+  std::vector<std::pair<int, std::string>> items;
+  for (wxMenuItem* item : bar->GetMenu(0)->GetMenuItems())
+    items.emplace_back(item->GetId(), (item->GetItemLabel() + "|" + item->GetHelp()).utf8_string());
+  EXPECT_EQ(items, (std::vector<std::pair<int, std::string>>{{1, "&Save|Save image"}, {0, "E&xit|Close this window"}}));
+}
+
+TEST_F(ImageFrameTest, SavesAsBmpJpegAndTiffAndReplacesAnExistingFile) {
+  std::vector<uint16_t> pixels(16 * 8);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i < 64 ? 0 : 1000;
+  zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(8, 16, pixels)), "image.dcm");
+  for (const char* name : {"picture.bmp", "picture.jpg", "picture.tif"}) {
+    const std::string out = dir.File(name);
+    { std::ofstream stale(out); stale << "stale"; }
+    wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::ID_SAVE);
+    wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out));
+    wxImage back;
+    ASSERT_TRUE(back.LoadFile(out)) << name;
+    EXPECT_EQ(back.GetSize(), wxSize(16, 8)) << name;
+    EXPECT_LT(back.GetRed(3, 1), 16) << name;
+    EXPECT_GT(back.GetRed(3, 6), 240) << name;
+  }
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(ImageFrameTest, AnUnknownExtensionIsRefusedWithAMessage) {
+  zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})));
+  const std::string out = dir.File("picture.png");
+  wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::ID_SAVE);
+  wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out),
+                ExpectMessage("No handler for this file type.", "File was not saved"));
+  EXPECT_FALSE(std::ifstream(out).good());
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"Can't save image to file '" + out + "': unknown extension."});
+
+  wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out, wxID_CANCEL));
+  EXPECT_FALSE(std::ifstream(out).good());
+}
+
+TEST_F(ImageFrameTest, SeveralFramesLiveSideBySideAndExitClosesOnlyItsOwn) {
+  zel::ImageFrame* first = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})), "a.dcm");
+  zel::ImageFrame* second = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})), "b.dcm");
+  first->Show();
+  second->Show();
+  wxCommandEvent exit(wxEVT_MENU, zel::ImageFrame::ID_EXIT);
+  first->GetEventHandler()->ProcessEvent(exit);
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(wxTopLevelWindows.Find(first), nullptr);
+  EXPECT_NE(wxTopLevelWindows.Find(second), nullptr);
+  frames = {second};
+}
+
+// Images whose file does not hold what the image needs: what is there is shown, the rest
+// is black, and one error names the file.
+class IncompleteImageTest : public ImageFrameTest {
+ protected:
+  std::vector<int> OpenIncomplete(const DataSet& dataSet, wxSize expected, const std::string& bytes = "") {
+    const std::string path = dir.File("broken.dcm");
+    if (bytes.empty())
+      testdicom::WriteFile(path, dataSet);
+    else
+      testdicom::WriteFile(path, bytes);
+    log.Clear();
+    zel::ImageFrame* frame = Track(new zel::ImageFrame(nullptr, path));
+    EXPECT_EQ(frame->GetImage().GetSize(), expected);
+    EXPECT_EQ(frame->GetClientSize(), expected);
+    const std::vector<std::string> errors = log.Errors();
+    EXPECT_EQ(errors.size(), 1u);
+    if (!errors.empty()) {
+      EXPECT_EQ(errors[0].rfind(path + ": ", 0), 0u) << errors[0];
+    }
+    return Greys(frame->GetImage());
+  }
+};
+
+TEST_F(IncompleteImageTest, ShortPixelDataFillsTheFirstRows) {
+  DataSet dataSet = testdicom::MakeMrImage(Image(3, 2, {0, 0, 0, 0, 0, 0}));
+  dataSet.Pixels16({10, 20, 30});
+  EXPECT_EQ(OpenIncomplete(dataSet, wxSize(2, 3)), (std::vector<int>{0, 127, 255, 0, 0, 0}));
+}
+
+TEST_F(IncompleteImageTest, MissingPixelDataIsBlackAtTheDeclaredSize) {
+  DataSet dataSet = testdicom::MakeMrImage(Image(4, 5, std::vector<uint16_t>(20, 9)));
+  dataSet.Remove(0x7FE0, 0x0010);
+  EXPECT_EQ(OpenIncomplete(dataSet, wxSize(5, 4)), std::vector<int>(20, 0));
+}
+
+TEST_F(IncompleteImageTest, PixelDataCutOffByTheEndOfTheFile) {
+  std::vector<uint16_t> pixels(8 * 8, 1000);
+  for (size_t i = 0; i < 16; ++i) pixels[i] = static_cast<uint16_t>(i * 100);
+  std::string bytes = testdicom::EncodeFile(testdicom::MakeMrImage(Image(8, 8, pixels)));
+  bytes.resize(bytes.size() - 2 * 48);
+  std::vector<int> greys = OpenIncomplete(DataSet(), wxSize(8, 8), bytes);
+  EXPECT_EQ(greys[0], 0);
+  EXPECT_EQ(greys[10], 170);
+  EXPECT_EQ(greys[15], 255);
+  EXPECT_EQ(std::vector<int>(greys.begin() + 16, greys.end()), std::vector<int>(48, 0));
+}
+
+TEST_F(IncompleteImageTest, ADeclaredSizeTheFileCannotFillIsClamped) {
+  DataSet dataSet = testdicom::MakeMrImage(Image(2, 2, {0, 0, 0, 0}));
+  dataSet.U16(0x0028, 0x0010, {60000}).U16(0x0028, 0x0011, {60000});
+  dataSet.Pixels16({0, 1, 2, 3, 4, 5});
+  EXPECT_EQ(OpenIncomplete(dataSet, wxSize(6, 1)), (std::vector<int>{0, 51, 102, 153, 204, 255}));
+}
+
+TEST_F(IncompleteImageTest, MissingRowsOrColumnsAreTakenFromThePixelData) {
+  DataSet noRows = testdicom::MakeMrImage(Image(3, 4, std::vector<uint16_t>(12, 5)));
+  noRows.Remove(0x0028, 0x0010);
+  EXPECT_EQ(OpenIncomplete(noRows, wxSize(4, 3)), std::vector<int>(12, 5));
+
+  DataSet noColumns = testdicom::MakeMrImage(Image(3, 4, std::vector<uint16_t>(12, 5)));
+  noColumns.Remove(0x0028, 0x0011);
+  EXPECT_EQ(OpenIncomplete(noColumns, wxSize(4, 3)), std::vector<int>(12, 5));
+
+  DataSet neither = testdicom::MakeMrImage(Image(3, 3, std::vector<uint16_t>(9, 5)));
+  neither.Remove(0x0028, 0x0010).Remove(0x0028, 0x0011);
+  EXPECT_EQ(OpenIncomplete(neither, wxSize(3, 3)), std::vector<int>(9, 5));
+
+  DataSet nothing = testdicom::MakeMrImage(Image(3, 3, std::vector<uint16_t>(9, 5)));
+  nothing.Remove(0x0028, 0x0010).Remove(0x0028, 0x0011).Remove(0x7FE0, 0x0010);
+  EXPECT_EQ(OpenIncomplete(nothing, wxSize(1, 1)), std::vector<int>{0});
+}
+
+}  // namespace

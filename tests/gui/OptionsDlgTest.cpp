@@ -1,0 +1,355 @@
+// The "Options" button: the dialog of the chosen format, what "Okay" stores, what the
+// close box and Escape leave alone, and how the panel refreshes the output tree.
+#include <wx/checklst.h>
+#include <wx/choice.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include "DicomWriter.h"
+#include "PanelFixture.h"
+#include "WindowTesting.h"
+#include "dicom/DicomDictionary.h"
+#include "gui/BvOptionsDlg.h"
+#include "gui/MetaOptionsDlg.h"
+#include "gui/SpmOptionsDlg.h"
+#include "output/BvOutputter.h"
+#include "output/MetaOutputter.h"
+#include "series/Converter.h"
+
+using windowtesting::ActInModal;
+using windowtesting::ChildWithLabel;
+using windowtesting::ChildrenOfType;
+using windowtesting::Click;
+using windowtesting::Toggle;
+
+namespace guitest {
+namespace {
+
+const char* const kSeparateLabel = "Save each series in separate directory";
+const char* const kHeaderOnlyLabel =
+    "Save header only (headers are saved in same directories as original DICOM series)";
+
+class OptionsTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    Open();
+    for (const std::string& path : WriteSeries(dir.Path() / "in", testdicom::MrImage(), 2))
+      panel->GetConverter()->AddFile(path.c_str(), false);
+    for (const std::string& uid : panel->GetConverter()->GetSeriesList()) panel->AddSeriesToTrees(uid);
+  }
+
+  void ChooseFormat(int index) {
+    panel->GetFormatChoice()->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, zel::TsPanel::formatChoiceId);
+    panel->OnFormatChange(event);
+  }
+  // Presses "Options" with `act` working the dialog that opens.
+  template <typename Dialog>
+  void Options(std::function<void(Dialog*)> act) {
+    ActInModal<Dialog> user(act);
+    Click(panel->FindWindow(zel::TsPanel::optionsId));
+    EXPECT_EQ(user.Shown(), 1);
+  }
+
+  zel::BvOutputter& Bv() { return dynamic_cast<zel::BvOutputter&>(*panel->GetConverter()->outputter); }
+  zel::MetaOutputter& Meta() { return dynamic_cast<zel::MetaOutputter&>(*panel->GetConverter()->outputter); }
+
+  // Output items made bold here stay bold until the tree rebuilds them.
+  void MarkOutputItems(const wxTreeItemId& item) {
+    Output().SetItemBold(item);
+    for (const wxTreeItemId& child : Output().GetChildren(item)) MarkOutputItems(child);
+  }
+  // "label:bold" for every item below the root, depth first.
+  std::vector<std::string> OutputItems(const wxTreeItemId& item, std::vector<std::string> seen = {}) {
+    for (const wxTreeItemId& child : Output().GetChildren(item)) {
+      seen.push_back(Output().GetItemText(child).utf8_string() + (Output().IsBold(child) ? ":bold" : ""));
+      seen = OutputItems(child, seen);
+    }
+    return seen;
+  }
+  std::vector<std::string> OutputItems() { return OutputItems(OutputRoot()); }
+  std::vector<std::string> FileItems() {
+    std::vector<std::string> files;
+    for (const std::string& item : OutputItems())
+      if (item.find('.') != std::string::npos) files.push_back(item);
+    return files;
+  }
+};
+
+void PressOkay(wxDialog* dialog) { Click(dialog->FindWindow(wxID_OK)); }
+
+void PressEscape(wxDialog* dialog) {
+  wxKeyEvent escape(wxEVT_CHAR_HOOK);
+  escape.m_keyCode = WXK_ESCAPE;
+  escape.SetEventObject(dialog);
+  dialog->GetEventHandler()->ProcessEvent(escape);
+}
+
+TEST_F(OptionsTest, OkayWithoutChangesSetsNoFlagAndLeavesTheOutputTree) {
+  for (int format : {0, 1, 2}) {
+    ChooseFormat(format);
+    MarkOutputItems(OutputRoot());
+    const std::vector<std::string> before = OutputItems();
+    ASSERT_FALSE(before.empty());
+    const wxString choice = panel->GetFormatChoice()->GetStringSelection();
+    if (format == 0) {
+      Options<zel::SpmOptionsDlg>([](zel::SpmOptionsDlg* dialog) {
+        PressOkay(dialog);
+        EXPECT_FALSE(dialog->directoriesChanged);
+      });
+    } else if (format == 1) {
+      Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
+        PressOkay(dialog);
+        EXPECT_FALSE(dialog->directoriesChanged);
+      });
+    } else {
+      Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
+        PressOkay(dialog);
+        EXPECT_FALSE(dialog->directoriesChanged);
+        EXPECT_FALSE(dialog->v16Changed);
+      });
+    }
+    EXPECT_EQ(OutputItems(), before) << choice;
+    EXPECT_TRUE(panel->GetSeparateDirectories());
+  }
+}
+
+TEST_F(OptionsTest, SpmDialogChangesTheSeparateDirectoriesAndTheTreeIsBuiltAnew) {
+  MarkOutputItems(OutputRoot());
+  Options<zel::SpmOptionsDlg>([](zel::SpmOptionsDlg* dialog) {
+    EXPECT_EQ(dialog->GetTitle(), "SPM Analyze options");
+    EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
+    EXPECT_TRUE(dialog->HasFlag(wxCLOSE_BOX));
+    EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetLabel(), "Okay");
+    wxCheckBox* separate = ChildWithLabel<wxCheckBox>(dialog, kSeparateLabel);
+    EXPECT_TRUE(separate->GetValue());
+    separate->SetValue(false);
+    PressOkay(dialog);
+    EXPECT_TRUE(dialog->directoriesChanged);
+  });
+  EXPECT_FALSE(panel->GetSeparateDirectories());
+  EXPECT_FALSE(Output().separateDirectories);
+  // All files straight under the root, none left from before.
+  for (const std::string& item : OutputItems()) {
+    EXPECT_EQ(item.find(":bold"), std::string::npos) << item;
+    EXPECT_NE(item.find(".hdr"), item.find(".img")) << item;
+  }
+  EXPECT_EQ(OutputItems().size(), Output().GetChildren(OutputRoot()).size());
+}
+
+TEST_F(OptionsTest, SkipVolumesAloneIsStoredWithoutTouchingTheTree) {
+  ChooseFormat(2);
+  MarkOutputItems(OutputRoot());
+  const std::vector<std::string> before = OutputItems();
+  Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
+    EXPECT_EQ(dialog->GetTitle(), "BrainVoyager options");
+    EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
+    EXPECT_NE(ChildWithLabel<wxStaticText>(dialog, "Skip volumes:"), nullptr);
+    std::vector<wxSpinCtrl*> spin = ChildrenOfType<wxSpinCtrl>(dialog);
+    ASSERT_EQ(spin.size(), 1u);
+    EXPECT_EQ(spin[0]->GetValue(), 0);
+    EXPECT_EQ(spin[0]->GetMin(), 0);
+    EXPECT_EQ(spin[0]->GetMax(), 100);
+    spin[0]->SetValue(3);
+    PressOkay(dialog);
+    EXPECT_FALSE(dialog->directoriesChanged);
+    EXPECT_FALSE(dialog->v16Changed);
+  });
+  EXPECT_EQ(Bv().skipVolumes, 3);
+  EXPECT_EQ(OutputItems(), before);
+  // The next dialog starts from the stored value.
+  Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
+    EXPECT_EQ(ChildrenOfType<wxSpinCtrl>(dialog).at(0)->GetValue(), 3);
+    PressOkay(dialog);
+  });
+}
+
+TEST_F(OptionsTest, TypedSkipCountsOutsideTheRangeAreClamped) {
+  ChooseFormat(2);
+  for (const auto& [typed, stored] : {std::pair<const char*, int>{"150", 100}, {"-5", 0}, {"42", 42}}) {
+    Options<zel::BvOptionsDlg>([typed = typed](zel::BvOptionsDlg* dialog) {
+      ChildrenOfType<wxSpinCtrl>(dialog).at(0)->SetValue(typed);
+      PressOkay(dialog);
+    });
+    EXPECT_EQ(Bv().skipVolumes, stored) << typed;
+  }
+}
+
+TEST_F(OptionsTest, SaveV16AloneAddsTheSeriesAgainWithoutClearing) {
+  ChooseFormat(2);
+  MarkOutputItems(OutputRoot());
+  ASSERT_EQ(FileItems().size(), 1u);
+  Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
+    wxCheckBox* v16 = ChildWithLabel<wxCheckBox>(dialog, "Save .v16 file");
+    EXPECT_FALSE(v16->GetValue());
+    EXPECT_TRUE(ChildWithLabel<wxCheckBox>(dialog, kSeparateLabel)->GetValue());
+    v16->SetValue(true);
+    PressOkay(dialog);
+    EXPECT_TRUE(dialog->v16Changed);
+    EXPECT_FALSE(dialog->directoriesChanged);
+  });
+  EXPECT_TRUE(Bv().saveV16);
+  // The subject and series directories stay; the file items are new, now with the .v16 file.
+  for (const std::string& item : OutputItems()) {
+    const bool file = item.find('.') != std::string::npos;
+    EXPECT_EQ(item.find(":bold") == std::string::npos, file) << item;
+  }
+  const std::vector<std::string> files = FileItems();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_NE(files[0].find(".vmr"), std::string::npos);
+  EXPECT_NE(files[1].find(".v16"), std::string::npos);
+}
+
+TEST_F(OptionsTest, BvDialogChangesTheSeparateDirectories) {
+  ChooseFormat(2);
+  Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
+    ChildWithLabel<wxCheckBox>(dialog, kSeparateLabel)->SetValue(false);
+    ChildWithLabel<wxCheckBox>(dialog, "Save .v16 file")->SetValue(true);
+    PressOkay(dialog);
+    EXPECT_TRUE(dialog->directoriesChanged);
+    EXPECT_TRUE(dialog->v16Changed);
+  });
+  EXPECT_FALSE(panel->GetSeparateDirectories());
+  EXPECT_EQ(OutputItems(), FileItems());
+  EXPECT_EQ(FileItems().size(), 2u);
+}
+
+TEST_F(OptionsTest, MetaDialogListsTheGenericNamesWithoutMetaGroupNames) {
+  ChooseFormat(1);
+  Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
+    EXPECT_EQ(dialog->GetTitle(), "MetaImage options");
+    EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
+    EXPECT_NE(ChildWithLabel<wxStaticText>(dialog, "Add fields"), nullptr);
+    EXPECT_EQ(dialog->FindWindow(wxID_CLEAR)->GetLabel(), "Clear fields");
+    EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetLabel(), "Okay");
+    EXPECT_EQ(ChildWithLabel<wxCheckBox>(dialog, kHeaderOnlyLabel)->GetId(), zel::MetaOptionsDlg::ID_HEADER_ONLY);
+    auto* list = dynamic_cast<wxCheckListBox*>(dialog->FindWindow(zel::MetaOptionsDlg::ID_FIELD_LIST));
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> expected;
+    for (const std::string& name : zel::GenericDictionary().GetNames())
+      if (name.rfind("MF", 0) != 0) expected.push_back(name);
+    std::vector<std::string> shown;
+    for (unsigned i = 0; i < list->GetCount(); ++i) {
+      shown.push_back(list->GetString(i).utf8_string());
+      EXPECT_FALSE(list->IsChecked(i));
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "IMAGE_TYPE"), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "MF_TRANSFER_SYNTAX"), 0);
+    PressOkay(dialog);
+  });
+}
+
+TEST_F(OptionsTest, ChosenFieldsAreStoredInListOrderAndShownCheckedNextTime) {
+  ChooseFormat(1);
+  auto check = [](wxCheckListBox* list, const char* name) {
+    const int index = list->FindString(name, true);
+    ASSERT_NE(index, wxNOT_FOUND) << name;
+    list->Check(index);
+  };
+  Options<zel::MetaOptionsDlg>([&](zel::MetaOptionsDlg* dialog) {
+    auto* list = dynamic_cast<wxCheckListBox*>(dialog->FindWindow(zel::MetaOptionsDlg::ID_FIELD_LIST));
+    check(list, "REPETITION_TIME");
+    check(list, "SLICE_THICKNESS");
+    PressOkay(dialog);
+  });
+  EXPECT_EQ(Meta().extraFields, (std::vector<std::string>{"SLICE_THICKNESS", "REPETITION_TIME"}));
+
+  auto checked = [](zel::MetaOptionsDlg* dialog) {
+    auto* list = dynamic_cast<wxCheckListBox*>(dialog->FindWindow(zel::MetaOptionsDlg::ID_FIELD_LIST));
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+      if (list->IsChecked(i)) names.push_back(list->GetString(i).utf8_string());
+    return names;
+  };
+  // "Clear fields", then the close box or Escape: nothing changes.
+  for (auto leave : {std::function<void(wxDialog*)>([](wxDialog* d) { d->Close(); }),
+                     std::function<void(wxDialog*)>(PressEscape)}) {
+    Options<zel::MetaOptionsDlg>([&](zel::MetaOptionsDlg* dialog) {
+      EXPECT_EQ(checked(dialog), (std::vector<std::string>{"SLICE_THICKNESS", "REPETITION_TIME"}));
+      Click(dialog->FindWindow(wxID_CLEAR));
+      EXPECT_TRUE(checked(dialog).empty());
+      leave(dialog);
+      EXPECT_FALSE(dialog->IsModal());
+      EXPECT_EQ(dialog->GetReturnCode(), wxID_CANCEL);
+    });
+    EXPECT_EQ(Meta().extraFields, (std::vector<std::string>{"SLICE_THICKNESS", "REPETITION_TIME"}));
+  }
+  // "Clear fields", then "Okay": none.
+  Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
+    Click(dialog->FindWindow(wxID_CLEAR));
+    PressOkay(dialog);
+  });
+  EXPECT_TRUE(Meta().extraFields.empty());
+}
+
+TEST_F(OptionsTest, SaveHeaderOnlyTurnsSeparateDirectoriesOffAndGreysTheOutputRoot) {
+  ChooseFormat(1);
+  Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
+    wxCheckBox* headerOnly = ChildWithLabel<wxCheckBox>(dialog, kHeaderOnlyLabel);
+    wxCheckBox* separate = ChildWithLabel<wxCheckBox>(dialog, kSeparateLabel);
+    EXPECT_FALSE(headerOnly->GetValue());
+    EXPECT_TRUE(separate->GetValue());
+    EXPECT_TRUE(separate->IsEnabled());
+    Toggle(headerOnly, true);
+    EXPECT_FALSE(separate->GetValue());
+    EXPECT_FALSE(separate->IsEnabled());
+    PressOkay(dialog);
+    EXPECT_TRUE(dialog->directoriesChanged);
+  });
+  EXPECT_TRUE(Meta().headerOnly);
+  EXPECT_FALSE(panel->GetSeparateDirectories());
+  EXPECT_EQ(OutputItems(), FileItems());
+  EXPECT_EQ(Output().GetItemTextColour(OutputRoot()), *wxLIGHT_GREY);
+
+  // Next time the box is shown unchecked and disabled; unchecking "Save header only" enables
+  // it again, still unchecked.
+  Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
+    wxCheckBox* headerOnly = ChildWithLabel<wxCheckBox>(dialog, kHeaderOnlyLabel);
+    wxCheckBox* separate = ChildWithLabel<wxCheckBox>(dialog, kSeparateLabel);
+    EXPECT_TRUE(headerOnly->GetValue());
+    EXPECT_FALSE(separate->GetValue());
+    EXPECT_FALSE(separate->IsEnabled());
+    Toggle(headerOnly, false);
+    EXPECT_FALSE(separate->GetValue());
+    EXPECT_TRUE(separate->IsEnabled());
+    PressOkay(dialog);
+    EXPECT_FALSE(dialog->directoriesChanged);
+  });
+  EXPECT_FALSE(Meta().headerOnly);
+  EXPECT_FALSE(panel->GetSeparateDirectories());
+  EXPECT_EQ(Output().GetItemTextColour(OutputRoot()), Output().GetForegroundColour());
+}
+
+TEST_F(OptionsTest, TheCloseBoxAndEscapeWriteNothing) {
+  ChooseFormat(2);
+  for (auto leave : {std::function<void(wxDialog*)>([](wxDialog* d) { d->Close(); }),
+                     std::function<void(wxDialog*)>(PressEscape)}) {
+    Options<zel::BvOptionsDlg>([&](zel::BvOptionsDlg* dialog) {
+      ChildrenOfType<wxSpinCtrl>(dialog).at(0)->SetValue(7);
+      ChildWithLabel<wxCheckBox>(dialog, "Save .v16 file")->SetValue(true);
+      ChildWithLabel<wxCheckBox>(dialog, kSeparateLabel)->SetValue(false);
+      leave(dialog);
+      EXPECT_FALSE(dialog->directoriesChanged);
+      EXPECT_FALSE(dialog->v16Changed);
+    });
+    EXPECT_EQ(Bv().skipVolumes, 0);
+    EXPECT_FALSE(Bv().saveV16);
+    EXPECT_TRUE(panel->GetSeparateDirectories());
+  }
+}
+
+TEST_F(OptionsTest, OptionsReturnToTheDefaultsWithANewWriter) {
+  ChooseFormat(2);
+  Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
+    ChildrenOfType<wxSpinCtrl>(dialog).at(0)->SetValue(5);
+    PressOkay(dialog);
+  });
+  ChooseFormat(0);
+  ChooseFormat(2);
+  EXPECT_EQ(Bv().skipVolumes, 0);
+}
+
+}  // namespace
+}  // namespace guitest
