@@ -5,8 +5,11 @@
 #include <wx/log.h>
 
 #include <cmath>
+#include <filesystem>
 #include <locale>
+#include <set>
 #include <sstream>
+#include <system_error>
 
 #include "dicom/DicomFile.h"
 #include "output/FileWriter.h"
@@ -50,19 +53,35 @@ std::string OneLine(std::string text) {
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
+// The directory part of a path, with its final "/"; empty for a path without directory.
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 // The files of one volume as a header in place lists them: those with a position along
 // the slice normal in ascending position (one per position, the later path wins), then
-// those without, by path.
+// those without, by path. The header lies in `directory`, that of the volume's last file;
+// a file there is listed by its name, a file elsewhere by its path from there, so that
+// the list still names it when a volume is spread over several directories.
 struct ListedVolume {
-  std::string directory;  // with its final "/"; empty for a path without directory
-  std::map<float, std::string> placed;
-  std::map<std::string, std::string> unplaced;
+  std::string directory;
+  std::map<float, std::string> placed;  // position -> path
+  std::set<std::string> unplaced;
 
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : placed) names.push_back(entry.second);
-    for (const auto& entry : unplaced) names.push_back(entry.second);
-    return names;
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> paths;
+    for (const auto& entry : placed) paths.push_back(entry.second);
+    paths.insert(paths.end(), unplaced.begin(), unplaced.end());
+    return paths;
+  }
+  std::string ListedName(const std::string& path) const {
+    if (DirectoryOf(path) == directory) return path.substr(directory.size());
+    const std::filesystem::path relative =
+        std::filesystem::path(path).lexically_relative(directory.empty() ? "." : directory);
+    if (!relative.empty()) return relative.string();
+    std::error_code ignored;
+    return std::filesystem::absolute(path, ignored).string();
   }
 };
 
@@ -182,33 +201,31 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
     std::string positionText;
     const bool placed = oriented && file.Find("IMAGE_POSITION_PATIENT", positionText) &&
                         ReadNumbers(positionText, 3, position);
-    const size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     ListedVolume& volume = listed[entry.second];
-    volume.directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    volume.directory = DirectoryOf(path);
     float d = 0;
     if (placed) {
       for (int i = 0; i < 3; ++i) d += position[i] * normal[i];
     }
     // A position that is no number (overflowing values) cannot be ordered either.
     if (placed && std::isfinite(d)) {
-      volume.placed[d] = name;
+      volume.placed[d] = path;
     } else {
-      volume.unplaced[path] = name;
+      volume.unplaced.insert(path);
     }
   }
 
   for (const VolumeId& id : files.CollectVolumeIds()) {
     const ListedVolume& volume = listed[id];
-    header.dataFiles = volume.Names();
-    header.dimSize[2] = static_cast<int>(header.dataFiles.size());
+    header.dataFiles.clear();
     bool listable = true;
-    for (const std::string& name : header.dataFiles) {
-      if (!HasLineBreak(name)) continue;
-      wxLogError("Cannot list %s in a MetaImage header: its name holds a line break.",
-                 volume.directory + name);
+    for (const std::string& path : volume.Paths()) {
+      header.dataFiles.push_back(volume.ListedName(path));
+      if (!HasLineBreak(header.dataFiles.back())) continue;
+      wxLogError("Cannot list %s in a MetaImage header: its name holds a line break.", path);
       listable = false;
     }
+    header.dimSize[2] = static_cast<int>(header.dataFiles.size());
     if (listable) WriteHeader(volume.directory + GetVolumeFileName(id, volumeSuffixes), header);
   }
   return 1;

@@ -301,6 +301,23 @@ TEST_F(MetaOutputterTest, HeaderOnlyOneHeaderPerVolumeInItsDirectory) {
   EXPECT_FALSE(fs::exists(input.File("S_1.mhd")));
 }
 
+TEST_F(MetaOutputterTest, HeaderOnlyVolumeInTwoDirectoriesNamesEachFileFromTheHeader) {
+  // One volume of three slices, two in "a" and one in "b"; both directories hold an s0.dcm.
+  Add("a/s0.dcm", testdicom::MakeMrImage(Slice(1, 2)));
+  Add("a/s1.dcm", testdicom::MakeMrImage(Slice(1, 0)));
+  Add("b/s0.dcm", testdicom::MakeMrImage(Slice(1, 1)));
+  Meta().headerOnly = true;
+  converter.outputter->SetOutputName(Uid(), "S");
+  Convert();
+  // The header lies beside the volume's last file.
+  EXPECT_FALSE(fs::exists(input.File("a/S.mhd")));
+  const std::vector<std::string> lines = Lines(input.File("b/S.mhd"));
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[1], "DimSize = 64 64 3");
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()),
+            (std::vector<std::string>{"../a/s1.dcm", "s0.dcm", "../a/s0.dcm"}));
+}
+
 TEST_F(MetaOutputterTest, HeaderOnlyRefusesAMosaicSeries) {
   testdicom::SyngoMosaic mosaic;
   mosaic.image.rows = mosaic.image.columns = 4;
