@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "DialogGuard.h"
+
 namespace windowtesting {
 
 // A message box expected with exactly this text and caption; answered with OK.
@@ -62,9 +64,10 @@ std::vector<T*> TopLevelOfType() {
   return found;
 }
 
-// While alive, every modal dialog is shown for real and `act` runs inside its modal loop,
-// as the user would act on it; `act` must end the dialog (click "Okay", close it, ...).
-// A dialog that is not a T fails the test and is cancelled.
+// While alive, every modal dialog is shown for real (the test run's dialog guard is lifted)
+// and `act` runs inside its modal loop, as the user would act on it; `act` must end the
+// dialog (click "Okay", close it, ...). A dialog that is not a T fails the test and is
+// cancelled.
 template <typename T>
 class ActInModal : public wxModalDialogHook {
  public:
@@ -92,6 +95,7 @@ class ActInModal : public wxModalDialogHook {
   void Exit(wxDialog*) override {}
 
  private:
+  guitest::RealDialogs realDialogs;
   std::function<void(T*)> act;
   int shown = 0;
 };
