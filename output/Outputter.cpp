@@ -183,7 +183,9 @@ std::string SanitizeName(const std::string& text) {
 std::string SanitizePathName(const std::string& text) {
   if (text == "." || text == "..") return "_";
   std::string safe = SanitizeName(text);
-  std::replace(safe.begin(), safe.end(), '\0', '_');
+  for (char& c : safe) {
+    if (c == '\0' || c == '\r' || c == '\n') c = '_';
+  }
   return safe;
 }
 

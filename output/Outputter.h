@@ -72,9 +72,10 @@ Outputter* CreateOutputter(OutputFormat format, Converter* converter);
 const char* GetFormatName(OutputFormat format);
 // The same text with each of \ / : * ? " < > | ; , and space replaced by "_".
 std::string SanitizeName(const std::string& text);
-// SanitizeName, a NUL byte (which would cut the path short) becomes "_" too, and a name
-// that is exactly "." or ".." becomes "_": a name made from DICOM text names one entry of
-// its own directory.
+// SanitizeName, a NUL byte (which would cut the path short) and a line break (which would
+// split the lines of the text headers that name the file) become "_" too, and a name that
+// is exactly "." or ".." becomes "_": a name made from DICOM text names one entry of its
+// own directory.
 std::string SanitizePathName(const std::string& text);
 
 }  // namespace zel

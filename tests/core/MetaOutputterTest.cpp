@@ -131,6 +131,17 @@ TEST_F(MetaOutputterTest, ExtraFieldsStandBeforeTheDataFileInOrder) {
   EXPECT_EQ(lines[11], "ElementDataFile = S.raw");
 }
 
+TEST_F(MetaOutputterTest, ALineBreakInTheOutputNameCannotSplitTheDataFileLine) {
+  testdicom::MrImage image;
+  image.patientName = "DOE\nJOHN";
+  Add("one.dcm", testdicom::MakeMrImage(image));
+  Convert();
+  const std::vector<std::string> lines = Lines(Dir() + "DOE_JOHN_4711_12.mhd");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[7], "ElementDataFile = DOE_JOHN_4711_12.raw");
+  EXPECT_TRUE(fs::exists(Dir() + "DOE_JOHN_4711_12.raw"));
+}
+
 TEST_F(MetaOutputterTest, ElementTypeAndBytesFollowThePixelType) {
   const struct {
     uint16_t bits, representation;

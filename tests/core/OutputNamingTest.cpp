@@ -32,7 +32,7 @@ TEST(OutputNaming, SanitizeNameReplacesTheTwelveCharacters) {
 TEST(OutputNaming, PathNamesNeverPointUpOrHere) {
   const std::pair<std::string, std::string> cases[] = {
       {".", "_"}, {"..", "_"}, {"...", "..."}, {"../x", ".._x"}, {"", ""}, {"a b", "a_b"},
-      {std::string("DOE\0", 4), "DOE_"},
+      {std::string("DOE\0", 4), "DOE_"}, {"DOE\r\nJOHN", "DOE__JOHN"},
   };
   for (const auto& [text, safe] : cases) EXPECT_EQ(zel::SanitizePathName(text), safe) << text;
 }

@@ -106,6 +106,15 @@ TEST_F(InputTree, AMissingPatientNameGoesUnderNoName) {
   EXPECT_EQ(ChildLabels(Input(), InputRoot()), std::vector<std::string>{"Subject name: no name"});
 }
 
+TEST_F(InputTree, NamesInLatin1AreShownAsLatin1) {
+  testdicom::MrImage image;
+  image.patientName = "M\xFCller^J\xFCrgen";  // ISO 8859-1, as older scanners write it
+  Add(WriteSeries(dir.Path() / "in", image, 1));
+  EXPECT_EQ(ChildLabels(Input(), InputRoot()),
+            std::vector<std::string>{"Subject name: M\xC3\xBCller^J\xC3\xBCrgen"});
+  EXPECT_EQ(ChildLabels(Output(), OutputRoot()), std::vector<std::string>{"M\xC3\xBCller^J\xC3\xBCrgen"});
+}
+
 TEST_F(InputTree, SeriesOfOneStudyShareTheStudyAndEqualNamesShareTheSubject) {
   testdicom::MrImage first;  // DOE^JOHN, study 1.2.3.4
   testdicom::MrImage second = first;
