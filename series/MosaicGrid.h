@@ -10,8 +10,8 @@ class MosaicGrid {
  public:
   MosaicGrid(int mosaicRows, int mosaicColumns, int tileRows, int tileColumns);
 
-  // Whole tiles that lie inside the image.
-  int Capacity() const { return tilesPerGridRow * gridRows; }
+  // Whole tiles that lie inside the image (at most INT_MAX).
+  int Capacity() const { return capacity; }
   int TilesPerGridRow() const { return tilesPerGridRow; }
   // Index in the image of the first value of tile `index` (below Capacity()).
   std::size_t TileStart(int index) const;
@@ -32,7 +32,7 @@ class MosaicGrid {
   int tileRows;
   int tileColumns;
   int tilesPerGridRow = 0;
-  int gridRows = 0;
+  int capacity = 0;
 };
 
 }  // namespace zel
