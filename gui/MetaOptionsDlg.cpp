@@ -30,7 +30,11 @@ MetaOptionsDlg::MetaOptionsDlg(TsPanel* panel, MetaOutputter* outputter)
   wxArrayString names;
   for (const std::string& name : GenericDictionary().GetNames())
     if (name.compare(0, 2, "MF") != 0) names.Add(wxString::FromUTF8(name));
-  fieldList = new wxCheckListBox(this, ID_FIELD_LIST, wxDefaultPosition, wxDefaultSize, names);
+  // Thousands of names: filled while frozen, which the GTK list takes many times faster.
+  fieldList = new wxCheckListBox(this, ID_FIELD_LIST);
+  fieldList->Freeze();
+  fieldList->Append(names);
+  fieldList->Thaw();
   for (const std::string& name : outputter->extraFields) {
     const int index = fieldList->FindString(wxString::FromUTF8(name), true);
     if (index != wxNOT_FOUND) fieldList->Check(index);

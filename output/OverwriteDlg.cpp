@@ -4,13 +4,17 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "gui/DisplayText.h"
+
 namespace zel {
 
 OverwriteDlg::OverwriteDlg(wxWindow* parent, const char* path)
     : wxDialog(parent, wxID_ANY, "Confirm file overwrite") {
   auto* top = new wxBoxSizer(wxVERTICAL);
+  // A path that is not UTF-8 (a name from an older DICOM character set) still shows, and
+  // an "&" in it is shown as such, not taken for a mnemonic.
   top->Add(new wxStaticText(this, wxID_ANY,
-                            wxString::Format("%s exists. Overwrite?", wxString::FromUTF8(path))),
+                            wxControl::EscapeMnemonics(wxString::Format("%s exists. Overwrite?", ToDisplay(path)))),
            0, wxALL, 20);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   const struct {

@@ -1,7 +1,6 @@
 // Where the tiles of a mosaic image lie: a grid filled row by row from the top left.
 #pragma once
 
-#include <climits>
 #include <cstddef>
 #include <vector>
 
@@ -11,11 +10,8 @@ class MosaicGrid {
  public:
   MosaicGrid(int mosaicRows, int mosaicColumns, int tileRows, int tileColumns);
 
-  // Whole tiles that lie inside the image.
-  int Capacity() const {
-    const long long tiles = static_cast<long long>(tilesPerGridRow) * gridRows;
-    return tiles > INT_MAX ? INT_MAX : static_cast<int>(tiles);
-  }
+  // Whole tiles that lie inside the image (at most INT_MAX).
+  int Capacity() const { return capacity; }
   int TilesPerGridRow() const { return tilesPerGridRow; }
   // Index in the image of the first value of tile `index` (below Capacity()).
   std::size_t TileStart(int index) const;
@@ -36,7 +32,7 @@ class MosaicGrid {
   int tileRows;
   int tileColumns;
   int tilesPerGridRow = 0;
-  int gridRows = 0;
+  int capacity = 0;
 };
 
 }  // namespace zel

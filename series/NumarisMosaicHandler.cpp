@@ -1,6 +1,7 @@
 #include "series/NumarisMosaicHandler.h"
 
 #include "dicom/DicomDictionary.h"
+#include "series/MosaicSliceBound.h"
 #include "series/NumberList.h"
 
 namespace zel {
@@ -13,7 +14,7 @@ DicomElement NumarisEntry(const char* name) { return NumarisDictionary().Lookup(
 int NumarisMosaicHandler::GetDeclaredSlices() {
   int slices = 0;
   seriesFiles.Find(NumarisEntry("NUMBER_OF_SLICES_CURRENT"), slices);
-  return slices;
+  return BoundMosaicSlices(seriesFiles, slices);
 }
 
 std::vector<float> NumarisMosaicHandler::GetVoxelSize() {

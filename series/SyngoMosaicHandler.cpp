@@ -5,6 +5,7 @@
 #include <wx/log.h>
 
 #include "series/MosaicCount.h"
+#include "series/MosaicSliceBound.h"
 
 namespace zel {
 namespace {
@@ -64,7 +65,7 @@ int SyngoMosaicHandler::GetDeclaredSlices() {
       return 1;
   }
   int slices = 0;
-  if (ParseImagesInMosaic(text, slices)) return slices;
+  if (ParseImagesInMosaic(text, slices)) return BoundMosaicSlices(seriesFiles, slices);
   wxLogError("%s: number of images in mosaic \"%s\" is not a number; using 1 slice",
              seriesFiles.files.begin()->first.c_str(), ImagesInMosaicText(text).c_str());
   return 1;

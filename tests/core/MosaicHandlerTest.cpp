@@ -2,6 +2,8 @@
 // syngo handler's messages and fallbacks.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
 #include <memory>
 
 #include "series/MosaicGrid.h"
@@ -75,6 +77,7 @@ TEST(MosaicGrid, TilesFillTheGridRowByRow) {
   EXPECT_EQ(zel::MosaicGrid(384, 320, 64, 64).Capacity(), 30);
   EXPECT_EQ(zel::MosaicGrid(384, 384, 64, 512).Capacity(), 0);
   EXPECT_EQ(zel::MosaicGrid(0, 0, 64, 64).Capacity(), 0);
+  EXPECT_EQ(zel::MosaicGrid(65535, 65535, 1, 1).Capacity(), INT_MAX);  // 65535 * 65535 is no int
 }
 
 TEST(SyngoMosaicHandler, CutsA384MosaicInto64Tiles) {
@@ -320,6 +323,45 @@ TEST(NumarisMosaicHandler, GeometryFromTheNumarisElements) {
   EXPECT_EQ(handler.GetNumberOfSlices(), 16);
   EXPECT_EQ(handler.GetVoxelSize(), (std::vector<float>{3.75f, 3.75f, 5}));
   EXPECT_TRUE(handler.IsMosaic());
+}
+
+// A count of 2000000000 slices is held to what the first file can hold: one pixel of the image,
+// and one byte of the file, per slice. The slice positions and the per-slice outputs are
+// sized by that count.
+TEST(MosaicHandlers, ACountTheImageCannotHoldIsHeldToIt) {
+  testsupport::TempDir syngoDir, numarisDir;
+  auto syngo = LoadSyngo(syngoDir, {Syngo(6, "2000000000", "64p*64", kAscending)});
+  auto numarisHandler = LoadNumaris(numarisDir, {Numaris("2000000000", "INTERLEAVED")});
+  struct Case {
+    zel::MosaicHandler* handler;
+    int slices;
+    const char* error;
+  } cases[] = {
+      {syngo.get(), 384 * 384,
+       "Series 1.2.3.4.5: a 384 x 384 mosaic holds 36 whole tiles of 64 x 64, not 147456; only those are read"},
+      {numarisHandler.get(), 192 * 192,
+       "Series 1.2.3.4.5: a 192 x 192 mosaic holds 9 whole tiles of 64 x 64, not 36864; only those are read"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.handler->GetNumberOfSlices(), c.slices);
+    EXPECT_EQ(c.handler->GetSlicePositions().size(), static_cast<size_t>(c.slices));
+    testsupport::LogCapture log;
+    zel::VolumeMap<unsigned short> volumes;
+    c.handler->GetVolumes(volumes);
+    ASSERT_EQ(volumes.size(), 1u);
+    EXPECT_EQ(volumes.begin()->second.slices.size(), c.slices == 384 * 384 ? 36u : 9u);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{c.error});
+  }
+
+  // An image larger than the file: the file's size holds the count.
+  testsupport::TempDir small;
+  SyngoMosaic huge = Syngo(1, "2000000000", "1*1", kAscending);
+  huge.image.rows = huge.image.columns = 65535;
+  auto hugeHandler = LoadSyngo(small, {huge});
+  const auto size = std::filesystem::file_size(small.File("mosaic1"));
+  ASSERT_LT(size, 1u << 20);
+  ASSERT_EQ(hugeHandler->GetNumberOfSlices(), static_cast<int>(size));
+  EXPECT_EQ(hugeHandler->GetSlicePositions().size(), size);
 }
 
 }  // namespace

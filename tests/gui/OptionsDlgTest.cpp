@@ -5,7 +5,12 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "DicomWriter.h"
+#include "MosaicImage.h"
 #include "PanelFixture.h"
 #include "WindowTesting.h"
 #include "dicom/DicomDictionary.h"
@@ -163,6 +168,44 @@ TEST_F(OptionsTest, SkipVolumesAloneIsStoredWithoutTouchingTheTree) {
     EXPECT_EQ(ChildrenOfType<wxSpinCtrl>(dialog).at(0)->GetValue(), 3);
     PressOkay(dialog);
   });
+}
+
+TEST_F(OptionsTest, TheNextConversionSkipsTheChosenNumberOfVolumes) {
+  // A functional series: three syngo mosaics of four 2 x 2 tiles, one per volume.
+  panel->GetConverter()->RemoveSeries(panel->GetConverter()->GetSeriesList().at(0));
+  Output().Clear();
+  Input().Clear();
+  for (int volume = 1; volume <= 3; ++volume) {
+    testdicom::SyngoMosaic mosaic;
+    mosaic.image.seriesUid = "1.2.3.9";
+    mosaic.image.instance = volume;
+    mosaic.image.acquisition = volume;
+    mosaic.image.rows = mosaic.image.columns = 4;
+    mosaic.image.pixels = testdicom::MakeMosaic(testdicom::NumberedTiles(4, 2, 2), 2, 2, 2);
+    mosaic.imagesInMosaic = "4";
+    mosaic.matrixText = "2p*2";
+    const std::string path = (dir.Path() / ("f" + std::to_string(volume) + ".dcm")).string();
+    testdicom::WriteFile(path, testdicom::MakeSyngoMosaic(mosaic));
+    ASSERT_TRUE(panel->GetConverter()->AddFile(path.c_str(), false));
+  }
+  ChooseFormat(2);
+  for (const std::string& uid : panel->GetConverter()->GetSeriesList()) panel->AddSeriesToTrees(uid);
+  Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
+    ChildrenOfType<wxSpinCtrl>(dialog).at(0)->SetValue(1);
+    PressOkay(dialog);
+  });
+  wxCommandEvent none;
+  panel->OnConvertAll(none);
+
+  std::vector<std::filesystem::path> projects;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(work))
+    if (entry.path().extension() == ".fmr") projects.push_back(entry.path());
+  ASSERT_EQ(projects.size(), 1u);
+  std::ifstream in(projects[0]);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("NrOfVolumes:              2\r\n"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("NrOfSkippedVolumes:       1\r\n"), std::string::npos) << text.str();
 }
 
 TEST_F(OptionsTest, TypedSkipCountsOutsideTheRangeAreClamped) {

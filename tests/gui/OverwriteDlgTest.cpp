@@ -34,6 +34,16 @@ TEST(OverwriteDlg, AsksAboutThePathWithFourButtonsInOrder) {
   EXPECT_EQ(ids, (std::vector<int>{wxID_YES, wxID_YESTOALL, wxID_NO, wxID_CANCEL}));
 }
 
+TEST(OverwriteDlg, ShowsAPathThatIsNotUtf8AndKeepsItsAmpersands) {
+  // "MÜLLER" in ISO 8859-1, as an older DICOM file stores a patient name.
+  zel::OverwriteDlg dialog(nullptr, "/out/R&D/M\xDCLLER_1.hdr");
+  std::vector<wxString> texts;
+  for (wxWindow* child : dialog.GetChildren()) {
+    if (auto* text = dynamic_cast<wxStaticText*>(child)) texts.push_back(text->GetLabelText());
+  }
+  EXPECT_EQ(texts, std::vector<wxString>{wxString::FromUTF8("/out/R&D/M\xC3\x9CLLER_1.hdr exists. Overwrite?")});
+}
+
 TEST(OverwriteDlg, EachButtonEndsTheDialogWithItsOwnId) {
   for (int id : {wxID_YES, wxID_YESTOALL, wxID_NO, wxID_CANCEL}) {
     zel::OverwriteDlg dialog(nullptr, "/out/a.img");
