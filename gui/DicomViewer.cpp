@@ -15,7 +15,6 @@
 #include "gui/DisplayText.h"
 
 namespace zel {
-
 namespace {
 
 const int kColumns = 5;

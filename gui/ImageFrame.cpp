@@ -19,7 +19,6 @@
 #include "gui/ChosenPath.h"
 
 namespace zel {
-
 namespace {
 
 // A declared image of at most this many pixels is shown at its size even when the file
@@ -119,6 +118,10 @@ ImageFrame::ImageFrame(wxWindow* parent, const wxString& path)
 }
 
 std::string ImageFrame::CreateImage(DicomFile& file, const std::string& path) {
+  if (file.HasError()) {
+    image.Create(1, 1, true);
+    return file.GetErrorText();
+  }
   int bits = 0, representation = 0;
   file.Find("BITS_ALLOCATED", bits);
   file.Find("PIXEL_REPRESENTATION", representation);

@@ -254,4 +254,12 @@ TEST_F(IncompleteImageTest, MissingRowsOrColumnsAreTakenFromThePixelData) {
   EXPECT_EQ(OpenIncomplete(nothing, wxSize(1, 1)), std::vector<int>{0});
 }
 
+TEST_F(IncompleteImageTest, AFileTheReaderRefusesIsReportedWithItsReason) {
+  const std::string path = dir.File("gone.dcm");
+  log.Clear();
+  zel::ImageFrame* frame = Track(new zel::ImageFrame(nullptr, path));
+  EXPECT_EQ(frame->GetImage().GetSize(), wxSize(1, 1));
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": Unable to find series UID."});
+}
+
 }  // namespace
