@@ -17,6 +17,7 @@
 #include "dicom/DicomDictionary.h"
 #include "dicom/DicomFile.h"
 #include "gui/ChosenPath.h"
+#include "gui/FileTitle.h"
 
 namespace zel {
 namespace {
@@ -90,8 +91,8 @@ std::vector<T> ReadPresent(const std::string& path, uint64_t offset, uint64_t co
 
 wxBEGIN_EVENT_TABLE(ImageFrame, wxFrame)
   EVT_PAINT(ImageFrame::OnPaint)
-  EVT_MENU(ImageFrame::ID_SAVE, ImageFrame::OnSave)
-  EVT_MENU(ImageFrame::ID_EXIT, ImageFrame::OnExit)
+  EVT_MENU(ImageFrame::saveId, ImageFrame::OnSave)
+  EVT_MENU(ImageFrame::exitId, ImageFrame::OnExit)
 wxEND_EVENT_TABLE()
 
 ImageFrame::ImageFrame(wxWindow* parent, const wxString& path)
@@ -99,15 +100,13 @@ ImageFrame::ImageFrame(wxWindow* parent, const wxString& path)
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
   CreateStatusBar(1);
   wxMenu* menu = new wxMenu;
-  menu->Append(ID_SAVE, "&Save", "Save image");
-  menu->Append(ID_EXIT, "E&xit", "Close this window");
+  menu->Append(saveId, "&Save", "Save image");
+  menu->Append(exitId, "E&xit", "Close this window");
   wxMenuBar* menuBar = new wxMenuBar;
   menuBar->Append(menu, "&File");
   SetMenuBar(menuBar);
 
-  wxString name, extension;
-  wxFileName::SplitPath(path, nullptr, &name, &extension);
-  SetTitle(extension.empty() ? name : name + "." + extension);
+  SetTitle(FileTitle(path));
 
   {
     DicomFile file(path.utf8_string());

@@ -18,7 +18,7 @@ class ImageFrame : public wxFrame {
   const wxImage& GetImage() const { return image; }
 
   // Menu ids of the "&File" menu.
-  enum { ID_EXIT = 0, ID_SAVE = 1 };
+  enum { exitId = 0, saveId = 1 };
 
  private:
   // Sets `image` from the file; returns what was wrong with the file or its image, or

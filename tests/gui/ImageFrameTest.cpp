@@ -145,7 +145,7 @@ TEST_F(ImageFrameTest, SavesAsBmpJpegAndTiffAndReplacesAnExistingFile) {
   for (const char* name : {"picture.bmp", "picture.jpg", "picture.tif"}) {
     const std::string out = dir.File(name);
     { std::ofstream stale(out); stale << "stale"; }
-    wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::ID_SAVE);
+    wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::saveId);
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out));
     wxImage back;
     ASSERT_TRUE(back.LoadFile(out)) << name;
@@ -159,7 +159,7 @@ TEST_F(ImageFrameTest, SavesAsBmpJpegAndTiffAndReplacesAnExistingFile) {
 TEST_F(ImageFrameTest, AnUnknownExtensionIsRefusedWithAMessage) {
   zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})));
   const std::string out = dir.File("picture.png");
-  wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::ID_SAVE);
+  wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::saveId);
   wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out),
                 ExpectMessage("No handler for this file type.", "File was not saved"));
   EXPECT_FALSE(std::ifstream(out).good());
@@ -174,7 +174,7 @@ TEST_F(ImageFrameTest, SeveralFramesLiveSideBySideAndExitClosesOnlyItsOwn) {
   zel::ImageFrame* second = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})), "b.dcm");
   first->Show();
   second->Show();
-  wxCommandEvent exit(wxEVT_MENU, zel::ImageFrame::ID_EXIT);
+  wxCommandEvent exit(wxEVT_MENU, zel::ImageFrame::exitId);
   first->GetEventHandler()->ProcessEvent(exit);
   wxTheApp->ProcessIdle();
   EXPECT_EQ(wxTopLevelWindows.Find(first), nullptr);
