@@ -46,6 +46,11 @@ bool ParseInt32(const std::string& text, int32_t& out) {
   return true;
 }
 
-bool ParseFloat(const std::string& text, float& out) { return ParseWhole(text, out); }
+bool ParseFloat(const std::string& text, float& out) {
+  float value = 0;
+  if (!ParseWhole(text, value) || !std::isfinite(value)) return false;
+  out = value;
+  return true;
+}
 
 }  // namespace zel

@@ -3,7 +3,6 @@
 #include <wx/busyinfo.h>
 #include <wx/choice.h>
 #include <wx/config.h>
-#include <wx/dir.h>
 #include <wx/dirdlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -25,6 +24,7 @@
 #include "output/OutputTreeCtrl.h"
 #include "output/Outputter.h"
 #include "series/Converter.h"
+#include "series/FolderFiles.h"
 #include "series/SeriesFiles.h"
 
 namespace zel {
@@ -38,14 +38,12 @@ wxString ReadOutputRoot() {
   return wxDirExists(dir) ? dir : wxGetCwd();
 }
 
-// Every file below `folder`, hidden ones included, in path order. Names without a dot
-// are listed too: the extension check decides about them.
+// Every file below `folder`; names without a dot are listed too, the extension check
+// decides about them. Folders that cannot be read are reported.
 std::vector<std::string> CollectFiles(const wxString& folder) {
-  wxArrayString found;
-  wxDir::GetAllFiles(folder, &found, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-  std::vector<std::string> paths;
-  for (const wxString& path : found) paths.push_back(FromDisplay(path));
-  std::sort(paths.begin(), paths.end());
+  std::vector<std::string> problems;
+  std::vector<std::string> paths = ListFolderFiles(FromDisplay(folder), problems);
+  for (const std::string& problem : problems) wxLogError("%s", ToDisplay(problem));
   return paths;
 }
 

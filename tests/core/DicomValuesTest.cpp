@@ -117,6 +117,10 @@ TEST(DicomValues, NumberConversions) {
       {"12abc", false, 0, false, 0},
       {"\t5", false, 0, false, 0},
       {"1e50", false, 0, false, 0},
+      // Not decimal numbers: they would put NaN into volume keys and slice positions.
+      {"nan", false, 0, false, 0},
+      {"inf", false, 0, false, 0},
+      {"-Infinity", false, 0, false, 0},
   };
   DataSet extra;
   for (size_t i = 0; i < std::size(cases); ++i) {

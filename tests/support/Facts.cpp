@@ -1,5 +1,8 @@
 #include "Facts.h"
 
+// The JSON parser includes boost/bind.hpp, which otherwise announces its deprecated global
+// placeholders in every build.
+#define BOOST_BIND_GLOBAL_PLACEHOLDERS
 #include <boost/property_tree/json_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 

@@ -1,0 +1,15 @@
+// The files of a folder tree, as "Add folder" and the command-line tool take them in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zel {
+
+// Every file below `folder`, hidden ones too, in byte-wise path order so that runs are
+// repeatable whatever order the file system lists them in. Links to folders are not
+// followed: a loop of links would never end. A folder that cannot be read is left out
+// and named in `problems` as "<folder>: <reason>".
+std::vector<std::string> ListFolderFiles(const std::string& folder, std::vector<std::string>& problems);
+
+}  // namespace zel
