@@ -27,10 +27,11 @@ const int kMaxSequenceDepth = 64;
 // Explicit-VR value representations with 2 reserved bytes and a 4-byte length: OB, OW,
 // SQ and UN, and the later ones of the standard that have the same header (a UT value
 // read with a 2-byte length would derail the walk).
-bool HasLongLength(const std::string& vr) {
-  static const char* const kLong[] = {"OB", "OW", "SQ", "UN", "OD", "OF", "OL", "OV", "SV", "UC", "UR", "UT", "UV"};
+// Asked for every element header: compares the two characters as they were read.
+bool HasLongLength(const char vr[2]) {
+  static const char kLong[][3] = {"OB", "OW", "SQ", "UN", "OD", "OF", "OL", "OV", "SV", "UC", "UR", "UT", "UV"};
   for (const char* longVr : kLong) {
-    if (vr == longVr) return true;
+    if (vr[0] == longVr[0] && vr[1] == longVr[1]) return true;
   }
   return false;
 }
@@ -142,7 +143,7 @@ bool DicomFile::ReadElementAt(DicomElement& element, bool explicitHeader, int de
     char vr[2];
     if (stream.Read(vr, 2) != 2) return false;
     element.vr.assign(vr, 2);
-    if (HasLongLength(element.vr)) {
+    if (HasLongLength(vr)) {
       char reserved[2];
       if (stream.Read(reserved, 2) != 2 || !stream.ReadU32(length)) return false;
     } else {

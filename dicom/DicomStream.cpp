@@ -11,6 +11,7 @@ namespace zel {
 namespace {
 
 const size_t kBufferSize = 64 * 1024;
+const size_t kFirstFill = 4 * 1024;
 
 }  // namespace
 
@@ -24,7 +25,8 @@ DicomStream::DicomStream(const std::string& path) {
     return;
   }
   size = static_cast<uint64_t>(info.st_size);
-  buffer.resize(kBufferSize);
+  buffer.reset(new char[kBufferSize]);
+  fillSize = kFirstFill;
 }
 
 DicomStream::~DicomStream() {
@@ -53,12 +55,13 @@ void DicomStream::Skip(uint64_t count) {
 bool DicomStream::Fill() {
   bufferStart = position;
   bufferLength = 0;
-  while (bufferLength < buffer.size()) {
-    ssize_t got = ::pread(fd, buffer.data() + bufferLength, buffer.size() - bufferLength,
+  while (bufferLength < fillSize) {
+    ssize_t got = ::pread(fd, buffer.get() + bufferLength, fillSize - bufferLength,
                           static_cast<off_t>(bufferStart + bufferLength));
     if (got <= 0) break;
     bufferLength += static_cast<size_t>(got);
   }
+  fillSize = std::min(fillSize * 2, kBufferSize);
   return bufferLength > 0;
 }
 
@@ -70,7 +73,7 @@ size_t DicomStream::Read(void* destination, size_t count) {
     if (position >= size) break;
     if (position < bufferStart || position >= bufferStart + bufferLength) {
       size_t left = count - done;
-      if (left >= buffer.size()) {
+      if (left >= kBufferSize) {
         // Large reads go straight into the destination.
         ssize_t got = ::pread(fd, out + done, std::min<uint64_t>(left, Remaining()),
                               static_cast<off_t>(position));
@@ -83,7 +86,7 @@ size_t DicomStream::Read(void* destination, size_t count) {
     }
     size_t offset = static_cast<size_t>(position - bufferStart);
     size_t take = std::min(count - done, bufferLength - offset);
-    std::memcpy(out + done, buffer.data() + offset, take);
+    std::memcpy(out + done, buffer.get() + offset, take);
     done += take;
     position += take;
   }

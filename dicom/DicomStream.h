@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,9 @@ class DicomStream {
   uint64_t size = 0;
   uint64_t position = 0;
   bool failed = false;
-  std::vector<char> buffer;
+  // Not zeroed; the first fills are small, as most questions need only the first elements.
+  std::unique_ptr<char[]> buffer;
+  size_t fillSize = 0;
   uint64_t bufferStart = 0;
   size_t bufferLength = 0;
 };

@@ -109,6 +109,15 @@ DataSet Plain(int instance, uint16_t bits, uint16_t representation) {
   return testdicom::MakeMrImage(image);
 }
 
+// 65535 x 65535 pixels declared in a file of less than 1 KB.
+DataSet DeclaredHuge() {
+  MrImage huge;
+  huge.rows = 65535;
+  huge.columns = 65535;
+  huge.pixels = std::vector<uint16_t>(16, 7);
+  return testdicom::MakeMrImage(huge);
+}
+
 std::string Join(const std::vector<std::string>& files) {
   std::string out;
   for (size_t i = 0; i < files.size(); ++i) out += (i ? fuzz::kFileSeparator : "") + files[i];
@@ -133,11 +142,7 @@ void DicomFileSeeds(const fs::path& dir, const std::map<std::string, Tag>& tags)
   Save(dir, "sequences", Encode(nested));
   Save(dir, "sequences-implicit", Encode(nested, testdicom::Syntax::ImplicitLittle));
 
-  MrImage huge;
-  huge.rows = 65535;
-  huge.columns = 65535;
-  huge.pixels = std::vector<uint16_t>(16, 7);
-  Save(dir, "declared-huge", Encode(testdicom::MakeMrImage(huge)));
+  Save(dir, "declared-huge", Encode(DeclaredHuge()));
 
   testdicom::FileOptions noLength;
   noLength.metaGroupLength = false;
@@ -170,6 +175,7 @@ void SeriesSeeds(const fs::path& dir, const std::map<std::string, Tag>& tags) {
                            Encode(SyngoMosaic(3, "0x1"))}));
   Save(dir, "numaris", Join({Encode(NumarisMosaic(1, tags), testdicom::Syntax::ImplicitLittle),
                              Encode(NumarisMosaic(2, tags), testdicom::Syntax::ImplicitLittle)}));
+  Save(dir, "declared-huge", Join({Encode(DeclaredHuge()), Encode(Plain(2, 16, 0))}));
   Save(dir, "mixed", Join({Encode(Plain(1, 16, 0)), Encode(SyngoMosaic(1, "0x2")), Encode(Plain(2, 8, 0))}));
 }
 

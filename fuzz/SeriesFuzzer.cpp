@@ -1,7 +1,8 @@
-// A whole series: the input is up to four files joined by kFileSeparator. They are written
+// A whole series: the input is up to three files joined by kFileSeparator. They are written
 // to a folder, added through Converter::AddFile, and every writer converts every series
-// (SPM Analyze; MetaImage with data and header-only; BrainVoyager with and without .v16)
-// into an output root with the overwrite answer "Yes to All". Afterwards nothing may exist
+// into an output root with the overwrite answer "Yes to All": SPM Analyze, MetaImage with
+// data or header-only, BrainVoyager with or without .v16 (the input's size picks the two
+// options, so that one run stays well within the time limit). Afterwards nothing may exist
 // outside the output root but the input folder (where header-only headers belong).
 #include <wx/defs.h>
 
@@ -32,11 +33,11 @@ class YesToAll : public zel::UserInteraction {
 void CheckNothingOutside(const fs::path& sandbox, const fs::path& input, const fs::path& root) {
   for (const auto& entry : fs::recursive_directory_iterator(sandbox)) {
     const fs::path& path = entry.path();
-    auto within = [&](const fs::path& dir) {
-      auto rel = path.lexically_relative(dir);
+    auto within = [](const fs::path& inner, const fs::path& outer) {
+      auto rel = inner.lexically_relative(outer);
       return !rel.empty() && *rel.begin() != "..";
     };
-    if (path == input || path == root || within(input) || within(root)) continue;
+    if (within(path, input) || within(path, root) || within(input, path) || within(root, path)) continue;
     std::fprintf(stderr, "written outside the output root: %s\n", path.c_str());
     std::abort();
   }
@@ -66,22 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   zel::Converter converter(zel::kSpmAnalyzeFormat);
   int index = 0;
-  for (const std::string& bytes : fuzz::SplitFiles(data, size, 4)) {
+  for (const std::string& bytes : fuzz::SplitFiles(data, size, 3)) {
     fs::path path = input / ("IM" + std::to_string(++index));
     fuzz::WriteBytes(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     converter.AddFile(path.c_str(), true);
   }
   Convert(converter, root);
-  for (bool headerOnly : {false, true}) {
-    converter.SetOutputFormat(zel::kMetaImageFormat);
-    dynamic_cast<zel::MetaOutputter&>(*converter.outputter).headerOnly = headerOnly;
-    Convert(converter, root);
-  }
-  for (bool saveV16 : {false, true}) {
-    converter.SetOutputFormat(zel::kBrainVoyagerFormat);
-    dynamic_cast<zel::BvOutputter&>(*converter.outputter).saveV16 = saveV16;
-    Convert(converter, root);
-  }
+  converter.SetOutputFormat(zel::kMetaImageFormat);
+  dynamic_cast<zel::MetaOutputter&>(*converter.outputter).headerOnly = size % 2 == 1;
+  Convert(converter, root);
+  converter.SetOutputFormat(zel::kBrainVoyagerFormat);
+  dynamic_cast<zel::BvOutputter&>(*converter.outputter).saveV16 = size / 2 % 2 == 1;
+  Convert(converter, root);
   CheckNothingOutside(sandbox, input, root);
   zel::SetUserInteraction(nullptr);
   return 0;

@@ -15,6 +15,7 @@
 #include "output/VmrCube.h"
 #include "series/Converter.h"
 #include "series/SeriesHandler.h"
+#include "series/ShortPixelData.h"
 
 namespace zel {
 namespace {
@@ -144,6 +145,11 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
   const int rows = handler.GetRows();
   const int columns = handler.GetColumns();
   const size_t sliceValues = static_cast<size_t>(std::max(rows, 0)) * std::max(columns, 0);
+  // Time courses are sized by the tile: one that no file of this size can hold refuses the series.
+  if (sliceValues * sizeof(T) > static_cast<size_t>(std::max(handler.GetSeriesFiles().GetFileSize(), 0))) {
+    RefuseShortPixelData(handler.GetSeriesFiles().files.begin()->first, rows, columns);
+    return;
+  }
 
   // The written volumes, each as its slices in ascending position.
   std::vector<std::vector<const std::vector<T>*>> written;
@@ -152,9 +158,11 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
     if (position++ >= SkippedVolumes()) written.push_back(SlicesInOrder(entry.second));
   }
 
+  // One buffer for every slice. A volume without this slice, or with a short one,
+  // contributes zeros.
+  std::vector<int16_t> timeCourse(written.size() * sliceValues);
   for (int i = 0; i < slices; ++i) {
-    // A volume without this slice, or with a short one, contributes zeros.
-    std::vector<int16_t> timeCourse(written.size() * sliceValues, 0);
+    std::fill(timeCourse.begin(), timeCourse.end(), 0);
     for (size_t v = 0; v < written.size(); ++v) {
       if (static_cast<size_t>(i) >= written[v].size()) continue;
       const std::vector<T>& slice = *written[v][i];
@@ -168,7 +176,7 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
     FileWriter out(path);
     if (!out.IsOpen()) continue;
     out.Write(StoredBytes(std::vector<int16_t>{static_cast<int16_t>(rows), static_cast<int16_t>(columns)}));
-    out.Write(StoredBytes(timeCourse));
+    WriteStored(out, timeCourse);
     out.Close();
   }
 }
@@ -217,11 +225,7 @@ void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir
     FileWriter out(base + ".v16");
     if (out.IsOpen()) {
       WriteCubeHeader(out);
-      // Plane by plane, so that no second copy of the cube is made.
-      const size_t plane = VmrCube::kSide * VmrCube::kSide;
-      for (size_t offset = 0; offset < cube.V16().size(); offset += plane) {
-        out.Write(StoredBytes(cube.V16().data() + offset, plane));
-      }
+      WriteStored(out, cube.V16());
       out.Close();
     }
   }

@@ -4,7 +4,18 @@
 
 namespace zel {
 
-FileWriter::FileWriter(const std::string& path) : path(path), file(std::fopen(path.c_str(), "wb")) {}
+namespace {
+
+// Writers hand over one slice at a time; a large buffer turns them into few system calls.
+const size_t kBufferSize = 256 * 1024;
+
+}  // namespace
+
+FileWriter::FileWriter(const std::string& path) : path(path), file(std::fopen(path.c_str(), "wb")) {
+  if (file == nullptr) return;
+  buffer.reset(new char[kBufferSize]);
+  std::setvbuf(file, buffer.get(), _IOFBF, kBufferSize);
+}
 
 FileWriter::~FileWriter() { Close(); }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace zel {
@@ -27,6 +28,7 @@ class FileWriter {
  private:
   std::string path;
   std::FILE* file;
+  std::unique_ptr<char[]> buffer;  // the stream's; outlives it, as Close runs first
   bool failed = false;
 };
 

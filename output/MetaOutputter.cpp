@@ -102,7 +102,9 @@ void MetaOutputter::MakeOutputFiles(const std::string& uid) {
 }
 
 void MetaOutputter::ResetSeries(const std::string& uid) {
-  if (converter->HasSeries(uid)) {
+  // Called after every added file: with no suffix made yet there is nothing to forget, and
+  // the walk over the series' files is saved.
+  if (!volumeSuffixes.empty() && converter->HasSeries(uid)) {
     for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) volumeSuffixes.erase(id);
   }
   Outputter::ResetSeries(uid);
@@ -161,7 +163,7 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
     if (ConfirmOverwrite((base + ".raw").c_str()) == wxID_YES) {
       FileWriter out(base + ".raw");
       if (out.IsOpen()) {
-        for (const auto& slice : volume.slices) out.Write(StoredBytes(slice.second));
+        for (const auto& slice : volume.slices) WriteStored(out, slice.second);
         out.Close();
       }
     }

@@ -80,15 +80,16 @@ void VmrCube::Fill(const Slices& slices, int rows, int columns, const VmrScale& 
     if (sliceIndex++ % sliceAxis.step != 0) continue;
     const std::vector<T>& values = entry.second;
     const long long lineStart = first - static_cast<long long>(kSide) * j++;
-    for (int i = 0; i < rowSamples; ++i) {
-      const size_t rowOffset = static_cast<size_t>(i) * rowAxis.step * columns;
-      long long cell = lineStart + i;
-      for (int k = 0; k < columnSamples; ++k, cell += planeStride) {
-        const size_t source = rowOffset + static_cast<size_t>(k) * columnAxis.step;
+    // Column by column, so that the cells of one line are written one after the other.
+    for (int k = 0; k < columnSamples; ++k) {
+      const long long line = lineStart + planeStride * k;
+      const size_t columnOffset = static_cast<size_t>(k) * columnAxis.step;
+      for (int i = 0; i < rowSamples; ++i) {
+        const size_t source = static_cast<size_t>(i) * rowAxis.step * columns + columnOffset;
         if (source >= values.size()) break;
         const T value = values[source];
-        if (!vmr.empty()) vmr[cell] = scale.Apply(value);
-        if (!v16.empty()) v16[cell] = static_cast<int16_t>(value);
+        if (!vmr.empty()) vmr[line + i] = scale.Apply(value);
+        if (!v16.empty()) v16[line + i] = static_cast<int16_t>(value);
       }
     }
   }

@@ -7,6 +7,7 @@
 #include "dicom/DicomFile.h"
 #include "series/MosaicGrid.h"
 #include "series/SetAsideLog.h"
+#include "series/ShortPixelData.h"
 
 namespace zel {
 
@@ -16,6 +17,11 @@ std::vector<std::string> MosaicHandler::GetStringInfo() {
   lines.push_back("Mosaic columns: " + std::to_string(GetColumns()));
   lines.push_back("Acquisition order: " + GetAcquisitionOrder());
   return lines;
+}
+
+int MosaicHandler::GetNumberOfSlices() {
+  // A slice takes at least one byte of the file: a larger count is not backed by anything.
+  return std::min(GetDeclaredSlices(), seriesFiles.GetFileSize());
 }
 
 void MosaicHandler::GetVolumes(VolumeMap<unsigned char>& volumes) { ReadMosaics(volumes); }
@@ -36,7 +42,7 @@ void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes) {
   int mosaicRows = 0;
   seriesFiles.Find("IMAGE_COLUMNS", mosaicColumns);
   seriesFiles.Find("IMAGE_ROWS", mosaicRows);
-  const int slices = GetNumberOfSlices();
+  const int slices = GetDeclaredSlices();
   const int tileRows = GetRows();
   const int tileColumns = GetColumns();
 
@@ -59,7 +65,11 @@ void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes) {
     DicomFile file(path.c_str());
     image.clear();
     file.GetPixelData(image, values * sizeof(T));
-    image.resize(values);
+    if (image.size() < values) {
+      RefuseShortPixelData(path, mosaicRows, mosaicColumns);
+      volumes.clear();
+      return;
+    }
     for (int i = 0; i < tiles; ++i) volume.slices[positions[i]] = grid.ExtractTile(image, i);
   }
   setAside.Report(uid, seriesFiles.CollectVolumeIds(), "a later file has the same volume key");

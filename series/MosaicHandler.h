@@ -17,11 +17,18 @@ class MosaicHandler : public SeriesHandler {
   void GetVolumes(VolumeMap<unsigned short>& volumes) override;
   void GetVolumes(VolumeMap<short>& volumes) override;
   bool IsMosaic() override { return true; }
+  // The slices the first file declares, but never more than it has bytes, so that a count
+  // the file cannot back sizes nothing.
+  int GetNumberOfSlices() final;
 
   // The order in which the slices were acquired, as the scanner names it.
   virtual std::string GetAcquisitionOrder() = 0;
   // One position per tile, in tile order.
   virtual std::vector<float> GetSlicePositions() = 0;
+
+ protected:
+  // The number of slices as the series' first file gives it.
+  virtual int GetDeclaredSlices() = 0;
 
  private:
   template <typename T>

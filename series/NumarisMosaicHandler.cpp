@@ -11,7 +11,7 @@ DicomElement NumarisEntry(const char* name) { return NumarisDictionary().Lookup(
 
 }  // namespace
 
-int NumarisMosaicHandler::GetNumberOfSlices() {
+int NumarisMosaicHandler::GetDeclaredSlices() {
   int slices = 0;
   seriesFiles.Find(NumarisEntry("NUMBER_OF_SLICES_CURRENT"), slices);
   return BoundMosaicSlices(seriesFiles, slices);

@@ -7,13 +7,15 @@ namespace zel {
 
 class NumarisMosaicHandler : public MosaicHandler {
  public:
-  int GetNumberOfSlices() override;
   // The pixel spacing scaled from the mosaic to one tile; thickness plus gap between slices.
   std::vector<float> GetVoxelSize() override;
   int GetRows() override;
   int GetColumns() override;
   std::string GetAcquisitionOrder() override;
   std::vector<float> GetSlicePositions() override;
+
+ protected:
+  int GetDeclaredSlices() override;
 };
 
 }  // namespace zel

@@ -6,6 +6,7 @@
 #include "series/FloatText.h"
 #include "series/NumberList.h"
 #include "series/SetAsideLog.h"
+#include "series/ShortPixelData.h"
 #include "series/UserInteraction.h"
 
 namespace zel {
@@ -99,7 +100,11 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
 
     std::vector<T> slice;
     file.GetPixelData(slice, values * sizeof(T));
-    slice.resize(values);
+    if (slice.size() < values) {
+      RefuseShortPixelData(path, rows, columns);
+      volumes.clear();
+      return;
+    }
     auto stored = volume->second.slices.try_emplace(distance);
     if (!stored.second) setAside.Count(id);
     stored.first->second = std::move(slice);

@@ -54,7 +54,7 @@ std::string FindSliceMode(const std::string& text, bool syngo2004) {
 
 }  // namespace
 
-int SyngoMosaicHandler::GetNumberOfSlices() {
+int SyngoMosaicHandler::GetDeclaredSlices() {
   std::string text;
   switch (seriesFiles.FindCsaImage("NumberOfImagesInMosaic", text)) {
     case 0:

@@ -10,11 +10,13 @@ namespace zel {
 
 class SyngoMosaicHandler : public MosaicHandler {
  public:
-  int GetNumberOfSlices() override;
   int GetRows() override;
   int GetColumns() override;
   std::string GetAcquisitionOrder() override;
   std::vector<float> GetSlicePositions() override;
+
+ protected:
+  int GetDeclaredSlices() override;
 
  private:
   bool IsSyngo2004();

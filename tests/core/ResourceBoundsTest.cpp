@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "dicom/DicomFile.h"
+#include "series/Converter.h"
+#include "series/MosaicHandler.h"
 #include "support/DicomWriter.h"
+#include "support/LogCapture.h"
+#include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -51,6 +56,117 @@ TEST(ResourceBounds, DeclaredHugeImageInSmallFileAllocatesLittle) {
   EXPECT_LE(narrow.size(), size);
   EXPECT_LE(narrowSigned.size(), size);
   EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);  // KiB; unbounded, it is gigabytes
+}
+
+testdicom::MrImage DeclaredHuge() {
+  testdicom::MrImage image;
+  image.rows = 65535;
+  image.columns = 65535;
+  image.pixels = std::vector<uint16_t>(16, 7);
+  return image;
+}
+
+// A series whose first file declares 65535 x 65535 pixels in less than 1 KB: the series is
+// refused with one line naming the file, nothing is written, and memory stays small; for a
+// plain series and for a syngo mosaic.
+TEST(ResourceBounds, SeriesWithDeclaredHugeImageIsRefused) {
+  testdicom::MrImage mosaic = DeclaredHuge();
+  mosaic.manufacturer = "SIEMENS";
+  mosaic.softwareVersion = "syngo MR 2004A 4VA25A";
+  mosaic.imageType = "ORIGINAL\\PRIMARY\\M\\ND\\MOSAIC";
+  testdicom::DataSet mosaicFile = testdicom::MakeMrImage(mosaic);
+  testdicom::AddCsaHeaders(mosaicFile,
+                           testdicom::CsaHeader()
+                               .Add("NumberOfImagesInMosaic", {"4"}, 5, "US")
+                               .Add("AcquisitionMatrixText", {"64p*64"}, 5, "SH")
+                               .Encode(),
+                           "");
+  for (const testdicom::DataSet& first : {testdicom::MakeMrImage(DeclaredHuge()), mosaicFile}) {
+    testsupport::TempDir input, output;
+    testsupport::ScriptedInteraction answers({}, wxID_YES);
+    zel::Converter converter(0);
+    std::string path = input.File("a.dcm");
+    testdicom::WriteFile(path, first);
+    testdicom::MrImage second = DeclaredHuge();
+    second.instance = 2;
+    testdicom::WriteFile(input.File("b.dcm"), testdicom::MakeMrImage(second));
+    ASSERT_TRUE(converter.AddFile(path.c_str(), false));
+    ASSERT_TRUE(converter.AddFile(input.File("b.dcm").c_str(), false));
+    ASSERT_EQ(converter.GetSeriesList().size(), 1u);
+
+    long before = PeakResidentKiB();
+    testsupport::LogCapture log;
+    converter.ConvertAll({{converter.GetSeriesList()[0], output.Path().string() + "/"}});
+    EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);
+    std::vector<std::string> errors = log.Errors();
+    EXPECT_EQ(errors, std::vector<std::string>{path + ": the pixel data holds fewer than 65535 x 65535 pixels"});
+    EXPECT_TRUE(std::filesystem::is_empty(output.Path()));
+  }
+}
+
+// A syngo mosaic of 8 x 8 pixels whose CSA image header declares `images` slices of tiles
+// given by `matrix`.
+testdicom::DataSet SmallMosaic(const std::string& images, const std::string& matrix) {
+  testdicom::MrImage image;
+  image.rows = 8;
+  image.columns = 8;
+  image.manufacturer = "SIEMENS";
+  image.softwareVersion = "syngo MR 2004A 4VA25A";
+  image.imageType = "ORIGINAL\\PRIMARY\\M\\ND\\MOSAIC";
+  testdicom::DataSet data = testdicom::MakeMrImage(image);
+  testdicom::AddCsaHeaders(data,
+                           testdicom::CsaHeader()
+                               .Add("NumberOfImagesInMosaic", {images}, 5, "US")
+                               .Add("AcquisitionMatrixText", {matrix}, 5, "SH")
+                               .Encode(),
+                           "");
+  return data;
+}
+
+// Two billion slices declared in a small file: the count never exceeds the file's bytes, so
+// neither the slice positions nor the writers' loops over slices grow with it.
+TEST(ResourceBounds, MosaicSliceCountIsBoundedByTheFile) {
+  testsupport::TempDir input, output;
+  testsupport::ScriptedInteraction answers({}, wxID_YES);
+  std::string path = input.File("mosaic.dcm");
+  testdicom::WriteFile(path, SmallMosaic("2000000000", "4p*4"));
+  zel::Converter converter(2);
+  ASSERT_TRUE(converter.AddFile(path.c_str(), false));
+  std::string uid = converter.GetSeriesList().at(0);
+  auto* handler = dynamic_cast<zel::MosaicHandler*>(converter.GetHandler(uid));
+  ASSERT_NE(handler, nullptr);
+  auto size = static_cast<int>(std::filesystem::file_size(path));
+  EXPECT_LE(handler->GetNumberOfSlices(), size);
+  EXPECT_LE(handler->GetSlicePositions().size(), static_cast<size_t>(size));
+
+  long before = PeakResidentKiB();
+  testsupport::LogCapture log;
+  converter.ConvertAll({{uid, output.Path().string() + "/"}});
+  // KiB; some slack for the sanitizer's quarantine of freed blocks, unbounded it is gigabytes.
+  EXPECT_LT(PeakResidentKiB() - before, 64 * 1024);
+}
+
+// Tiles of 65535 x 65535 in an 8 x 8 mosaic: the BrainVoyager time courses, which are sized
+// by the tile, refuse the series with one line naming the file.
+TEST(ResourceBounds, MosaicTileLargerThanTheFileIsRefused) {
+  testsupport::TempDir input, output;
+  testsupport::ScriptedInteraction answers({}, wxID_YES);
+  std::string path = input.File("mosaic.dcm");
+  testdicom::WriteFile(path, SmallMosaic("1", "65535*65535"));
+  zel::Converter converter(2);
+  ASSERT_TRUE(converter.AddFile(path.c_str(), false));
+  std::string uid = converter.GetSeriesList().at(0);
+
+  long before = PeakResidentKiB();
+  testsupport::LogCapture log;
+  converter.ConvertAll({{uid, output.Path().string() + "/"}});
+  EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);
+  std::vector<std::string> errors = log.Errors();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), path + ": the pixel data holds fewer than 65535 x 65535 pixels"), 1)
+      << ::testing::PrintToString(errors);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(output.Path())) {
+    EXPECT_NE(entry.path().extension(), ".stc") << entry.path();
+  }
 }
 
 TEST(ResourceBounds, PixelDataThatFitsIsReadWhole) {

@@ -107,11 +107,15 @@ TEST_F(SiemensFixtures, MosaicVoxelsEqualNibabelsVolumes) {
       std::string ignored, pixels;
       int rows = 0, columns = 0, slices = 0;
       line >> ignored >> rows >> columns >> slices >> pixels;
+      if (pixels == "no-pixels") {
+        // A file without pixel data cannot back the image it declares: its series is refused.
+        EXPECT_TRUE(volumes.empty()) << name;
+        continue;
+      }
       const zel::Volume<unsigned short>& volume = volumes.at(id);
       EXPECT_EQ(volume.rows, rows) << name;
       EXPECT_EQ(volume.columns, columns) << name;
       ASSERT_EQ(volume.slices.size(), static_cast<size_t>(slices)) << name;
-      if (pixels == "no-pixels") continue;
 
       std::ifstream raw(out.File(name + ".raw"), std::ios::binary);
       std::vector<unsigned short> expected(size_t(rows) * columns * slices);

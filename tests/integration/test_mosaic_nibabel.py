@@ -8,7 +8,8 @@ one of the DICOM files (for Analyze turned by 180 degrees in the slice plane, as
 writer stores it), slices in tile order, reversed when the protocol has
 "sSliceArray.ucImageNumbTra". With the command-line tool, its information text must also
 name the acquisition order the protocol gives, and a mosaic stripped of its CSA headers
-must be reported and converted as one image.
+must be reported and converted as one image. A series with a file that has no pixel data
+is refused with an error line and writes nothing.
 """
 import json
 import os
@@ -142,6 +143,13 @@ def check_series(command, name, facts, work):
     for format_name, index, short_name, read in FORMATS:
         root = os.path.join(work, "out_%s_%s" % (index, name))
         result = subprocess.run(command(index, short_name, root, paths), capture_output=True, text=True)
+        if any(volume is None for volume in expected.values()):
+            # A file without pixel data cannot back the image it declares: the series is refused.
+            written = [f for _, _, fs in os.walk(root) for f in fs]
+            if result.returncode == 0 or "the pixel data holds fewer than" not in result.stderr or written:
+                problems.append("%s, %s: a file without pixel data was not refused: %s" %
+                                (name, format_name, result.stderr.strip()))
+            continue
         if result.returncode != 0:
             problems.append("%s, %s: the converter failed: %s" % (name, format_name, result.stderr.strip()))
             continue
@@ -160,8 +168,7 @@ def check_series(command, name, facts, work):
             match = None
             for file in sorted(unmatched):
                 source = expected[file]
-                stored = np.zeros_like(volume) if source is None else source.astype(volume.dtype)
-                if np.array_equal(volume, stored):
+                if np.array_equal(volume, source.astype(volume.dtype)):
                     match = file
                     break
             if match is None:

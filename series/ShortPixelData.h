@@ -1,0 +1,12 @@
+// A file whose pixel data holds fewer bytes than its rows and columns declare: the series
+// it belongs to is not read, and one error line names the file.
+#pragma once
+
+#include <string>
+
+namespace zel {
+
+// Logs "<path>: the pixel data holds fewer than <rows> x <columns> pixels".
+void RefuseShortPixelData(const std::string& path, int rows, int columns);
+
+}  // namespace zel
