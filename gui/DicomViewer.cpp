@@ -1,7 +1,6 @@
 #include "gui/DicomViewer.h"
 
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -13,9 +12,9 @@
 #include "gui/CSAViewer.h"
 #include "gui/ChosenPath.h"
 #include "gui/DisplayText.h"
+#include "gui/FileTitle.h"
 
 namespace zel {
-
 namespace {
 
 const int kColumns = 5;
@@ -25,21 +24,14 @@ bool HasCsaHeaders(const std::string& manufacturer, const std::string& version) 
   return manufacturer.find("SIEMENS") != std::string::npos && IsSyngoVersion(version);
 }
 
-// The window title: the file name with its extension, without the directory.
-wxString FileTitle(const wxString& path) {
-  wxString name, extension;
-  wxFileName::SplitPath(path, nullptr, &name, &extension);
-  return extension.empty() ? name : name + "." + extension;
-}
-
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(DicomViewer, wxFrame)
-  EVT_MENU(DicomViewer::ID_SAVE, DicomViewer::OnSave)
-  EVT_MENU(DicomViewer::ID_FIND, DicomViewer::OnFind)
-  EVT_MENU(DicomViewer::ID_EXIT, DicomViewer::OnExit)
-  EVT_MENU(DicomViewer::ID_CSA_IMAGE, DicomViewer::OnCsaImage)
-  EVT_MENU(DicomViewer::ID_CSA_SERIES, DicomViewer::OnCsaSeries)
+  EVT_MENU(DicomViewer::saveId, DicomViewer::OnSave)
+  EVT_MENU(DicomViewer::findId, DicomViewer::OnFind)
+  EVT_MENU(DicomViewer::exitId, DicomViewer::OnExit)
+  EVT_MENU(DicomViewer::csaImageId, DicomViewer::OnCsaImage)
+  EVT_MENU(DicomViewer::csaSeriesId, DicomViewer::OnCsaSeries)
   EVT_FIND(wxID_ANY, DicomViewer::OnFindEvent)
   EVT_FIND_NEXT(wxID_ANY, DicomViewer::OnFindEvent)
   EVT_FIND_CLOSE(wxID_ANY, DicomViewer::OnFindClose)
@@ -55,15 +47,15 @@ DicomViewer::DicomViewer(wxWindow* parent, const wxString& path)
   CreateStatusBar(1);
 
   wxMenu* menu = new wxMenu;
-  menu->Append(ID_SAVE, "&Save", "Save as text file");
-  menu->Append(ID_FIND, "&Find", "Search for text");
-  menu->Append(ID_EXIT, "E&xit", "Close this window");
+  menu->Append(saveId, "&Save", "Save as text file");
+  menu->Append(findId, "&Find", "Search for text");
+  menu->Append(exitId, "E&xit", "Close this window");
   std::string manufacturer, version;
   file.Find("MANUFACTURER", manufacturer);
   file.Find("SOFTWARE_VERSION", version);
   if (HasCsaHeaders(manufacturer, version)) {
-    menu->Append(ID_CSA_IMAGE, "&CSA Image Header", "View CSA Image header");
-    menu->Append(ID_CSA_SERIES, "CSA Series &Header", "View CSA Series header");
+    menu->Append(csaImageId, "&CSA Image Header", "View CSA Image header");
+    menu->Append(csaSeriesId, "CSA Series &Header", "View CSA Series header");
   }
   wxMenuBar* menuBar = new wxMenuBar;
   menuBar->Append(menu, "&File");

@@ -20,7 +20,7 @@ class DicomViewer : public wxFrame {
   void AddElement(const DicomElement& element);
 
   // Menu ids of the "&File" menu.
-  enum { ID_EXIT = 0, ID_SAVE = 1, ID_FIND = 2, ID_CSA_IMAGE = 3, ID_CSA_SERIES = 4 };
+  enum { exitId = 0, saveId = 1, findId = 2, csaImageId = 3, csaSeriesId = 4 };
 
  private:
   void FillList();

@@ -17,9 +17,9 @@
 #include "dicom/DicomDictionary.h"
 #include "dicom/DicomFile.h"
 #include "gui/ChosenPath.h"
+#include "gui/FileTitle.h"
 
 namespace zel {
-
 namespace {
 
 // A declared image of at most this many pixels is shown at its size even when the file
@@ -91,8 +91,8 @@ std::vector<T> ReadPresent(const std::string& path, uint64_t offset, uint64_t co
 
 wxBEGIN_EVENT_TABLE(ImageFrame, wxFrame)
   EVT_PAINT(ImageFrame::OnPaint)
-  EVT_MENU(ImageFrame::ID_SAVE, ImageFrame::OnSave)
-  EVT_MENU(ImageFrame::ID_EXIT, ImageFrame::OnExit)
+  EVT_MENU(ImageFrame::saveId, ImageFrame::OnSave)
+  EVT_MENU(ImageFrame::exitId, ImageFrame::OnExit)
 wxEND_EVENT_TABLE()
 
 ImageFrame::ImageFrame(wxWindow* parent, const wxString& path)
@@ -100,15 +100,13 @@ ImageFrame::ImageFrame(wxWindow* parent, const wxString& path)
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
   CreateStatusBar(1);
   wxMenu* menu = new wxMenu;
-  menu->Append(ID_SAVE, "&Save", "Save image");
-  menu->Append(ID_EXIT, "E&xit", "Close this window");
+  menu->Append(saveId, "&Save", "Save image");
+  menu->Append(exitId, "E&xit", "Close this window");
   wxMenuBar* menuBar = new wxMenuBar;
   menuBar->Append(menu, "&File");
   SetMenuBar(menuBar);
 
-  wxString name, extension;
-  wxFileName::SplitPath(path, nullptr, &name, &extension);
-  SetTitle(extension.empty() ? name : name + "." + extension);
+  SetTitle(FileTitle(path));
 
   {
     DicomFile file(path.utf8_string());
@@ -119,6 +117,10 @@ ImageFrame::ImageFrame(wxWindow* parent, const wxString& path)
 }
 
 std::string ImageFrame::CreateImage(DicomFile& file, const std::string& path) {
+  if (file.HasError()) {
+    image.Create(1, 1, true);
+    return file.GetErrorText();
+  }
   int bits = 0, representation = 0;
   file.Find("BITS_ALLOCATED", bits);
   file.Find("PIXEL_REPRESENTATION", representation);
@@ -187,7 +189,7 @@ void ImageFrame::OnSave(wxCommandEvent&) {
   if (dialog.ShowModal() != wxID_OK) return;
   const wxString path = ChosenPath(dialog);
   // Only the three picture formats of this window count, whatever else is registered.
-  const wxString extension = wxFileName(path).GetExt();
+  const wxString extension = wxFileName(path).GetExt().Lower();
   for (wxBitmapType type : {wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_TIF}) {
     if (wxImage::FindHandler(extension, type)) {
       image.SaveFile(path, type);

@@ -18,10 +18,11 @@ class ImageFrame : public wxFrame {
   const wxImage& GetImage() const { return image; }
 
   // Menu ids of the "&File" menu.
-  enum { ID_EXIT = 0, ID_SAVE = 1 };
+  enum { exitId = 0, saveId = 1 };
 
  private:
-  // Sets `image` from the file; returns what was wrong with the file's image, or empty.
+  // Sets `image` from the file; returns what was wrong with the file or its image, or
+  // empty. What the file lacks is shown black.
   std::string CreateImage(DicomFile& file, const std::string& path);
   template <typename T>
   std::string MakeGreyImage(DicomFile& file, const std::string& path);

@@ -14,7 +14,7 @@ namespace zel {
 wxBEGIN_EVENT_TABLE(MetaOptionsDlg, wxDialog)
   EVT_BUTTON(wxID_OK, MetaOptionsDlg::OnOkay)
   EVT_BUTTON(wxID_CLEAR, MetaOptionsDlg::OnClearFields)
-  EVT_CHECKBOX(MetaOptionsDlg::ID_HEADER_ONLY, MetaOptionsDlg::OnHeaderOnly)
+  EVT_CHECKBOX(MetaOptionsDlg::headerOnlyId, MetaOptionsDlg::OnHeaderOnly)
 wxEND_EVENT_TABLE()
 
 MetaOptionsDlg::MetaOptionsDlg(TsPanel* panel, MetaOutputter* outputter)
@@ -31,7 +31,7 @@ MetaOptionsDlg::MetaOptionsDlg(TsPanel* panel, MetaOutputter* outputter)
   for (const std::string& name : GenericDictionary().GetNames())
     if (name.compare(0, 2, "MF") != 0) names.Add(wxString::FromUTF8(name));
   // Thousands of names: filled while frozen, which the GTK list takes many times faster.
-  fieldList = new wxCheckListBox(this, ID_FIELD_LIST);
+  fieldList = new wxCheckListBox(this, fieldListId);
   fieldList->Freeze();
   fieldList->Append(names);
   fieldList->Thaw();
@@ -41,7 +41,7 @@ MetaOptionsDlg::MetaOptionsDlg(TsPanel* panel, MetaOutputter* outputter)
   }
   sizer->Add(fieldList, 1, wxEXPAND | wxALL, 10);
 
-  headerOnlyCheck = new wxCheckBox(this, ID_HEADER_ONLY,
+  headerOnlyCheck = new wxCheckBox(this, headerOnlyId,
                                    wxString("Save header only ") +
                                        "(headers are saved in same directories as original DICOM series)");
   headerOnlyCheck->SetValue(outputter->headerOnly);

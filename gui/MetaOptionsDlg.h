@@ -17,7 +17,7 @@ class MetaOptionsDlg : public wxDialog {
   MetaOptionsDlg(TsPanel* panel, MetaOutputter* outputter);
 
   // Window ids of the two controls with handlers.
-  enum { ID_HEADER_ONLY = 0, ID_FIELD_LIST = 1 };
+  enum { headerOnlyId = 0, fieldListId = 1 };
 
  private:
   void OnOkay(wxCommandEvent& event);

@@ -208,7 +208,7 @@ TEST_F(DicomViewerTest, SearchInAnEmptyList) {
 
 TEST_F(DicomViewerTest, FindCommandOpensAModelessDialogEachTime) {
   zel::DicomViewer* viewer = Open(SearchFile({"a"}));
-  wxCommandEvent find(wxEVT_MENU, zel::DicomViewer::ID_FIND);
+  wxCommandEvent find(wxEVT_MENU, zel::DicomViewer::findId);
   viewer->GetEventHandler()->ProcessEvent(find);
   viewer->GetEventHandler()->ProcessEvent(find);
   std::vector<wxFindReplaceDialog*> dialogs = windowtesting::ChildrenOfType<wxFindReplaceDialog>(viewer);
@@ -280,9 +280,9 @@ TEST_F(DicomViewerTest, CsaViewerShowsOneBlockPerElement) {
   testdicom::AddCsaHeaders(dataSet, imageHeader, seriesHeader);
   zel::DicomViewer* viewer = Open(dataSet, "mosaic.dcm");
 
-  wxCommandEvent command(wxEVT_MENU, zel::DicomViewer::ID_CSA_IMAGE);
+  wxCommandEvent command(wxEVT_MENU, zel::DicomViewer::csaImageId);
   viewer->GetEventHandler()->ProcessEvent(command);
-  command.SetId(zel::DicomViewer::ID_CSA_SERIES);
+  command.SetId(zel::DicomViewer::csaSeriesId);
   viewer->GetEventHandler()->ProcessEvent(command);
   std::vector<zel::CSAViewer*> csa = windowtesting::ChildrenOfType<zel::CSAViewer>(viewer);
   ASSERT_EQ(csa.size(), 2u);
@@ -308,7 +308,7 @@ TEST_F(DicomViewerTest, CsaViewerOfAFileWithoutHeaderIsEmpty) {
   image.manufacturer = "SIEMENS";
   image.softwareVersion = "syngo MR B17";
   zel::DicomViewer* viewer = Open(testdicom::MakeMrImage(image));
-  wxCommandEvent command(wxEVT_MENU, zel::DicomViewer::ID_CSA_SERIES);
+  wxCommandEvent command(wxEVT_MENU, zel::DicomViewer::csaSeriesId);
   viewer->GetEventHandler()->ProcessEvent(command);
   std::vector<zel::CSAViewer*> csa = windowtesting::ChildrenOfType<zel::CSAViewer>(viewer);
   ASSERT_EQ(csa.size(), 1u);
@@ -335,7 +335,7 @@ TEST_F(DicomViewerTest, SavesTheListAsAlignedText) {
   const std::string out = dir.File("header.txt");
   { std::ofstream stale(out); stale << std::string(100000, 'z'); }
 
-  wxCommandEvent save(wxEVT_MENU, zel::DicomViewer::ID_SAVE);
+  wxCommandEvent save(wxEVT_MENU, zel::DicomViewer::saveId);
   wxTEST_DIALOG(viewer->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out));
 
   const std::vector<std::string> lines = ReadLines(out);
@@ -359,7 +359,7 @@ TEST_F(DicomViewerTest, SavesTheListAsAlignedText) {
 TEST_F(DicomViewerTest, CancellingTheSaveDialogWritesNothing) {
   zel::DicomViewer* viewer = Open(SearchFile({"a"}));
   const std::string out = dir.File("never.txt");
-  wxCommandEvent save(wxEVT_MENU, zel::DicomViewer::ID_SAVE);
+  wxCommandEvent save(wxEVT_MENU, zel::DicomViewer::saveId);
   wxTEST_DIALOG(viewer->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out, wxID_CANCEL));
   EXPECT_FALSE(std::ifstream(out).good());
 }
@@ -369,7 +369,7 @@ TEST_F(DicomViewerTest, SeveralViewersLiveSideBySideAndExitClosesOnlyItsOwn) {
   zel::DicomViewer* second = Open(SearchFile({"b"}), "b.dcm");
   first->Show();
   second->Show();
-  wxCommandEvent exit(wxEVT_MENU, zel::DicomViewer::ID_EXIT);
+  wxCommandEvent exit(wxEVT_MENU, zel::DicomViewer::exitId);
   first->GetEventHandler()->ProcessEvent(exit);
   wxTheApp->ProcessIdle();
   EXPECT_EQ(wxTopLevelWindows.Find(first), nullptr);

@@ -142,10 +142,10 @@ TEST_F(ImageFrameTest, SavesAsBmpJpegAndTiffAndReplacesAnExistingFile) {
   std::vector<uint16_t> pixels(16 * 8);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i < 64 ? 0 : 1000;
   zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(8, 16, pixels)), "image.dcm");
-  for (const char* name : {"picture.bmp", "picture.jpg", "picture.tif"}) {
+  for (const char* name : {"picture.bmp", "picture.jpg", "picture.tif", "PICTURE.JPEG", "picture.tiff"}) {
     const std::string out = dir.File(name);
     { std::ofstream stale(out); stale << "stale"; }
-    wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::ID_SAVE);
+    wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::saveId);
     wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out));
     wxImage back;
     ASSERT_TRUE(back.LoadFile(out)) << name;
@@ -159,7 +159,7 @@ TEST_F(ImageFrameTest, SavesAsBmpJpegAndTiffAndReplacesAnExistingFile) {
 TEST_F(ImageFrameTest, AnUnknownExtensionIsRefusedWithAMessage) {
   zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})));
   const std::string out = dir.File("picture.png");
-  wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::ID_SAVE);
+  wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::saveId);
   wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out),
                 ExpectMessage("No handler for this file type.", "File was not saved"));
   EXPECT_FALSE(std::ifstream(out).good());
@@ -174,7 +174,7 @@ TEST_F(ImageFrameTest, SeveralFramesLiveSideBySideAndExitClosesOnlyItsOwn) {
   zel::ImageFrame* second = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})), "b.dcm");
   first->Show();
   second->Show();
-  wxCommandEvent exit(wxEVT_MENU, zel::ImageFrame::ID_EXIT);
+  wxCommandEvent exit(wxEVT_MENU, zel::ImageFrame::exitId);
   first->GetEventHandler()->ProcessEvent(exit);
   wxTheApp->ProcessIdle();
   EXPECT_EQ(wxTopLevelWindows.Find(first), nullptr);
@@ -252,6 +252,14 @@ TEST_F(IncompleteImageTest, MissingRowsOrColumnsAreTakenFromThePixelData) {
   DataSet nothing = testdicom::MakeMrImage(Image(3, 3, std::vector<uint16_t>(9, 5)));
   nothing.Remove(0x0028, 0x0010).Remove(0x0028, 0x0011).Remove(0x7FE0, 0x0010);
   EXPECT_EQ(OpenIncomplete(nothing, wxSize(1, 1)), std::vector<int>{0});
+}
+
+TEST_F(IncompleteImageTest, AFileTheReaderRefusesIsReportedWithItsReason) {
+  const std::string path = dir.File("gone.dcm");
+  log.Clear();
+  zel::ImageFrame* frame = Track(new zel::ImageFrame(nullptr, path));
+  EXPECT_EQ(frame->GetImage().GetSize(), wxSize(1, 1));
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": Unable to find series UID."});
 }
 
 }  // namespace

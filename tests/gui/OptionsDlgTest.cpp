@@ -266,8 +266,8 @@ TEST_F(OptionsTest, MetaDialogListsTheGenericNamesWithoutMetaGroupNames) {
     EXPECT_NE(ChildWithLabel<wxStaticText>(dialog, "Add fields"), nullptr);
     EXPECT_EQ(dialog->FindWindow(wxID_CLEAR)->GetLabel(), "Clear fields");
     EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetLabel(), "Okay");
-    EXPECT_EQ(ChildWithLabel<wxCheckBox>(dialog, kHeaderOnlyLabel)->GetId(), zel::MetaOptionsDlg::ID_HEADER_ONLY);
-    auto* list = dynamic_cast<wxCheckListBox*>(dialog->FindWindow(zel::MetaOptionsDlg::ID_FIELD_LIST));
+    EXPECT_EQ(ChildWithLabel<wxCheckBox>(dialog, kHeaderOnlyLabel)->GetId(), zel::MetaOptionsDlg::headerOnlyId);
+    auto* list = dynamic_cast<wxCheckListBox*>(dialog->FindWindow(zel::MetaOptionsDlg::fieldListId));
     ASSERT_NE(list, nullptr);
     std::vector<std::string> expected;
     for (const std::string& name : zel::GenericDictionary().GetNames())
@@ -292,7 +292,7 @@ TEST_F(OptionsTest, ChosenFieldsAreStoredInListOrderAndShownCheckedNextTime) {
     list->Check(index);
   };
   Options<zel::MetaOptionsDlg>([&](zel::MetaOptionsDlg* dialog) {
-    auto* list = dynamic_cast<wxCheckListBox*>(dialog->FindWindow(zel::MetaOptionsDlg::ID_FIELD_LIST));
+    auto* list = dynamic_cast<wxCheckListBox*>(dialog->FindWindow(zel::MetaOptionsDlg::fieldListId));
     check(list, "REPETITION_TIME");
     check(list, "SLICE_THICKNESS");
     PressOkay(dialog);
@@ -300,7 +300,7 @@ TEST_F(OptionsTest, ChosenFieldsAreStoredInListOrderAndShownCheckedNextTime) {
   EXPECT_EQ(Meta().extraFields, (std::vector<std::string>{"SLICE_THICKNESS", "REPETITION_TIME"}));
 
   auto checked = [](zel::MetaOptionsDlg* dialog) {
-    auto* list = dynamic_cast<wxCheckListBox*>(dialog->FindWindow(zel::MetaOptionsDlg::ID_FIELD_LIST));
+    auto* list = dynamic_cast<wxCheckListBox*>(dialog->FindWindow(zel::MetaOptionsDlg::fieldListId));
     std::vector<std::string> names;
     for (unsigned i = 0; i < list->GetCount(); ++i)
       if (list->IsChecked(i)) names.push_back(list->GetString(i).utf8_string());
