@@ -284,7 +284,7 @@ bool DicomFile::ReadPixelBytes(char* destination, size_t capacity, unsigned byte
     stream.SeekBack(padded ? length : bytes);
     got = stream.Read(destination, std::min<size_t>(capacity, bytes));
   }
-  std::memset(destination + got, 0, capacity - got);
+  if (got < capacity) std::memset(destination + got, 0, capacity - got);
   return true;
 }
 
