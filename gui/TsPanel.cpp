@@ -34,7 +34,10 @@ const char* const kDirKey = "dir";
 
 // The output root of the last run, if it still exists; otherwise the working directory.
 wxString ReadOutputRoot() {
-  wxString dir = wxConfigBase::Get()->Read(kDirKey, wxGetCwd());
+  wxConfigBase* config = wxConfigBase::Get();
+  // The stored path as it was written: "$HOME" in a directory name is no variable.
+  config->SetExpandEnvVars(false);
+  wxString dir = config->Read(kDirKey, wxGetCwd());
   return wxDirExists(dir) ? dir : wxGetCwd();
 }
 
