@@ -189,7 +189,7 @@ void ImageFrame::OnSave(wxCommandEvent&) {
   if (dialog.ShowModal() != wxID_OK) return;
   const wxString path = ChosenPath(dialog);
   // Only the three picture formats of this window count, whatever else is registered.
-  const wxString extension = wxFileName(path).GetExt();
+  const wxString extension = wxFileName(path).GetExt().Lower();
   for (wxBitmapType type : {wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_TIF}) {
     if (wxImage::FindHandler(extension, type)) {
       image.SaveFile(path, type);

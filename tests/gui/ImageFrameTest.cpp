@@ -142,7 +142,7 @@ TEST_F(ImageFrameTest, SavesAsBmpJpegAndTiffAndReplacesAnExistingFile) {
   std::vector<uint16_t> pixels(16 * 8);
   for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i < 64 ? 0 : 1000;
   zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(8, 16, pixels)), "image.dcm");
-  for (const char* name : {"picture.bmp", "picture.jpg", "picture.tif"}) {
+  for (const char* name : {"picture.bmp", "picture.jpg", "picture.tif", "PICTURE.JPEG", "picture.tiff"}) {
     const std::string out = dir.File(name);
     { std::ofstream stale(out); stale << "stale"; }
     wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::saveId);
