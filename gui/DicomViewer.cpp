@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "dicom/ElementListText.h"
 #include "dicom/SyngoVersion.h"
 #include "gui/CSAViewer.h"
 #include "gui/ChosenPath.h"
@@ -83,11 +84,12 @@ void DicomViewer::FillList() {
 
 void DicomViewer::AddElement(const DicomElement& element) {
   const long row = list->GetItemCount();
-  list->InsertItem(row, wxString::Format("(%04x, %04x)", element.tag.group, element.tag.element));
-  list->SetItem(row, 1, ToDisplay(element.description));
-  list->SetItem(row, 2, ToDisplay(element.vr));
-  list->SetItem(row, 3, wxString::Format("%d", static_cast<int>(element.valueLength)));
-  list->SetItem(row, 4, ToDisplay(element.value.substr(0, element.value.find('\0'))));
+  const ElementCells cells = MakeElementCells(element);
+  list->InsertItem(row, cells.tag);
+  list->SetItem(row, 1, ToDisplay(cells.description));
+  list->SetItem(row, 2, ToDisplay(cells.vr));
+  list->SetItem(row, 3, cells.length);
+  list->SetItem(row, 4, ToDisplay(cells.value));
   if (element.description.size() > maxDescriptionWidth)
     maxDescriptionWidth = static_cast<unsigned>(element.description.size());
 }
@@ -98,15 +100,10 @@ void DicomViewer::OnSave(wxCommandEvent&) {
   std::ofstream out(ChosenPath(dialog).fn_str(), std::ios::out | std::ios::trunc);
   if (!out) return;
   for (long row = 0; row < list->GetItemCount(); ++row) {
-    wxString description = list->GetItemText(row, 1);
-    if (description.length() < maxDescriptionWidth)
-      description.append(maxDescriptionWidth - description.length(), ' ');
-    wxString length = list->GetItemText(row, 3);
-    if (length.length() < 6) length.insert(0, wxString(' ', 6 - length.length()));
-    const wxString line = list->GetItemText(row, 0) + "  " + description + "  " +
-                          list->GetItemText(row, 2) + "  " + length + "  " +
-                          list->GetItemText(row, 4);
-    out << line.utf8_string() << std::endl;
+    ElementCells cells;
+    std::string* texts[] = {&cells.tag, &cells.description, &cells.vr, &cells.length, &cells.value};
+    for (int column = 0; column < kColumns; ++column) texts[column]->assign(FromDisplay(list->GetItemText(row, column)));
+    out << FormatElementLine(cells, maxDescriptionWidth) << std::endl;
   }
 }
 
