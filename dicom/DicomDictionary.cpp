@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <fstream>
-#include <sstream>
 
 namespace zel {
 namespace {
@@ -24,6 +23,16 @@ bool ParseHex16(const std::string& word, uint16_t& out) {
   return true;
 }
 
+// The next word of `line` from `at` on, as a stream's >> reads it: leading whitespace
+// skipped, up to the next whitespace; empty at the end of the line. (A string stream per
+// line made loading the generic dictionary the largest start-up cost.)
+std::string NextWord(const std::string& line, size_t& at) {
+  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  const size_t start = at;
+  while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  return line.substr(start, at - start);
+}
+
 }  // namespace
 
 DicomDictionary::DicomDictionary(const std::string& fileName)
@@ -40,17 +49,17 @@ void DicomDictionary::Load(const std::string& path) {
   // A last line without a line feed meets the end of the file and is not loaded.
   while (std::getline(file, line) && !file.eof()) {
     if (line.empty() || line.compare(0, 2, "//") == 0) continue;
-    std::istringstream fields(line);
-    std::string name, group, element, vr;
-    fields >> name >> group >> element;
+    size_t at = 0;
+    const std::string name = NextWord(line, at);
+    const std::string group = NextWord(line, at);
+    const std::string element = NextWord(line, at);
     DicomElement entry;
     // Lines without a name, group and element in hexadecimal (a line of blanks
     // among them) give no entry.
     if (name.empty() || !ParseHex16(group, entry.tag.group) || !ParseHex16(element, entry.tag.element)) {
       continue;
     }
-    fields >> vr;
-    entry.vr = vr;
+    entry.vr = NextWord(line, at);
     entry.description = name;
     byTag[entry.tag] = entry;
     byName[name] = entry;

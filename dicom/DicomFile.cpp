@@ -1,6 +1,7 @@
 #include "dicom/DicomFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dicom/CsaHeader.h"
 #include "dicom/NumberText.h"
@@ -276,11 +277,14 @@ int32_t DicomFile::GetPixelDataOffset() {
 
 bool DicomFile::ReadPixelBytes(char* destination, size_t capacity, unsigned bytes) {
   uint32_t length = 0;
-  if (!SeekPixelDataEnd(length)) return true;
-  // An odd number of 8-bit pixels is padded to even length with one byte at the end.
-  bool padded = bytes % 2 == 1 && uint64_t(length) == uint64_t(bytes) + 1;
-  stream.SeekBack(padded ? length : bytes);
-  stream.Read(destination, std::min<size_t>(capacity, bytes));
+  size_t got = 0;
+  if (SeekPixelDataEnd(length)) {
+    // An odd number of 8-bit pixels is padded to even length with one byte at the end.
+    bool padded = bytes % 2 == 1 && uint64_t(length) == uint64_t(bytes) + 1;
+    stream.SeekBack(padded ? length : bytes);
+    got = stream.Read(destination, std::min<size_t>(capacity, bytes));
+  }
+  if (got < capacity) std::memset(destination + got, 0, capacity - got);
   return true;
 }
 

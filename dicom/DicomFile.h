@@ -80,6 +80,7 @@ class DicomFile {
   bool FindValues(DicomElement& element, std::vector<std::string>& values);
   bool FindRaw(const DicomTag& tag, std::string& out);
   bool SeekPixelDataEnd(uint32_t& valueLength);
+  // Fills all `capacity` bytes: what the file gives, zeros after it.
   bool ReadPixelBytes(char* destination, size_t capacity, unsigned bytes);
   bool GetCsaHeader(uint16_t offset, std::string& out);
 
@@ -102,8 +103,9 @@ bool DicomFile::GetPixelData(std::vector<T>& data, unsigned bytes) {
                 "pixel data is read as unsigned char, signed char, unsigned short or short");
   if (!stream.IsOpen()) return false;
   // Never larger than the file: a size declared beyond what the file holds gives a
-  // shorter vector, which callers that need the declared size check.
-  data.assign(std::min<uint64_t>(bytes, stream.Size()) / sizeof(T), T());
+  // shorter vector, which callers that need the declared size check. The bytes the file
+  // does not give are zeroed by ReadPixelBytes, so a reused vector is not cleared first.
+  data.resize(std::min<uint64_t>(bytes, stream.Size()) / sizeof(T));
   return ReadPixelBytes(reinterpret_cast<char*>(data.data()), data.size() * sizeof(T), bytes);
 }
 

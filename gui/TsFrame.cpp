@@ -76,8 +76,7 @@ void TsFrame::OnAbout(wxCommandEvent&) {
 }
 
 wxString AboutText() {
-  return wxString("Tessary\n") + "Version " TESSARY_VERSION "\n" +
-         "DICOM to SPM Analyze, BrainVoyager and MetaImage\n" + "By the Tessary developers";
+  return wxString("Tessary\n") + "Version " TESSARY_VERSION "\n" + "By the Tessary developers";
 }
 
 }  // namespace zel

@@ -34,7 +34,10 @@ const char* const kDirKey = "dir";
 
 // The output root of the last run, if it still exists; otherwise the working directory.
 wxString ReadOutputRoot() {
-  wxString dir = wxConfigBase::Get()->Read(kDirKey, wxGetCwd());
+  wxConfigBase* config = wxConfigBase::Get();
+  // The stored path as it was written: "$HOME" in a directory name is no variable.
+  config->SetExpandEnvVars(false);
+  wxString dir = config->Read(kDirKey, wxGetCwd());
   return wxDirExists(dir) ? dir : wxGetCwd();
 }
 
@@ -73,7 +76,8 @@ void TsPanel::CreateControls(const wxString& outputRoot) {
   const wxString formats[] = {"SPM Analyze", "Meta Image", "BrainVoyager"};
   formatChoice = new wxChoice(this, formatChoiceId, wxDefaultPosition, wxDefaultSize, 3, formats);
   formatChoice->SetSelection(formatIndex);
-  pathLabel = new wxStaticText(this, wxID_ANY, outputRoot);
+  // The label shows paths literally: an "&" in a path is no mnemonic.
+  pathLabel = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(outputRoot));
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(new wxStaticLine(this, wxID_ANY), 0, wxEXPAND);
@@ -283,7 +287,7 @@ void TsPanel::ShowOutputPath(const wxString& text) {
   wxTreeItemId root = outputTree->GetRootItem();
   wxTreeItemId item = outputTree->GetSelection();
   if (!item.IsOk() || item == root) {
-    pathLabel->SetLabel(outputTree->GetItemText(root));
+    pathLabel->SetLabelText(outputTree->GetItemText(root));
     return;
   }
   wxString path = text;
@@ -291,7 +295,7 @@ void TsPanel::ShowOutputPath(const wxString& text) {
     item = outputTree->GetItemParent(item);
     path = outputTree->GetItemText(item) + "/" + path;
   } while (item != root);
-  pathLabel->SetLabel(path);
+  pathLabel->SetLabelText(path);
 }
 
 // --- Commands ---

@@ -142,12 +142,17 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
       FileWriter img(base + ".img");
       if (img.IsOpen()) {
         const size_t values = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
-        for (auto& [position, slice] : volume.slices) {
-          // A slice the handler could not read holds fewer values; it is written in full
-          // size so that the file keeps the layout its header describes.
-          slice.resize(values);
-          std::reverse(slice.begin(), slice.end());
-          img.Write(slice.data(), slice.size() * sizeof(T));
+        // Each slice turned by 180 degrees: its values from the last to the first, into one
+        // buffer for all slices. A slice the handler could not read holds fewer values; it
+        // is written in full size, zeros first, so that the file keeps the layout its
+        // header describes.
+        std::vector<T> turned(values);
+        for (const auto& [position, slice] : volume.slices) {
+          const size_t stored = std::min(slice.size(), values);
+          std::fill(turned.begin(), turned.end() - static_cast<std::ptrdiff_t>(stored), T());
+          std::reverse_copy(slice.begin(), slice.begin() + static_cast<std::ptrdiff_t>(stored),
+                            turned.end() - static_cast<std::ptrdiff_t>(stored));
+          img.Write(turned.data(), turned.size() * sizeof(T));
         }
         img.Close();
       }

@@ -117,9 +117,8 @@ TEST_F(Frame, TheAboutBoxNamesTheProgramAndItsDevelopers) {
   ReadMessage::Seen seen;
   wxTEST_DIALOG(Menu(wxID_ABOUT), ReadMessage(wxID_OK, &seen));
   EXPECT_EQ(seen.caption, "About Tessary");
-  EXPECT_TRUE(seen.message.StartsWith("Tessary\n")) << seen.message;
-  EXPECT_TRUE(seen.message.Contains("Version " TESSARY_VERSION)) << seen.message;
-  EXPECT_TRUE(seen.message.Contains("Tessary developers")) << seen.message;
+  // The program's name, then one line for the version and one for the credits.
+  EXPECT_EQ(seen.message, "Tessary\nVersion " TESSARY_VERSION "\nBy the Tessary developers");
   EXPECT_TRUE(seen.style & wxICON_INFORMATION);
   EXPECT_TRUE(seen.style & wxOK);
   EXPECT_FALSE(seen.style & wxCANCEL);

@@ -229,6 +229,9 @@ TEST_F(PanelCommands, DirectoryChangesTheOutputRoot) {
 
   wxTEST_DIALOG(panel->OnDirectory(none), wxExpectAny(wxID_CANCEL));
   EXPECT_EQ(Output().GetItemText(OutputRoot()), "/data/new");
+  // The path label shows an "&" as it stands, not as a mnemonic.
+  wxTEST_DIALOG(panel->OnDirectory(none), ChooseDirectory("/data/R&D"));
+  EXPECT_EQ(panel->GetPathLabel()->GetLabelText(), "/data/R&D/DOE^JOHN/4711_12");
 }
 
 TEST_F(PanelCommands, AtMostOneTreeHasASelection) {

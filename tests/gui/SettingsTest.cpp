@@ -62,7 +62,8 @@ TEST_F(Settings, ExitQuitAndTheCloseBoxAllSaveTheOutputRoot) {
 }
 
 TEST_F(Settings, TheNextStartShowsTheSavedDirectory) {
-  std::filesystem::path chosen = dir.Path() / "kept";
+  // Stored and shown as it stands: no variable expanded, no "&" taken for a mnemonic.
+  std::filesystem::path chosen = dir.Path() / "R&D $HOME";
   std::filesystem::create_directories(chosen);
   OpenAndChoose(chosen);
   frame->Close();
@@ -71,7 +72,7 @@ TEST_F(Settings, TheNextStartShowsTheSavedDirectory) {
 
   Open();
   EXPECT_EQ(Output().GetItemText(OutputRoot()), wxString::FromUTF8(chosen.string()));
-  EXPECT_EQ(panel->GetPathLabel()->GetLabel(), wxString::FromUTF8(chosen.string()));
+  EXPECT_EQ(panel->GetPathLabel()->GetLabelText(), wxString::FromUTF8(chosen.string()));
 }
 
 TEST_F(Settings, ADirectoryThatIsGoneFallsBackToTheWorkingDirectory) {
