@@ -13,12 +13,8 @@ if [ "${1:-}" = "--convert" ]; then
   shift
   exec "$bin/tessary-convert" "$@"
 fi
-if [ -x "$bin/tessary" ]; then
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display found: the desktop program needs one. Use ./run.sh --convert for the command line." >&2
-    exit 1
-  fi
-  exec "$bin/tessary" "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: the desktop program needs one. Use ./run.sh --convert for the command line." >&2
+  exit 1
 fi
-echo "Built in $bin:"
-ls "$bin" | grep -v '\.txt$' | sed 's/^/  /'
+exec "$bin/tessary" "$@"

@@ -45,6 +45,9 @@ DicomViewer::DicomViewer(wxWindow* parent, const wxString& path)
       list(nullptr),
       maxDescriptionWidth(0),
       findData(wxFR_DOWN) {
+  // A window of its own: its command events (right-clicks, menu items) stop here rather
+  // than reaching the main panel, whose handlers would act on the trees.
+  SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
   CreateStatusBar(1);
 
   wxMenu* menu = new wxMenu;

@@ -98,6 +98,9 @@ wxEND_EVENT_TABLE()
 ImageFrame::ImageFrame(wxWindow* parent, const wxString& path)
     : wxFrame(parent, wxID_ANY, path, wxDefaultPosition, wxDefaultSize,
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
+  // A window of its own: its command events (right-clicks, menu items) stop here rather
+  // than reaching the main panel, whose handlers would act on the trees.
+  SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
   CreateStatusBar(1);
   wxMenu* menu = new wxMenu;
   menu->Append(saveId, "&Save", "Save image");

@@ -8,6 +8,9 @@ namespace zel {
 
 InfoFrame::InfoFrame(wxWindow* parent, const std::vector<std::string>& lines)
     : wxFrame(parent, wxID_ANY, "Series info") {
+  // A window of its own: its command events (right-clicks, menu items) stop here rather
+  // than reaching the main panel, whose handlers would act on the trees.
+  SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
   infoText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(400, 400),
                             wxTE_READONLY | wxTE_MULTILINE | wxTE_RICH, wxDefaultValidator, "text");
   wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);

@@ -18,9 +18,7 @@ using testsupport::LogCapture;
 using testsupport::TempDir;
 
 std::string WriteImage(const TempDir& dir, const std::string& name, const MrImage& image = {}) {
-  const std::string path = dir.File(name);
-  testdicom::WriteFile(path, MakeMrImage(image));
-  return path;
+  return testdicom::WriteFile(dir.File(name), MakeMrImage(image));
 }
 
 TEST(Converter, TakesOnlyDicomLikeNamesFromWalkedFolders) {

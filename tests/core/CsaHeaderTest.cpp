@@ -24,7 +24,7 @@ const std::string kNul(1, '\0');
 
 std::string U32(uint32_t v) {
   std::string out;
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  testdicom::PutU32(out, v);
   return out;
 }
 

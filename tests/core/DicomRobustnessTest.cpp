@@ -12,19 +12,13 @@
 namespace {
 
 using testdicom::DataSet;
+using testdicom::PutU16;
+using testdicom::PutU32;
 using testdicom::Syntax;
 using zel::DicomElement;
 using zel::DicomFile;
 using zel::DicomTag;
 
-void PutU16(std::string& out, uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-void PutU32(std::string& out, uint32_t v) {
-  PutU16(out, static_cast<uint16_t>(v & 0xFFFF));
-  PutU16(out, static_cast<uint16_t>(v >> 16));
-}
 // An explicit-VR header with a 4-byte length.
 std::string LongHeader(uint16_t group, uint16_t element, const char* vr, uint32_t length) {
   std::string out;

@@ -99,10 +99,7 @@ TEST_F(MetaOutputterTest, TwoVolumesByAcquisitionNumber) {
     // Slices in ascending position, values as stored, little-endian.
     std::string expected;
     for (int z = 0; z < 30; ++z) {
-      for (uint16_t value : Slice(acquisition, z).pixels) {
-        expected.push_back(static_cast<char>(value & 0xFF));
-        expected.push_back(static_cast<char>(value >> 8));
-      }
+      for (uint16_t value : Slice(acquisition, z).pixels) testdicom::PutU16(expected, value);
     }
     const std::string raw = ReadFileBytes(base + ".raw");
     EXPECT_EQ(raw.size(), 64u * 64 * 30 * 2);

@@ -29,12 +29,6 @@ class CountingInteraction : public zel::UserInteraction {
   int yields = 0;
 };
 
-std::string Write(const testsupport::TempDir& dir, const std::string& name, const DataSet& data) {
-  std::string path = dir.File(name);
-  testdicom::WriteFile(path, data);
-  return path;
-}
-
 TEST(NumberList, ReadsNumberKOfABackslashList) {
   struct Case {
     const char* text;
@@ -68,7 +62,7 @@ TEST(SeriesHandler, SlicesComeOutAlongTheNormal) {
       for (int k = 0; k < 3; ++k) image.position[k] = positions[i][k];
       DataSet data = testdicom::MakeMrImage(image);
       data.Text(0x0020, 0x0037, "DS", c.orientation);
-      handler.AddFile(Write(dir, "im" + std::to_string(i + 1), data).c_str());
+      handler.AddFile(testdicom::WriteFile(dir.File("im" + std::to_string(i + 1)), data).c_str());
     }
     zel::VolumeMap<unsigned short> volumes;
     handler.GetVolumes(volumes);
@@ -104,7 +98,7 @@ TEST(SeriesHandler, VoxelSizePrefersTheSpacingBetweenSlices) {
     if (*c.thickness) data.Text(0x0018, 0x0050, "DS", c.thickness);
     if (*c.spacing) data.Text(0x0018, 0x0088, "DS", c.spacing);
     zel::SeriesHandler handler;
-    handler.AddFile(Write(dir, "im1", data).c_str());
+    handler.AddFile(testdicom::WriteFile(dir.File("im1"), data).c_str());
     EXPECT_EQ(handler.GetVoxelSize(), c.size) << c.pixelSpacing << " " << c.thickness << " " << c.spacing;
   }
 }
@@ -115,7 +109,7 @@ TEST(SeriesHandler, EveryPixelTypeGetsTheStoredValues) {
   bytes.bitsAllocated = 8;
   bytes.pixels = {0, 1, 127, 128, 200, 255, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   zel::SeriesHandler eightBit;
-  eightBit.AddFile(Write(dir, "bytes", testdicom::MakeMrImage(bytes)).c_str());
+  eightBit.AddFile(testdicom::WriteFile(dir.File("bytes"), testdicom::MakeMrImage(bytes)).c_str());
   zel::VolumeMap<unsigned char> unsigned8;
   eightBit.GetVolumes(unsigned8);
   EXPECT_EQ(unsigned8.begin()->second.slices.begin()->second,
@@ -128,7 +122,7 @@ TEST(SeriesHandler, EveryPixelTypeGetsTheStoredValues) {
   words.pixelRepresentation = 1;
   words.pixels = {0, 1, 0x7FFF, 0x8000, 0xFFFF, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   zel::SeriesHandler sixteenBit;
-  sixteenBit.AddFile(Write(dir, "words", testdicom::MakeMrImage(words)).c_str());
+  sixteenBit.AddFile(testdicom::WriteFile(dir.File("words"), testdicom::MakeMrImage(words)).c_str());
   zel::VolumeMap<short> signed16;
   sixteenBit.GetVolumes(signed16);
   const zel::Volume<short>& volume = signed16.begin()->second;
@@ -146,12 +140,12 @@ TEST(SeriesHandler, EveryFileIsReadWithTheFirstFilesMatrix) {
   testsupport::TempDir dir;
   zel::SeriesHandler handler;
   MrImage first;
-  handler.AddFile(Write(dir, "a", testdicom::MakeMrImage(first)).c_str());
+  handler.AddFile(testdicom::WriteFile(dir.File("a"), testdicom::MakeMrImage(first)).c_str());
   MrImage larger;
   larger.instance = 2;
   larger.rows = larger.columns = 8;
   larger.position[2] = 1;
-  handler.AddFile(Write(dir, "b", testdicom::MakeMrImage(larger)).c_str());
+  handler.AddFile(testdicom::WriteFile(dir.File("b"), testdicom::MakeMrImage(larger)).c_str());
   zel::VolumeMap<unsigned short> volumes;
   handler.GetVolumes(volumes);
   const auto& slices = volumes.begin()->second.slices;
@@ -173,7 +167,7 @@ TEST(SeriesHandler, MissingGeometryReadsAsZero) {
     image.position[2] = i;
     DataSet data = testdicom::MakeMrImage(image);
     data.Remove(0x0020, 0x0037);  // no orientation: every position is 0
-    handler.AddFile(Write(dir, "im" + std::to_string(i), data).c_str());
+    handler.AddFile(testdicom::WriteFile(dir.File("im" + std::to_string(i)), data).c_str());
   }
   testsupport::LogCapture log;
   zel::VolumeMap<unsigned short> volumes;
@@ -190,7 +184,7 @@ TEST(SeriesHandler, MissingGeometryReadsAsZero) {
   DataSet bare = testdicom::MakeMrImage({});
   bare.Remove(0x0028, 0x0010).Remove(0x0028, 0x0011);
   zel::SeriesHandler noMatrix;
-  noMatrix.AddFile(Write(dir, "bare", bare).c_str());
+  noMatrix.AddFile(testdicom::WriteFile(dir.File("bare"), bare).c_str());
   zel::VolumeMap<unsigned short> empty;
   noMatrix.GetVolumes(empty);
   EXPECT_EQ(noMatrix.GetRows(), 0);
@@ -206,7 +200,7 @@ TEST(SeriesHandler, ThePlainReaderYieldsAfterEveryFile) {
     MrImage image;
     image.instance = i;
     image.position[2] = i;
-    handler.AddFile(Write(dir, "im" + std::to_string(i), testdicom::MakeMrImage(image)).c_str());
+    handler.AddFile(testdicom::WriteFile(dir.File("im" + std::to_string(i)), testdicom::MakeMrImage(image)).c_str());
   }
   CountingInteraction interaction;
   zel::VolumeMap<short> volumes;
@@ -249,7 +243,7 @@ TEST(SeriesKind, ClassifiesTheFirstFile) {
       zel::DicomElement entry = zel::NumarisDictionary().Lookup("BASE_RAW_MATRIX_SIZE");
       data.Text(entry.tag.group, entry.tag.element, entry.vr, c.rawMatrix);
     }
-    std::string path = Write(dir, "im1", data);
+    std::string path = testdicom::WriteFile(dir.File("im1"), data);
     EXPECT_EQ(zel::GetSeriesKind(path.c_str()), c.kind) << c.manufacturer << " / " << c.version << " / " << c.rawMatrix;
 
     std::unique_ptr<zel::SeriesHandler> handler(zel::CreateSeriesHandler(path.c_str()));

@@ -43,12 +43,6 @@ DataSet WithoutCsa(DataSet data) {
   return data;
 }
 
-std::string Write(const testsupport::TempDir& dir, const DataSet& data) {
-  std::string path = dir.File("mosaic");
-  testdicom::WriteFile(path, data);
-  return path;
-}
-
 TEST(SyngoReleases, AMosaicIsRecognisedByItsMosaicCount) {
   struct Case {
     const char* what;
@@ -69,7 +63,7 @@ TEST(SyngoReleases, AMosaicIsRecognisedByItsMosaicCount) {
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir;
-    std::string path = Write(dir, c.data);
+    std::string path = testdicom::WriteFile(dir.File("mosaic"), c.data);
     EXPECT_EQ(zel::GetSeriesKind(path.c_str()), c.kind) << c.what;
     testsupport::LogCapture log;
     std::unique_ptr<zel::SeriesHandler> handler(zel::CreateSeriesHandler(path.c_str()));
@@ -83,7 +77,8 @@ TEST(SyngoReleases, AMosaicIsRecognisedByItsMosaicCount) {
 
 TEST(SyngoReleases, AMosaicWithoutItsCountIsConvertedAsOneImage) {
   testsupport::TempDir dir;
-  std::string path = Write(dir, WithoutCsa(testdicom::MakeSyngoMosaic(Mosaic("syngo MR B17", "36"))));
+  std::string path =
+      testdicom::WriteFile(dir.File("mosaic"), WithoutCsa(testdicom::MakeSyngoMosaic(Mosaic("syngo MR B17", "36"))));
   std::unique_ptr<zel::SeriesHandler> handler(zel::CreateSeriesHandler(path.c_str()));
   handler->AddFile(path.c_str());
   zel::VolumeMap<unsigned short> volumes;
@@ -138,7 +133,7 @@ TEST(SyngoReleases, TheProtocolTextAndItsSliceMode) {
     mosaic.image.rows = mosaic.image.columns = 128;
     mosaic.image.pixels = testdicom::MakeMosaic(testdicom::NumberedTiles(4, 64, 64), 64, 64, 2);
     zel::SyngoMosaicHandler handler;
-    handler.AddFile(Write(dir, WithProtocols(mosaic, c.protocol, c.phoenix)).c_str());
+    handler.AddFile(testdicom::WriteFile(dir.File("mosaic"), WithProtocols(mosaic, c.protocol, c.phoenix)).c_str());
     EXPECT_EQ(handler.GetAcquisitionOrder(), c.order) << c.version << ": " << c.phoenix;
     zel::VolumeMap<unsigned short> volumes;
     handler.GetVolumes(volumes);
@@ -176,7 +171,7 @@ TEST(SyngoReleases, TilesFromTheSmallestSquareGrid) {
     mosaic.image.columns = static_cast<uint16_t>(c.columns);
     mosaic.image.pixels.assign(size_t(c.rows) * c.columns, 0);
     zel::SyngoMosaicHandler handler;
-    handler.AddFile(Write(dir, testdicom::MakeSyngoMosaic(mosaic)).c_str());
+    handler.AddFile(testdicom::WriteFile(dir.File("mosaic"), testdicom::MakeSyngoMosaic(mosaic)).c_str());
     EXPECT_EQ(handler.GetRows(), c.tileRows) << c.rows << " x " << c.columns << " " << c.matrix;
     EXPECT_EQ(handler.GetColumns(), c.tileColumns) << c.rows << " x " << c.columns << " " << c.matrix;
   }

@@ -3,12 +3,15 @@
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/event.h>
+#include <wx/eventfilter.h>
+#include <wx/progdlg.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "DialogAnswers.h"
 #include "PanelFixture.h"
+#include "WindowTesting.h"
 #include "series/Converter.h"
 
 namespace guitest {
@@ -95,6 +98,39 @@ TEST_F(AddFiles, CancelledChoosersAddNothingAndStillFinish) {
   wxTEST_DIALOG(panel->OnAddFolder(event), wxExpectAny(wxID_CANCEL));
   EXPECT_TRUE(panel->GetConverter()->GetSeriesList().empty());
   EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Finished.", "Finished."}));
+}
+
+TEST_F(AddFiles, AbortingTheProgressStopsAddingAndTheTreesShowWhatCameIn) {
+  Open();
+  std::vector<std::string> paths = WriteSeries(dir.Path() / "in", testdicom::MrImage(), 4);
+  // Presses the progress dialog's abort button as soon as the dialog is on screen, which is
+  // before its first update.
+  struct PressAbort : wxEventFilter {
+    int pressed = 0;
+    int FilterEvent(wxEvent&) override {
+      if (pressed) return Event_Skip;
+      for (auto* progress : windowtesting::TopLevelOfType<wxGenericProgressDialog>()) {
+        if (!progress->IsShown()) continue;
+        ++pressed;
+        EXPECT_EQ(progress->GetTitle(), "Progress");
+        EXPECT_EQ(progress->GetMessage(), "Adding files...");
+        EXPECT_EQ(progress->GetRange(), 4);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        progress->ProcessWindowEvent(click);
+      }
+      return Event_Skip;
+    }
+  } abort;
+  wxEvtHandler::AddFilter(&abort);
+  wxCommandEvent event;
+  wxTEST_DIALOG(panel->OnAddFiles(event), ChooseFiles(paths));
+  wxEvtHandler::RemoveFilter(&abort);
+
+  EXPECT_EQ(abort.pressed, 1);
+  EXPECT_EQ(FileItems(), std::vector<std::string>{paths[0]});
+  EXPECT_TRUE(FindItem(Output(), "DOE^JOHN_4711_12.hdr").IsOk());
+  EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Searching directories...", "Adding files...",
+                                                      "Creating tree...", "Finished."}));
 }
 
 TEST_F(AddFiles, DroppedFoldersAreFilteredAndDroppedFilesAreNot) {

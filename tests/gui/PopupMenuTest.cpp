@@ -227,5 +227,43 @@ TEST_F(ContextMenus, ACommandFromTheMenuActsOnTheSelectionNotOnTheItemUnderThePo
   EXPECT_EQ(TopLevelOfType<zel::DicomViewer>()[0]->GetTitle(), "img2.dcm");
 }
 
+// The opened windows are top-level windows of their own: a right-click or a menu command in
+// one of them is not taken for one on the main window's trees, even where the window lies
+// over a tree item.
+TEST_F(ContextMenus, RightClicksInTheOpenedWindowsPopUpNoTreeMenu) {
+  Input().ExpandAll();
+  wxYield();
+  Input().SelectItem(file);
+  Command(zel::TsPanel::viewDicomItemId);
+  Command(zel::TsPanel::viewImageItemId);
+  Command(zel::TsPanel::seriesInfoItemId);
+  ASSERT_EQ(Windows(), 3u);
+  wxRect rect;
+  ASSERT_TRUE(Input().GetBoundingRect(file, rect, true));
+  const wxPoint overFile = Input().ClientToScreen(rect.GetPosition() + rect.GetSize() / 2);
+  int opened = 0;
+  auto onOpen = [&](wxMenuEvent& event) {
+    if (!event.IsPopup()) return;
+    ++opened;
+    panel->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+  };
+  panel->Bind(wxEVT_MENU_OPEN, onOpen);
+  std::vector<wxWindow*> clicked = {TopLevelOfType<zel::DicomViewer>()[0]->FindWindow("listctrl"),
+                                    TopLevelOfType<zel::ImageFrame>()[0],
+                                    windowtesting::ChildrenOfType<wxTextCtrl>(TopLevelOfType<zel::InfoFrame>()[0])[0]};
+  for (wxWindow* window : clicked) {
+    ASSERT_TRUE(window);
+    wxContextMenuEvent event(wxEVT_CONTEXT_MENU, window->GetId(), overFile);
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+    wxYield();
+  }
+  panel->Unbind(wxEVT_MENU_OPEN, onOpen);
+  EXPECT_EQ(opened, 0);
+  wxCommandEvent command(wxEVT_MENU, zel::TsPanel::viewImageItemId);
+  TopLevelOfType<zel::ImageFrame>()[0]->GetEventHandler()->ProcessEvent(command);
+  EXPECT_EQ(Windows(), 3u);
+}
+
 }  // namespace
 }  // namespace guitest

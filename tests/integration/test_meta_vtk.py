@@ -14,16 +14,14 @@ import sys
 import tempfile
 
 import numpy as np
-import pydicom
 import vtk
-from pydicom.dataset import FileDataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, MRImageStorage, generate_uid
+from pydicom.uid import generate_uid
 from vtk.util.numpy_support import vtk_to_numpy
 
-SKIPPED = 77
+from series_check import (SKIPPED, files_under, fixture_series, mr_image, program, read_header_fields,
+                          read_series, report, slice_distance, slices_by_volume, volume_key, write_slices)
+
 META_FORMAT = "1"
-SOURCE = os.environ.get("TESSARY_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
-FIXTURES = os.path.join(SOURCE, "..", "shared", "fixtures")
 MOSAIC_TILES, MOSAIC_TILE = 9, 8  # the generated mosaic: 9 tiles of 8 x 8 in a 3 x 3 grid
 
 # (bits allocated, pixel representation) -> numpy type, ".mhd" element type, VTK scalar type
@@ -51,38 +49,9 @@ def csa_header(elements):
 
 def write_image(path, series_uid, instance, acquisition, pixels, position, orientation,
                 bits=16, signed=False, mosaic=None, trailing=b""):
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = MRImageStorage
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
-    ds.is_little_endian = True
-    ds.is_implicit_VR = False
-    ds.SOPClassUID = MRImageStorage
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
-    ds.Modality = "MR"
-    ds.Manufacturer = "ACME"
-    ds.ImageType = ["ORIGINAL", "PRIMARY", "M", "ND"]
-    ds.PatientName = "VTK^CHECK"
-    ds.SeriesDescription = "check"
-    ds.StudyInstanceUID = "1.2.826.0.1.3680043.8.498.2"
-    ds.SeriesInstanceUID = series_uid
-    ds.StudyID = "78"
-    ds.SeriesNumber = 6
-    ds.AcquisitionNumber = acquisition
-    ds.InstanceNumber = instance
-    ds.ImagePositionPatient = list(position)
-    ds.ImageOrientationPatient = list(orientation)
-    ds.PixelSpacing = [0.75, 1.25]
-    ds.SliceThickness = 2.5
-    ds.RepetitionTime = 1500
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.Rows, ds.Columns = pixels.shape
-    ds.BitsAllocated = bits
-    ds.BitsStored = bits
-    ds.HighBit = bits - 1
-    ds.PixelRepresentation = 1 if signed else 0
+    ds = mr_image(path, series_uid, instance, acquisition, pixels, position, orientation, bits, signed,
+                  ImageType=["ORIGINAL", "PRIMARY", "M", "ND"], PatientName="VTK^CHECK",
+                  StudyInstanceUID="1.2.826.0.1.3680043.8.498.2", StudyID="78", SeriesNumber=6)
     if mosaic is not None:
         tiles, tile = mosaic
         ds.Manufacturer = "SIEMENS"
@@ -94,7 +63,6 @@ def write_image(path, series_uid, instance, acquisition, pixels, position, orien
             "NumberOfImagesInMosaic": ("IS", [str(tiles)]),
             "AcquisitionMatrixText": ("SH", ["%dp*%d" % (tile, tile)]),
         }))
-    ds.PixelData = pixels.tobytes()
     ds.save_as(path, write_like_original=False)
     if trailing:
         with open(path, "ab") as f:
@@ -104,33 +72,18 @@ def write_image(path, series_uid, instance, acquisition, pixels, position, orien
 def generated_series(folder):
     """Series written with pydicom: (name, [paths], is mosaic)."""
     rng = np.random.default_rng(11)
-    series = []
     coronal = [1, 0, 0, 0, 0, -1]  # slice normal along +y
 
-    def make(name, volumes, slices, rows, columns, dtype, bits, signed, orientation, step, trailing=b""):
-        uid = generate_uid()
-        normal = np.cross(orientation[:3], orientation[3:])
-        paths = []
-        os.makedirs(os.path.join(folder, name))
-        instance = 0
-        for volume in range(1, volumes + 1):
-            for s in range(slices):
-                instance += 1
-                info = np.iinfo(dtype)
-                pixels = rng.integers(info.min, info.max, size=(rows, columns), endpoint=True).astype(dtype)
-                # positions fall as the instance number rises: file order is not slice order
-                position = np.array([-10.0, 4.0, 5.0]) + (slices - 1 - s) * step * normal
-                path = os.path.join(folder, name, "im%04d.dcm" % instance)
-                write_image(path, uid, instance, volume, pixels, position, orientation,
-                            bits=bits, signed=signed, trailing=trailing)
-                paths.append(path)
-        series.append((name, paths, False))
+    def make(name, *layout, **options):
+        return name, write_slices(folder, rng, write_image, name, *layout, **options), False
 
-    make("u16_two_volumes", 2, 30, 64, 64, np.uint16, 16, False, coronal, 3.3)
-    make("s16_wide", 1, 4, 8, 12, np.int16, 16, True, coronal, 2.0)
-    make("u8_axial", 2, 3, 6, 10, np.uint8, 8, False, [1, 0, 0, 0, 1, 0], 1.5)
-    make("s8_single_slice", 2, 1, 5, 7, np.int8, 8, True, [1, 0, 0, 0, 1, 0], 1.0)
-    make("u16_trailing_bytes", 1, 3, 6, 4, np.uint16, 16, False, [1, 0, 0, 0, 1, 0], 2.0, trailing=b"TAIL")
+    series = [
+        make("u16_two_volumes", 2, 30, 64, 64, np.uint16, 16, False, coronal, 3.3),
+        make("s16_wide", 1, 4, 8, 12, np.int16, 16, True, coronal, 2.0),
+        make("u8_axial", 2, 3, 6, 10, np.uint8, 8, False, [1, 0, 0, 0, 1, 0], 1.5),
+        make("s8_single_slice", 2, 1, 5, 7, np.int8, 8, True, [1, 0, 0, 0, 1, 0], 1.0),
+        make("u16_trailing_bytes", 1, 3, 6, 4, np.uint16, 16, False, [1, 0, 0, 0, 1, 0], 2.0, trailing=b"TAIL"),
+    ]
 
     uid = generate_uid()
     os.makedirs(os.path.join(folder, "syngo_mosaic"))
@@ -144,45 +97,17 @@ def generated_series(folder):
     return series
 
 
-def fixture_series():
-    """Real scanner files: (name, [paths], False); none when the folder is absent."""
-    if not os.path.isdir(FIXTURES):
-        print("real fixtures not found at %s; only generated series checked" % FIXTURES)
-        return []
-    series = []
-    for name in ("plain_ge_epi_16vol_TPI", "plain_siemens_b17_multiecho", "reader_implicit_le",
-                 "reader_explicit_le"):
-        folder = os.path.join(FIXTURES, name)
-        if os.path.isdir(folder):
-            series.append((name, sorted(os.path.join(folder, f) for f in os.listdir(folder)), False))
-    return series
-
-
-def volume_key(ds):
-    """The volume a file belongs to: the temporal position alone when present."""
-    derived = "DERIVED" in "\\".join(ds.get("ImageType", []))
-    if "TemporalPositionIdentifier" in ds:
-        return (int(ds.TemporalPositionIdentifier), derived)
-    return (int(ds.get("AcquisitionNumber", 0) or 0), int(ds.get("EchoNumbers", 0) or 0),
-            str(ds.get("SequenceName", "")), float(ds.get("TriggerTime", 0) or 0), derived)
-
-
 def stored_pixels(ds):
     dtype = TYPES[(int(ds.BitsAllocated), int(ds.get("PixelRepresentation", 0) or 0))][0]
     count = int(ds.Rows) * int(ds.Columns)
     return np.frombuffer(ds.PixelData, dtype=np.dtype(dtype).newbyteorder("<"))[:count].reshape(ds.Rows, ds.Columns)
 
 
-def slice_distance(ds):
-    """The slice distance the DICOM header gives: spacing between slices, else thickness."""
-    return float(ds.get("SpacingBetweenSlices", 0) or 0) or float(ds.get("SliceThickness", 0) or 0)
-
-
 def expected_volumes(paths, mosaic):
     """Volume key -> [(position, slice)] in ascending position, every slice as stored."""
-    files = [pydicom.dcmread(p) for p in sorted(paths, key=lambda p: p.encode())]
-    volumes = {}
+    files = read_series(paths)
     if mosaic:
+        volumes = {}
         for ds in files:
             tile = MOSAIC_TILE
             image = stored_pixels(ds)
@@ -193,22 +118,7 @@ def expected_volumes(paths, mosaic):
                  image[(k // per_row) * tile:(k // per_row + 1) * tile, (k % per_row) * tile:(k % per_row + 1) * tile])
                 for k in range(MOSAIC_TILES)]
         return files[0], volumes
-    orientation = np.array([float(v) for v in files[0].ImageOrientationPatient], dtype=np.float32)
-    normal = np.cross(orientation[:3], orientation[3:]).astype(np.float32)
-    for ds in files:
-        position = np.float32(np.dot(np.array([float(v) for v in ds.ImagePositionPatient], dtype=np.float32), normal))
-        volumes.setdefault(volume_key(ds), {})[float(position)] = stored_pixels(ds)
-    return files[0], {key: sorted(slices.items()) for key, slices in volumes.items()}
-
-
-def read_header_fields(path):
-    fields = {}
-    with open(path, "rb") as f:
-        for line in f.read().split(b"\r\n"):
-            if b" = " in line:
-                key, value = line.split(b" = ", 1)
-                fields[key.decode()] = value.decode(errors="replace")
-    return fields
+    return files[0], slices_by_volume(files, stored_pixels)
 
 
 def check_headers(name, headers, first, volumes, header_only):
@@ -258,10 +168,6 @@ def check_headers(name, headers, first, volumes, header_only):
     return problems
 
 
-def headers_under(folder):
-    return sorted(os.path.join(d, f) for d, _, fs in os.walk(folder) for f in fs if f.endswith(".mhd"))
-
-
 def check_series(tool, name, paths, mosaic, work):
     problems = []
     first, volumes = expected_volumes(paths, mosaic)
@@ -270,7 +176,7 @@ def check_series(tool, name, paths, mosaic, work):
     result = subprocess.run([tool, META_FORMAT, root] + paths, capture_output=True, text=True)
     if result.returncode != 0:
         return ["%s: the converter failed: %s" % (name, result.stderr.strip())]
-    problems += check_headers(name + " (with .raw)", headers_under(root), first, volumes, False)
+    problems += check_headers(name + " (with .raw)", files_under(root, ".mhd"), first, volumes, False)
 
     # Header-only mode writes beside the DICOM files, so it works on copies of them.
     copies = os.path.join(work, "in_place_" + name)
@@ -280,7 +186,7 @@ def check_series(tool, name, paths, mosaic, work):
     result = subprocess.run([tool, "--header-only", META_FORMAT, root] + copied, capture_output=True, text=True)
     if os.path.exists(root):
         problems.append("%s: header-only mode created the output directory" % name)
-    headers = headers_under(copies)
+    headers = files_under(copies, ".mhd")
     if mosaic:
         if headers or result.returncode == 0 or "is a mosaic" not in result.stderr:
             problems.append("%s: header-only mode must refuse a mosaic (%d headers, %s)"
@@ -297,19 +203,17 @@ def check_series(tool, name, paths, mosaic, work):
 
 
 def main():
-    tool = os.path.join(os.environ.get("TESSARY_BIN", ""), "tessary_test_convert")
-    if not os.path.exists(tool):
+    tool = program("tessary_test_convert")
+    if tool is None:
         print("tessary_test_convert not built; skipping")
         return SKIPPED
     with tempfile.TemporaryDirectory() as work:
         problems = []
-        series = generated_series(os.path.join(work, "in")) + fixture_series()
+        series = generated_series(os.path.join(work, "in")) + [(n, p, False) for n, p in fixture_series()]
         for name, paths, mosaic in series:
             problems += check_series(tool, name, paths, mosaic, work)
             print("checked %s (%d files)" % (name, len(paths)))
-    for problem in problems:
-        print(problem)
-    return 1 if problems else 0
+    return report(problems)
 
 
 if __name__ == "__main__":

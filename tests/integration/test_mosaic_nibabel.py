@@ -26,9 +26,7 @@ with warnings.catch_warnings():
     warnings.simplefilter("ignore")
     from nibabel.nicom import dicomwrappers
 
-SKIPPED = 77
-SOURCE = os.environ.get("TESSARY_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
-FIXTURES = os.path.join(SOURCE, "..", "shared", "fixtures")
+from series_check import FIXTURES, SKIPPED, files_under, program, read_header_fields, report
 
 
 def nibabel_volume(path):
@@ -43,7 +41,7 @@ def nibabel_volume(path):
 def read_analyze(root):
     """(label, volume as rows x columns x slices) of every Analyze pair under root."""
     volumes = []
-    for header in sorted(os.path.join(d, f) for d, _, fs in os.walk(root) for f in fs if f.endswith(".hdr")):
+    for header in files_under(root, ".hdr"):
         written = np.asanyarray(nib.AnalyzeImage.from_filename(header).dataobj)
         if written.ndim != 4 or written.shape[3] != 1:
             volumes.append((header, None, written.shape))
@@ -57,13 +55,8 @@ def read_analyze(root):
 def read_metaimage(root):
     """(label, volume as rows x columns x slices) of every MetaImage pair under root."""
     volumes = []
-    for header in sorted(os.path.join(d, f) for d, _, fs in os.walk(root) for f in fs if f.endswith(".mhd")):
-        fields = {}
-        with open(header, newline="") as stream:
-            for line in stream.read().split("\r\n"):
-                if " = " in line:
-                    key, value = line.split(" = ", 1)
-                    fields[key] = value
+    for header in files_under(root, ".mhd"):
+        fields = read_header_fields(header)
         columns, rows, slices = (int(v) for v in fields["DimSize"].split())
         dtype = {"MET_USHORT": "<u2", "MET_SHORT": "<i2"}[fields["ElementType"]]
         data = np.fromfile(os.path.join(os.path.dirname(header), fields["ElementDataFile"]), dtype=dtype)
@@ -80,12 +73,11 @@ FORMATS = (("SPM Analyze", "0", "spm", read_analyze), ("MetaImage", "1", "meta",
 def converter():
     """The command that converts (format index, format name, root, paths): the command-line
     tool when it is built, else the test driver on the same core."""
-    bin_dir = os.environ.get("TESSARY_BIN", "")
-    tool = os.path.join(bin_dir, "tessary-convert")
-    if os.path.exists(tool):
+    tool = program("tessary-convert")
+    if tool is not None:
         return lambda index, name, root, paths: [tool, "-q", "-f", name, "-o", root, "--overwrite", "always"] + paths
-    driver = os.path.join(bin_dir, "tessary_test_convert")
-    if os.path.exists(driver):
+    driver = program("tessary_test_convert")
+    if driver is not None:
         return lambda index, name, root, paths: [driver, index, root] + paths
     return None
 
@@ -138,8 +130,8 @@ def check_series(command, name, facts, work):
     rows, columns, slices = facts[0]["nibabel_volume_shape"]
     reversed_order = bool(facts[0].get("MrPhoenixProtocol_has_ucImageNumbTra"))
     expected = {os.path.basename(p): nibabel_volume(p) for p in paths}
-    tool = os.path.join(os.environ.get("TESSARY_BIN", ""), "tessary-convert")
-    problems = check_order(tool, name, facts, paths) if os.path.exists(tool) else []
+    tool = program("tessary-convert")
+    problems = check_order(tool, name, facts, paths) if tool is not None else []
     for format_name, index, short_name, read in FORMATS:
         root = os.path.join(work, "out_%s_%s" % (index, name))
         result = subprocess.run(command(index, short_name, root, paths), capture_output=True, text=True)
@@ -196,13 +188,11 @@ def main():
         for name in sorted(n for n in facts if n.startswith("mosaic_")):
             problems += check_series(command, name, facts[name], work)
             print("checked %s (%d files)" % (name, len(facts[name])))
-        tool = os.path.join(os.environ.get("TESSARY_BIN", ""), "tessary-convert")
-        if os.path.exists(tool):
+        tool = program("tessary-convert")
+        if tool is not None:
             problems += check_without_csa(tool, work)
             print("checked a mosaic without CSA headers")
-    for problem in problems:
-        print(problem)
-    return 1 if problems else 0
+    return report(problems)
 
 
 if __name__ == "__main__":

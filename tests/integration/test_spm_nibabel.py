@@ -12,118 +12,38 @@ import tempfile
 
 import nibabel as nib
 import numpy as np
-import pydicom
-from pydicom.dataset import FileDataset, FileMetaDataset
-from pydicom.uid import ExplicitVRLittleEndian, MRImageStorage, generate_uid
 
-SKIPPED = 77
-SOURCE = os.environ.get("TESSARY_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
-FIXTURES = os.path.join(SOURCE, "..", "shared", "fixtures")
+from series_check import (SKIPPED, files_under, fixture_series, mr_image, program, read_series, report,
+                          slice_distance, slices_by_volume, write_slices)
 
 
 def write_image(path, series_uid, instance, acquisition, pixels, position, orientation,
                 bits=16, signed=False, echo=1):
-    meta = FileMetaDataset()
-    meta.MediaStorageSOPClassUID = MRImageStorage
-    meta.MediaStorageSOPInstanceUID = generate_uid()
-    meta.TransferSyntaxUID = ExplicitVRLittleEndian
-    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
-    ds.is_little_endian = True
-    ds.is_implicit_VR = False
-    ds.SOPClassUID = MRImageStorage
-    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
-    ds.Modality = "MR"
-    ds.Manufacturer = "ACME"
-    ds.PatientName = "NIBABEL^CHECK"
-    ds.SeriesDescription = "check"
-    ds.StudyInstanceUID = "1.2.826.0.1.3680043.8.498.1"
-    ds.SeriesInstanceUID = series_uid
-    ds.StudyID = "77"
-    ds.SeriesNumber = 5
-    ds.AcquisitionNumber = acquisition
-    ds.InstanceNumber = instance
-    ds.EchoNumbers = echo
-    ds.ImagePositionPatient = list(position)
-    ds.ImageOrientationPatient = list(orientation)
-    ds.PixelSpacing = [0.75, 1.25]
-    ds.SliceThickness = 2.5
-    ds.RepetitionTime = 1500
-    ds.SamplesPerPixel = 1
-    ds.PhotometricInterpretation = "MONOCHROME2"
-    ds.Rows, ds.Columns = pixels.shape
-    ds.BitsAllocated = bits
-    ds.BitsStored = bits
-    ds.HighBit = bits - 1
-    ds.PixelRepresentation = 1 if signed else 0
-    ds.PixelData = pixels.tobytes()
-    ds.save_as(path, write_like_original=False)
+    mr_image(path, series_uid, instance, acquisition, pixels, position, orientation, bits, signed,
+             PatientName="NIBABEL^CHECK", StudyInstanceUID="1.2.826.0.1.3680043.8.498.1", StudyID="77",
+             SeriesNumber=5, EchoNumbers=echo).save_as(path, write_like_original=False)
 
 
 def generated_series(folder):
     """Series written with pydicom: (name, [paths])."""
     rng = np.random.default_rng(7)
-    series = []
     coronal = [1, 0, 0, 0, 0, -1]  # slice normal along +y
 
-    def make(name, volumes, slices, rows, columns, dtype, bits, signed, orientation, step):
-        uid = generate_uid()
-        normal = np.cross(orientation[:3], orientation[3:])
-        paths = []
-        os.makedirs(os.path.join(folder, name))
-        instance = 0
-        for volume in range(1, volumes + 1):
-            for s in range(slices):
-                instance += 1
-                info = np.iinfo(dtype)
-                pixels = rng.integers(info.min, info.max, size=(rows, columns), endpoint=True).astype(dtype)
-                # positions fall as the instance number rises: file order is not slice order
-                position = np.array([-10.0, 4.0, 5.0]) + (slices - 1 - s) * step * normal
-                path = os.path.join(folder, name, "im%04d.dcm" % instance)
-                write_image(path, uid, instance, volume, pixels, position, orientation,
-                            bits=bits, signed=signed)
-                paths.append(path)
-        series.append((name, paths))
+    def make(name, *layout):
+        return name, write_slices(folder, rng, write_image, name, *layout)
 
-    make("u16_three_volumes", 3, 30, 64, 64, np.uint16, 16, False, coronal, 3.3)
-    make("s16_wide", 1, 4, 8, 12, np.int16, 16, True, coronal, 2.0)
-    make("u8_axial", 2, 3, 6, 10, np.uint8, 8, False, [1, 0, 0, 0, 1, 0], 1.5)
-    make("s8_single_slice", 2, 1, 5, 7, np.int8, 8, True, [1, 0, 0, 0, 1, 0], 1.0)
-    return series
-
-
-def fixture_series():
-    """Real scanner files: (name, [paths]); none when the folder is absent."""
-    if not os.path.isdir(FIXTURES):
-        print("real fixtures not found at %s; only generated series checked" % FIXTURES)
-        return []
-    series = []
-    for name in ("plain_ge_epi_16vol_TPI", "plain_siemens_b17_multiecho", "reader_implicit_le",
-                 "reader_explicit_le"):
-        folder = os.path.join(FIXTURES, name)
-        if os.path.isdir(folder):
-            series.append((name, sorted(os.path.join(folder, f) for f in os.listdir(folder))))
-    return series
-
-
-def volume_key(ds):
-    """The volume a file belongs to: the temporal position alone when present."""
-    derived = "DERIVED" in "\\".join(ds.get("ImageType", []))
-    if "TemporalPositionIdentifier" in ds:
-        return (int(ds.TemporalPositionIdentifier), derived)
-    return (int(ds.get("AcquisitionNumber", 0) or 0), int(ds.get("EchoNumbers", 0) or 0),
-            str(ds.get("SequenceName", "")), float(ds.get("TriggerTime", 0) or 0), derived)
+    return [
+        make("u16_three_volumes", 3, 30, 64, 64, np.uint16, 16, False, coronal, 3.3),
+        make("s16_wide", 1, 4, 8, 12, np.int16, 16, True, coronal, 2.0),
+        make("u8_axial", 2, 3, 6, 10, np.uint8, 8, False, [1, 0, 0, 0, 1, 0], 1.5),
+        make("s8_single_slice", 2, 1, 5, 7, np.int8, 8, True, [1, 0, 0, 0, 1, 0], 1.0),
+    ]
 
 
 def expected_volumes(paths):
     """Volume key -> (ascending positions, slices), every slice as stored in its file."""
-    files = [pydicom.dcmread(p) for p in sorted(paths, key=lambda p: p.encode())]
-    orientation = np.array([float(v) for v in files[0].ImageOrientationPatient], dtype=np.float32)
-    normal = np.cross(orientation[:3], orientation[3:]).astype(np.float32)
-    volumes = {}
-    for ds in files:
-        position = np.float32(np.dot(np.array([float(v) for v in ds.ImagePositionPatient], dtype=np.float32), normal))
-        volumes.setdefault(volume_key(ds), {})[float(position)] = ds.pixel_array
-    return files[0], {key: sorted(slices.items()) for key, slices in volumes.items()}
+    files = read_series(paths)
+    return files[0], slices_by_volume(files, lambda ds: ds.pixel_array)
 
 
 def check_series(tool, name, paths, work):
@@ -132,12 +52,12 @@ def check_series(tool, name, paths, work):
     if result.returncode != 0:
         return ["%s: the converter failed: %s" % (name, result.stderr.strip())]
     first, volumes = expected_volumes(paths)
-    headers = sorted(os.path.join(d, f) for d, _, fs in os.walk(root) for f in fs if f.endswith(".hdr"))
+    headers = files_under(root, ".hdr")
     problems = []
     if len(headers) != len(volumes):
         problems.append("%s: %d header files for %d volumes" % (name, len(headers), len(volumes)))
     unmatched = set(volumes)
-    spacing = float(first.get("SpacingBetweenSlices", 0) or 0) or float(first.get("SliceThickness", 0) or 0)
+    spacing = slice_distance(first)
     repetition = float(first.get("RepetitionTime", 0) or 0)
     pixel_spacing = [float(v) for v in first.get("PixelSpacing", [0, 0])]
     for header in headers:
@@ -172,8 +92,8 @@ def check_series(tool, name, paths, work):
 
 
 def main():
-    tool = os.path.join(os.environ.get("TESSARY_BIN", ""), "tessary_test_convert")
-    if not os.path.exists(tool):
+    tool = program("tessary_test_convert")
+    if tool is None:
         print("tessary_test_convert not built; skipping")
         return SKIPPED
     with tempfile.TemporaryDirectory() as work:
@@ -182,9 +102,7 @@ def main():
         for name, paths in series:
             problems += check_series(tool, name, paths, work)
             print("checked %s (%d files)" % (name, len(paths)))
-    for problem in problems:
-        print(problem)
-    return 1 if problems else 0
+    return report(problems)
 
 
 if __name__ == "__main__":

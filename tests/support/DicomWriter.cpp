@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 namespace testdicom {
-namespace {
 
 void PutU16(std::string& out, uint16_t v) {
   out.push_back(static_cast<char>(v & 0xFF));
@@ -17,6 +16,8 @@ void PutU16(std::string& out, uint16_t v) {
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
+
+namespace {
 
 template <typename T>
 std::string Bytes(const std::vector<T>& values) {
@@ -233,14 +234,15 @@ std::string EncodeFile(const DataSet& dataSet, const FileOptions& options) {
   return out + options.trailing;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
+std::string WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!file) throw std::runtime_error("cannot write test file " + path);
+  return path;
 }
 
-void WriteFile(const std::string& path, const DataSet& dataSet, const FileOptions& options) {
-  WriteFile(path, EncodeFile(dataSet, options));
+std::string WriteFile(const std::string& path, const DataSet& dataSet, const FileOptions& options) {
+  return WriteFile(path, EncodeFile(dataSet, options));
 }
 
 DataSet MakeMrImage(const MrImage& m) {

@@ -70,8 +70,9 @@ struct FileOptions {
 };
 
 std::string EncodeFile(const DataSet& dataSet, const FileOptions& options = {});
-void WriteFile(const std::string& path, const std::string& bytes);
-void WriteFile(const std::string& path, const DataSet& dataSet, const FileOptions& options = {});
+// Both return the path, so that a fixture can be written where its path is wanted.
+std::string WriteFile(const std::string& path, const std::string& bytes);
+std::string WriteFile(const std::string& path, const DataSet& dataSet, const FileOptions& options = {});
 
 // An MR image with the elements every reader needs; tests change what they look at.
 struct MrImage {
@@ -127,6 +128,10 @@ class CsaHeader {
 // series headers at (0029,xx10) and (0029,xx20); an empty header is left out.
 void AddCsaHeaders(DataSet& dataSet, const std::string& imageHeader,
                    const std::string& seriesHeader, uint16_t block = 0x10);
+
+// Little-endian bytes appended to `out`, for fixtures built byte by byte.
+void PutU16(std::string& out, uint16_t v);
+void PutU32(std::string& out, uint32_t v);
 
 // Tiles slices (each rows x columns) into a square mosaic grid of `grid` tiles a side.
 std::vector<uint16_t> MakeMosaic(const std::vector<std::vector<uint16_t>>& slices,

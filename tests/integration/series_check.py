@@ -1,0 +1,146 @@
+"""What the integration tests share: series written with pydicom, the real scanner files beside
+the project, the volumes the DICOM files hold, the programs under test and the report."""
+import os
+
+import numpy as np
+import pydicom
+from pydicom.dataset import FileDataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian, MRImageStorage, generate_uid
+
+SKIPPED = 77
+SOURCE = os.environ.get("TESSARY_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+FIXTURES = os.path.join(SOURCE, "..", "shared", "fixtures")
+# Real scanner series with one image per slice.
+PLAIN_FIXTURES = ("plain_ge_epi_16vol_TPI", "plain_siemens_b17_multiecho", "reader_implicit_le",
+                  "reader_explicit_le")
+
+
+def program(name):
+    """The path of one of our programs, or None when it is not built."""
+    path = os.path.join(os.environ.get("TESSARY_BIN", ""), name)
+    return path if os.path.exists(path) else None
+
+
+def mr_image(path, series_uid, instance, acquisition, pixels, position, orientation,
+             bits=16, signed=False, **fields):
+    """An explicit-VR MR image of the given pixels; fields name further attributes to set."""
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = MRImageStorage
+    meta.MediaStorageSOPInstanceUID = generate_uid()
+    meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    ds = FileDataset(path, {}, file_meta=meta, preamble=b"\0" * 128)
+    ds.is_little_endian = True
+    ds.is_implicit_VR = False
+    ds.SOPClassUID = MRImageStorage
+    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds.Modality = "MR"
+    ds.Manufacturer = "ACME"
+    ds.SeriesDescription = "check"
+    ds.SeriesInstanceUID = series_uid
+    ds.AcquisitionNumber = acquisition
+    ds.InstanceNumber = instance
+    ds.ImagePositionPatient = list(position)
+    ds.ImageOrientationPatient = list(orientation)
+    ds.PixelSpacing = [0.75, 1.25]
+    ds.SliceThickness = 2.5
+    ds.RepetitionTime = 1500
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.Rows, ds.Columns = pixels.shape
+    ds.BitsAllocated = bits
+    ds.BitsStored = bits
+    ds.HighBit = bits - 1
+    ds.PixelRepresentation = 1 if signed else 0
+    for keyword, value in fields.items():
+        setattr(ds, keyword, value)
+    ds.PixelData = pixels.tobytes()
+    return ds
+
+
+def write_slices(folder, rng, write, name, volumes, slices, rows, columns, dtype, bits, signed,
+                 orientation, step, **options):
+    """Writes a series of random slices with write(path, uid, instance, acquisition, pixels,
+    position, orientation, bits=, signed=, **options); returns the paths."""
+    uid = generate_uid()
+    normal = np.cross(orientation[:3], orientation[3:])
+    paths = []
+    os.makedirs(os.path.join(folder, name))
+    instance = 0
+    for volume in range(1, volumes + 1):
+        for s in range(slices):
+            instance += 1
+            info = np.iinfo(dtype)
+            pixels = rng.integers(info.min, info.max, size=(rows, columns), endpoint=True).astype(dtype)
+            # positions fall as the instance number rises: file order is not slice order
+            position = np.array([-10.0, 4.0, 5.0]) + (slices - 1 - s) * step * normal
+            path = os.path.join(folder, name, "im%04d.dcm" % instance)
+            write(path, uid, instance, volume, pixels, position, orientation,
+                  bits=bits, signed=signed, **options)
+            paths.append(path)
+    return paths
+
+
+def fixture_series():
+    """Real scanner files: (name, [paths]); none when the folder is absent."""
+    if not os.path.isdir(FIXTURES):
+        print("real fixtures not found at %s; only generated series checked" % FIXTURES)
+        return []
+    series = []
+    for name in PLAIN_FIXTURES:
+        folder = os.path.join(FIXTURES, name)
+        if os.path.isdir(folder):
+            series.append((name, sorted(os.path.join(folder, f) for f in os.listdir(folder))))
+    return series
+
+
+def volume_key(ds):
+    """The volume a file belongs to: the temporal position alone when present."""
+    derived = "DERIVED" in "\\".join(ds.get("ImageType", []))
+    if "TemporalPositionIdentifier" in ds:
+        return (int(ds.TemporalPositionIdentifier), derived)
+    return (int(ds.get("AcquisitionNumber", 0) or 0), int(ds.get("EchoNumbers", 0) or 0),
+            str(ds.get("SequenceName", "")), float(ds.get("TriggerTime", 0) or 0), derived)
+
+
+def read_series(paths):
+    """The files of a series, read in the byte order of their paths."""
+    return [pydicom.dcmread(p) for p in sorted(paths, key=lambda p: p.encode())]
+
+
+def slices_by_volume(files, pixels):
+    """Volume key -> [(position, pixels(ds))] in ascending position along the slice normal."""
+    orientation = np.array([float(v) for v in files[0].ImageOrientationPatient], dtype=np.float32)
+    normal = np.cross(orientation[:3], orientation[3:]).astype(np.float32)
+    volumes = {}
+    for ds in files:
+        position = np.float32(np.dot(np.array([float(v) for v in ds.ImagePositionPatient], dtype=np.float32), normal))
+        volumes.setdefault(volume_key(ds), {})[float(position)] = pixels(ds)
+    return {key: sorted(slices.items()) for key, slices in volumes.items()}
+
+
+def slice_distance(ds):
+    """The slice distance the DICOM header gives: spacing between slices, else thickness."""
+    return float(ds.get("SpacingBetweenSlices", 0) or 0) or float(ds.get("SliceThickness", 0) or 0)
+
+
+def files_under(folder, ending):
+    """Every file below folder whose name ends in ending, sorted."""
+    return sorted(os.path.join(d, f) for d, _, fs in os.walk(folder) for f in fs if f.endswith(ending))
+
+
+def read_header_fields(path):
+    """The "key = value" lines of a MetaImage header."""
+    fields = {}
+    with open(path, "rb") as f:
+        for line in f.read().split(b"\r\n"):
+            if b" = " in line:
+                key, value = line.split(b" = ", 1)
+                fields[key.decode()] = value.decode(errors="replace")
+    return fields
+
+
+def report(problems):
+    """Prints the problems; the exit code of the test."""
+    for problem in problems:
+        print(problem)
+    return 1 if problems else 0
