@@ -154,6 +154,13 @@ std::string Outputter::GetVolumeSuffix(const VolumeId& id, std::map<VolumeId, st
   return suffixes[id];
 }
 
+void Outputter::ForgetVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes) {
+  // Called after every added file: with no suffix made yet there is nothing to forget, and
+  // the walk over the series' files is saved.
+  if (suffixes.empty() || !converter->HasSeries(uid)) return;
+  for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) suffixes.erase(id);
+}
+
 std::string Outputter::GetVolumeFileName(const VolumeId& id, std::map<VolumeId, std::string>& suffixes) {
   return GetOutputName(id.seriesUid) + GetVolumeSuffix(id, suffixes);
 }

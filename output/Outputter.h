@@ -51,6 +51,8 @@ class Outputter {
   // volumes differ take part.
   void MakeVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes);
   std::string GetVolumeSuffix(const VolumeId& id, std::map<VolumeId, std::string>& suffixes);
+  // Drops the suffixes of the series' volumes, so that they are made again on next use.
+  void ForgetVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes);
   // Output name + volume suffix.
   std::string GetVolumeFileName(const VolumeId& id, std::map<VolumeId, std::string>& suffixes);
 

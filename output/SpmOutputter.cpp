@@ -53,11 +53,7 @@ void SpmOutputter::MakeOutputFiles(const std::string& uid) {
 }
 
 void SpmOutputter::ResetSeries(const std::string& uid) {
-  // Called after every added file: with no suffix made yet there is nothing to forget, and
-  // the walk over the series' files is saved.
-  if (!volumeSuffixes.empty() && converter->HasSeries(uid)) {
-    for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) volumeSuffixes.erase(id);
-  }
+  ForgetVolumeSuffixes(uid, volumeSuffixes);
   Outputter::ResetSeries(uid);
 }
 
