@@ -1,6 +1,7 @@
 #include "series/MosaicHandler.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <wx/log.h>
 
@@ -21,7 +22,12 @@ std::vector<std::string> MosaicHandler::GetStringInfo() {
 
 int MosaicHandler::GetNumberOfSlices() {
   // A slice takes at least one byte of the file: a larger count is not backed by anything.
-  return std::min(GetDeclaredSlices(), seriesFiles.GetFileSize());
+  // The size comes from the file system, so that the file is not opened once more.
+  std::error_code error;
+  const uintmax_t bytes =
+      seriesFiles.files.empty() ? 0 : std::filesystem::file_size(seriesFiles.files.begin()->first, error);
+  const int declared = GetDeclaredSlices();
+  return error || bytes >= static_cast<uintmax_t>(std::max(declared, 0)) ? declared : static_cast<int>(bytes);
 }
 
 void MosaicHandler::GetVolumes(VolumeMap<unsigned char>& volumes) { ReadMosaics(volumes); }
