@@ -12,6 +12,7 @@
 
 #include "output/AnalyzeHeader.h"
 #include "output/FileWriter.h"
+#include "output/PixelType.h"
 #include "series/Converter.h"
 #include "series/SeriesHandler.h"
 #include "series/UserInteraction.h"
@@ -62,28 +63,10 @@ int SpmOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
   wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
   if (uid.empty() || !converter->HasSeries(uid)) return 0;
 
-  const SeriesFiles& files = converter->GetSeriesFiles(uid);
+  PixelType type;
   int bits = 0;
-  if (!files.Find("BITS_ALLOCATED", bits)) {
-    wxLogError("Cannot convert series %s: BITS_ALLOCATED is missing or not a number", uid);
-    return 0;
-  }
-  int pixelRepresentation = 0;
-  files.Find("PIXEL_REPRESENTATION", pixelRepresentation);
-  switch (bits + pixelRepresentation) {
-    case 8:
-      WriteVolumes<unsigned char>(uid, job.second, bits);
-      break;
-    case 9:
-      WriteVolumes<signed char>(uid, job.second, bits);
-      break;
-    case 17:
-      WriteVolumes<short>(uid, job.second, bits);
-      break;
-    default:
-      WriteVolumes<unsigned short>(uid, job.second, bits);
-      break;
-  }
+  if (!GetPixelType(uid, converter->GetSeriesFiles(uid), type, &bits)) return 0;
+  WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(uid, job.second, bits); });
   return 1;
 }
 
