@@ -61,11 +61,9 @@ void SpmOutputter::ResetSeries(const std::string& uid) {
 int SpmOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
   const std::string& uid = job.first;
   wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
-  if (uid.empty() || !converter->HasSeries(uid)) return 0;
-
   PixelType type;
   int bits = 0;
-  if (!GetPixelType(uid, converter->GetSeriesFiles(uid), type, &bits)) return 0;
+  if (!GetConvertibleHandler(uid, type, &bits)) return 0;
   WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(uid, job.second, bits); });
   return 1;
 }
