@@ -345,16 +345,7 @@ TEST_F(DicomViewerTest, CancellingTheSaveDialogWritesNothing) {
 }
 
 TEST_F(DicomViewerTest, SeveralViewersLiveSideBySideAndExitClosesOnlyItsOwn) {
-  zel::DicomViewer* first = Open(SearchFile({"a"}), "a.dcm");
-  zel::DicomViewer* second = Open(SearchFile({"b"}), "b.dcm");
-  first->Show();
-  second->Show();
-  wxCommandEvent exit(wxEVT_MENU, zel::DicomViewer::exitId);
-  first->GetEventHandler()->ProcessEvent(exit);
-  wxTheApp->ProcessIdle();
-  EXPECT_EQ(wxTopLevelWindows.Find(first), nullptr);
-  EXPECT_NE(wxTopLevelWindows.Find(second), nullptr);
-  windows = {second};
+  ExpectExitClosesOnlyItsOwn(SearchFile({"a"}), SearchFile({"b"}));
 }
 
 }  // namespace

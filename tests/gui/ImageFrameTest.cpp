@@ -150,16 +150,8 @@ TEST_F(ImageFrameTest, AnUnknownExtensionIsRefusedWithAMessage) {
 }
 
 TEST_F(ImageFrameTest, SeveralFramesLiveSideBySideAndExitClosesOnlyItsOwn) {
-  zel::ImageFrame* first = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})), "a.dcm");
-  zel::ImageFrame* second = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})), "b.dcm");
-  first->Show();
-  second->Show();
-  wxCommandEvent exit(wxEVT_MENU, zel::ImageFrame::exitId);
-  first->GetEventHandler()->ProcessEvent(exit);
-  wxTheApp->ProcessIdle();
-  EXPECT_EQ(wxTopLevelWindows.Find(first), nullptr);
-  EXPECT_NE(wxTopLevelWindows.Find(second), nullptr);
-  windows = {second};
+  const DataSet image = testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3}));
+  ExpectExitClosesOnlyItsOwn(image, image);
 }
 
 // Images whose file does not hold what the image needs: what is there is shown, the rest
