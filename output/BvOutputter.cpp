@@ -74,10 +74,9 @@ std::vector<OutputFile> BvOutputter::GetOutputFiles(const std::string& uid) {
 int BvOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
   const std::string& uid = job.first;
   wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid.c_str());
-  if (uid.empty()) return 0;
-  SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
   PixelType type;
-  if (!handler || !GetPixelType(uid, handler->GetSeriesFiles(), type)) return 0;
+  SeriesHandler* handler = GetConvertibleHandler(uid, type);
+  if (!handler) return 0;
   return WithPixelType(type, [&](auto sample) {
     return Convert<decltype(sample)>(uid, job.second, *handler);
   });

@@ -102,21 +102,16 @@ void MetaOutputter::MakeOutputFiles(const std::string& uid) {
 }
 
 void MetaOutputter::ResetSeries(const std::string& uid) {
-  // Called after every added file: with no suffix made yet there is nothing to forget, and
-  // the walk over the series' files is saved.
-  if (!volumeSuffixes.empty() && converter->HasSeries(uid)) {
-    for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) volumeSuffixes.erase(id);
-  }
+  ForgetVolumeSuffixes(uid, volumeSuffixes);
   Outputter::ResetSeries(uid);
 }
 
 int MetaOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
   const std::string& uid = job.first;
   wxLogGeneric(wxLOG_Status, "Converting series %s", uid.c_str());
-  if (uid.empty()) return 0;
-  SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
   PixelType type;
-  if (!handler || !GetPixelType(uid, handler->GetSeriesFiles(), type)) return 0;
+  SeriesHandler* handler = GetConvertibleHandler(uid, type);
+  if (!handler) return 0;
   const int elementType = GetElementType(type);
   if (headerOnly) return WriteHeadersInPlace(uid, *handler, elementType);
   WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(job.second, *handler, elementType); });

@@ -12,6 +12,7 @@
 
 #include "series/Converter.h"
 #include "series/SeriesFiles.h"
+#include "series/SeriesHandler.h"
 #include "series/SeriesKind.h"
 #include "series/UserInteraction.h"
 
@@ -152,6 +153,19 @@ void Outputter::MakeVolumeSuffixes(const std::string& uid, std::map<VolumeId, st
 std::string Outputter::GetVolumeSuffix(const VolumeId& id, std::map<VolumeId, std::string>& suffixes) {
   if (suffixes.find(id) == suffixes.end()) MakeVolumeSuffixes(id.seriesUid, suffixes);
   return suffixes[id];
+}
+
+void Outputter::ForgetVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes) {
+  // Called after every added file: with no suffix made yet there is nothing to forget, and
+  // the walk over the series' files is saved.
+  if (suffixes.empty() || !converter->HasSeries(uid)) return;
+  for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) suffixes.erase(id);
+}
+
+SeriesHandler* Outputter::GetConvertibleHandler(const std::string& uid, PixelType& type, int* bits) {
+  SeriesHandler* handler = uid.empty() ? nullptr : converter->GetHandler(uid);
+  if (!handler || !GetPixelType(uid, handler->GetSeriesFiles(), type, bits)) return nullptr;
+  return handler;
 }
 
 std::string Outputter::GetVolumeFileName(const VolumeId& id, std::map<VolumeId, std::string>& suffixes) {

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "output/OutputFile.h"
+#include "output/PixelType.h"
 #include "series/VolumeId.h"
 
 namespace zel {
 
 class Converter;
+class SeriesHandler;
 
 // The format index chosen in the panel; any other value gives the SPM Analyze writer.
 using OutputFormat = int;
@@ -51,8 +53,13 @@ class Outputter {
   // volumes differ take part.
   void MakeVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes);
   std::string GetVolumeSuffix(const VolumeId& id, std::map<VolumeId, std::string>& suffixes);
+  // Drops the suffixes of the series' volumes, so that they are made again on next use.
+  void ForgetVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes);
   // Output name + volume suffix.
   std::string GetVolumeFileName(const VolumeId& id, std::map<VolumeId, std::string>& suffixes);
+  // The handler of the series to convert and the pixel type it is read in (see GetPixelType);
+  // null for an empty or unknown UID and for a series whose pixel type cannot be read.
+  SeriesHandler* GetConvertibleHandler(const std::string& uid, PixelType& type, int* bits = nullptr);
 
  protected:
   std::map<std::string, std::vector<OutputFile>> outputFiles;

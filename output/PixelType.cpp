@@ -6,15 +6,16 @@
 
 namespace zel {
 
-bool GetPixelType(const std::string& uid, const SeriesFiles& files, PixelType& type) {
-  int bits = 0;
-  if (!files.Find("BITS_ALLOCATED", bits)) {
+bool GetPixelType(const std::string& uid, const SeriesFiles& files, PixelType& type, int* bits) {
+  int allocated = 0;
+  if (!files.Find("BITS_ALLOCATED", allocated)) {
     wxLogError("Cannot convert series %s: BITS_ALLOCATED is missing or not a number", uid.c_str());
     return false;
   }
+  if (bits) *bits = allocated;
   int representation = 0;
   files.Find("PIXEL_REPRESENTATION", representation);
-  switch (bits + representation) {
+  switch (allocated + representation) {
     case 8: type = PixelType::UnsignedChar; break;
     case 9: type = PixelType::SignedChar; break;
     case 17: type = PixelType::Short; break;

@@ -12,6 +12,7 @@
 
 #include "output/AnalyzeHeader.h"
 #include "output/FileWriter.h"
+#include "output/PixelType.h"
 #include "series/Converter.h"
 #include "series/SeriesHandler.h"
 #include "series/UserInteraction.h"
@@ -53,41 +54,17 @@ void SpmOutputter::MakeOutputFiles(const std::string& uid) {
 }
 
 void SpmOutputter::ResetSeries(const std::string& uid) {
-  // Called after every added file: with no suffix made yet there is nothing to forget, and
-  // the walk over the series' files is saved.
-  if (!volumeSuffixes.empty() && converter->HasSeries(uid)) {
-    for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) volumeSuffixes.erase(id);
-  }
+  ForgetVolumeSuffixes(uid, volumeSuffixes);
   Outputter::ResetSeries(uid);
 }
 
 int SpmOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
   const std::string& uid = job.first;
   wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
-  if (uid.empty() || !converter->HasSeries(uid)) return 0;
-
-  const SeriesFiles& files = converter->GetSeriesFiles(uid);
+  PixelType type;
   int bits = 0;
-  if (!files.Find("BITS_ALLOCATED", bits)) {
-    wxLogError("Cannot convert series %s: BITS_ALLOCATED is missing or not a number", uid);
-    return 0;
-  }
-  int pixelRepresentation = 0;
-  files.Find("PIXEL_REPRESENTATION", pixelRepresentation);
-  switch (bits + pixelRepresentation) {
-    case 8:
-      WriteVolumes<unsigned char>(uid, job.second, bits);
-      break;
-    case 9:
-      WriteVolumes<signed char>(uid, job.second, bits);
-      break;
-    case 17:
-      WriteVolumes<short>(uid, job.second, bits);
-      break;
-    default:
-      WriteVolumes<unsigned short>(uid, job.second, bits);
-      break;
-  }
+  if (!GetConvertibleHandler(uid, type, &bits)) return 0;
+  WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(uid, job.second, bits); });
   return 1;
 }
 

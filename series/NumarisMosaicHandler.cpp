@@ -2,7 +2,6 @@
 
 #include "dicom/DicomDictionary.h"
 #include "series/MosaicSliceBound.h"
-#include "series/NumberList.h"
 
 namespace zel {
 namespace {
@@ -18,12 +17,7 @@ int NumarisMosaicHandler::GetDeclaredSlices() {
 }
 
 std::vector<float> NumarisMosaicHandler::GetVoxelSize() {
-  std::vector<float> size(3, 0.0f);
-  std::string spacing;
-  if (seriesFiles.Find("PIXEL_SPACING", spacing)) {
-    size[0] = ReadListNumber(spacing, 0);
-    size[1] = ReadListNumber(spacing, 1);
-  }
+  std::vector<float> size = GetPixelSpacing();
   // The spacing is given for the whole mosaic; scale it to one tile.
   const float f = 1.0f / static_cast<float>(GetRows());
   float mosaicColumns = 0;

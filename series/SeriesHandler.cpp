@@ -122,13 +122,18 @@ int SeriesHandler::GetNumberOfSlices() {
 
 int SeriesHandler::GetNumberOfVolumes() { return seriesFiles.CountVolumes(); }
 
-std::vector<float> SeriesHandler::GetVoxelSize() {
+std::vector<float> SeriesHandler::GetPixelSpacing() {
   std::vector<float> size(3, 0.0f);
   std::string spacing;
   if (seriesFiles.Find("PIXEL_SPACING", spacing)) {
     size[0] = ReadListNumber(spacing, 0);
     size[1] = ReadListNumber(spacing, 1);
   }
+  return size;
+}
+
+std::vector<float> SeriesHandler::GetVoxelSize() {
+  std::vector<float> size = GetPixelSpacing();
   seriesFiles.Find("SLICE_SPACING", size[2]);
   if (size[2] == 0) seriesFiles.Find("SLICE_THICKNESS", size[2]);
   return size;

@@ -38,6 +38,9 @@ class SeriesHandler {
   const SeriesFiles& GetSeriesFiles() const { return seriesFiles; }
 
  protected:
+  // The pixel spacing of the first file as the first two of three sizes, the third 0.
+  std::vector<float> GetPixelSpacing();
+
   SeriesFiles seriesFiles;
 
  private:

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "output/OutputDirectory.h"
 #include "series/Converter.h"
 #include "support/DicomWriter.h"
+#include "support/FileBytes.h"
 #include "support/LogCapture.h"
 #include "support/MosaicImage.h"
 #include "support/ScriptedInteraction.h"
@@ -132,21 +132,13 @@ void ConvertWithCore(const std::string& inputDir, const std::string& root, int f
   converter.ConvertAll(jobs);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
 std::map<std::string, std::string> ReadTree(const std::string& dir, const std::string& onlyExtension) {
   std::map<std::string, std::string> tree;
   if (!fs::is_directory(dir)) return tree;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;
     if (!onlyExtension.empty() && entry.path().extension() != onlyExtension) continue;
-    tree[fs::relative(entry.path(), dir).string()] = ReadFile(entry.path().string());
+    tree[fs::relative(entry.path(), dir).string()] = testsupport::ReadFileBytes(entry.path().string());
   }
   return tree;
 }

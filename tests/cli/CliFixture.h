@@ -43,6 +43,5 @@ void ConvertWithCore(const std::string& inputDir, const std::string& root, int f
 // Every regular file below `dir` (relative path -> contents); with `onlyExtension`
 // (".mhd") only the files that have it.
 std::map<std::string, std::string> ReadTree(const std::string& dir, const std::string& onlyExtension = "");
-std::string ReadFile(const std::string& path);
 
 }  // namespace clitest

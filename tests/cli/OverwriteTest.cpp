@@ -9,13 +9,14 @@
 
 #include "CliFixture.h"
 #include "support/Command.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using clitest::Convert;
-using clitest::ReadFile;
+using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 using testsupport::TerminalProgram;
 
@@ -53,9 +54,9 @@ struct Converted {
     std::fclose(file);
   }
   bool IsFresh(const std::string& path) const {
-    return ReadFile(path) == fresh.at(fs::relative(path, out).string());
+    return ReadFileBytes(path) == fresh.at(fs::relative(path, out).string());
   }
-  bool IsStale(const std::string& path) const { return ReadFile(path) == kOld; }
+  bool IsStale(const std::string& path) const { return ReadFileBytes(path) == kOld; }
 };
 
 TEST(Overwrite, NeverKeepsEveryExistingFileAndSaysSo) {

@@ -24,8 +24,7 @@ const char* const kAscending = "### ASCCONV BEGIN ###\nsSliceArray.ucMode = 0x1\
 // A syngo mosaic of `grid` x `grid` numbered tiles of 64 x 64.
 SyngoMosaic Syngo(int grid, const std::string& images, const std::string& matrix, const std::string& protocol) {
   SyngoMosaic mosaic;
-  mosaic.image.rows = mosaic.image.columns = static_cast<uint16_t>(64 * grid);
-  mosaic.image.pixels = testdicom::MakeMosaic(testdicom::NumberedTiles(grid * grid, 64, 64), 64, 64, grid);
+  testdicom::SetNumberedMosaic(mosaic.image, grid, 64);
   mosaic.imagesInMosaic = images;
   mosaic.matrixText = matrix;
   mosaic.protocol = protocol;
@@ -272,8 +271,7 @@ TEST(SyngoMosaicHandler, TwoMosaicsWithOneKeyKeepTheLaterPath) {
 // A Numaris mosaic of 3 x 3 numbered tiles of 64 x 64 holding `slices` slices.
 NumarisMosaic Numaris(const std::string& slices, const std::string& order) {
   NumarisMosaic mosaic;
-  mosaic.image.rows = mosaic.image.columns = 192;
-  mosaic.image.pixels = testdicom::MakeMosaic(testdicom::NumberedTiles(9, 64, 64), 64, 64, 3);
+  testdicom::SetNumberedMosaic(mosaic.image, 3, 64);
   mosaic.slices = slices;
   mosaic.order = order;
   return mosaic;

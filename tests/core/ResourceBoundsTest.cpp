@@ -66,22 +66,28 @@ testdicom::MrImage DeclaredHuge() {
   return image;
 }
 
+// `image` as a syngo mosaic whose CSA image header declares `images` slices of tiles given
+// by `matrix`.
+testdicom::DataSet DeclaringMosaic(testdicom::MrImage image, const std::string& images, const std::string& matrix) {
+  image.manufacturer = "SIEMENS";
+  image.softwareVersion = "syngo MR 2004A 4VA25A";
+  image.imageType = "ORIGINAL\\PRIMARY\\M\\ND\\MOSAIC";
+  testdicom::DataSet data = testdicom::MakeMrImage(image);
+  testdicom::AddCsaHeaders(data,
+                           testdicom::CsaHeader()
+                               .Add("NumberOfImagesInMosaic", {images}, 5, "US")
+                               .Add("AcquisitionMatrixText", {matrix}, 5, "SH")
+                               .Encode(),
+                           "");
+  return data;
+}
+
 // A series whose first file declares 65535 x 65535 pixels in less than 1 KB: the series is
 // refused with one line naming the file, nothing is written, and memory stays small; for a
 // plain series and for a syngo mosaic.
 TEST(ResourceBounds, SeriesWithDeclaredHugeImageIsRefused) {
-  testdicom::MrImage mosaic = DeclaredHuge();
-  mosaic.manufacturer = "SIEMENS";
-  mosaic.softwareVersion = "syngo MR 2004A 4VA25A";
-  mosaic.imageType = "ORIGINAL\\PRIMARY\\M\\ND\\MOSAIC";
-  testdicom::DataSet mosaicFile = testdicom::MakeMrImage(mosaic);
-  testdicom::AddCsaHeaders(mosaicFile,
-                           testdicom::CsaHeader()
-                               .Add("NumberOfImagesInMosaic", {"4"}, 5, "US")
-                               .Add("AcquisitionMatrixText", {"64p*64"}, 5, "SH")
-                               .Encode(),
-                           "");
-  for (const testdicom::DataSet& first : {testdicom::MakeMrImage(DeclaredHuge()), mosaicFile}) {
+  for (const testdicom::DataSet& first :
+       {testdicom::MakeMrImage(DeclaredHuge()), DeclaringMosaic(DeclaredHuge(), "4", "64p*64")}) {
     testsupport::TempDir input, output;
     testsupport::ScriptedInteraction answers({}, wxID_YES);
     zel::Converter converter(0);
@@ -110,17 +116,7 @@ testdicom::DataSet SmallMosaic(const std::string& images, const std::string& mat
   testdicom::MrImage image;
   image.rows = 8;
   image.columns = 8;
-  image.manufacturer = "SIEMENS";
-  image.softwareVersion = "syngo MR 2004A 4VA25A";
-  image.imageType = "ORIGINAL\\PRIMARY\\M\\ND\\MOSAIC";
-  testdicom::DataSet data = testdicom::MakeMrImage(image);
-  testdicom::AddCsaHeaders(data,
-                           testdicom::CsaHeader()
-                               .Add("NumberOfImagesInMosaic", {images}, 5, "US")
-                               .Add("AcquisitionMatrixText", {matrix}, 5, "SH")
-                               .Encode(),
-                           "");
-  return data;
+  return DeclaringMosaic(image, images, matrix);
 }
 
 // Two billion slices declared in a small file: the count never exceeds the file's bytes, so

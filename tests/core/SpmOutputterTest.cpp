@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "support/DicomWriter.h"
+#include "support/FileBytes.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
@@ -25,11 +24,6 @@ using testdicom::MrImage;
 using testsupport::LogCapture;
 using testsupport::ScriptedInteraction;
 using testsupport::TempDir;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 int16_t I16(const std::string& bytes, size_t offset) {
   return static_cast<int16_t>(static_cast<uint8_t>(bytes[offset]) | static_cast<uint8_t>(bytes[offset + 1]) << 8);
@@ -67,8 +61,8 @@ class SpmSeries {
     }
     return bases;
   }
-  std::string Header(size_t volume = 0) { return ReadFile(Bases().at(volume) + ".hdr"); }
-  std::string Image(size_t volume = 0) { return ReadFile(Bases().at(volume) + ".img"); }
+  std::string Header(size_t volume = 0) { return testsupport::ReadFileBytes(Bases().at(volume) + ".hdr"); }
+  std::string Image(size_t volume = 0) { return testsupport::ReadFileBytes(Bases().at(volume) + ".img"); }
 
  private:
   TempDir input, output;

@@ -130,8 +130,7 @@ TEST(SyngoReleases, TheProtocolTextAndItsSliceMode) {
   for (const Case& c : cases) {
     testsupport::TempDir dir;
     SyngoMosaic mosaic = Mosaic(c.version, "4");
-    mosaic.image.rows = mosaic.image.columns = 128;
-    mosaic.image.pixels = testdicom::MakeMosaic(testdicom::NumberedTiles(4, 64, 64), 64, 64, 2);
+    testdicom::SetNumberedMosaic(mosaic.image, 2, 64);
     zel::SyngoMosaicHandler handler;
     handler.AddFile(testdicom::WriteFile(dir.File("mosaic"), WithProtocols(mosaic, c.protocol, c.phoenix)).c_str());
     EXPECT_EQ(handler.GetAcquisitionOrder(), c.order) << c.version << ": " << c.phoenix;

@@ -9,34 +9,18 @@
 #include <sstream>
 
 #include "DicomWriter.h"
-#include "LogCapture.h"
-#include "TempDir.h"
+#include "FileWindowTest.h"
 #include "WindowTesting.h"
 #include "gui/CSAViewer.h"
 #include "gui/DicomViewer.h"
 
 using testdicom::DataSet;
-using windowtesting::DestroyNow;
 using windowtesting::ExpectMessage;
 
 namespace {
 
-class DicomViewerTest : public ::testing::Test {
+class DicomViewerTest : public windowtesting::FileWindowTest<zel::DicomViewer> {
  protected:
-  // A viewer on `dataSet`, written to a file named `name`.
-  zel::DicomViewer* Open(const DataSet& dataSet, const std::string& name = "image.dcm") {
-    const std::string path = dir.File(name);
-    testdicom::WriteFile(path, dataSet);
-    return Track(new zel::DicomViewer(nullptr, path));
-  }
-  zel::DicomViewer* Track(zel::DicomViewer* viewer) {
-    viewers.push_back(viewer);
-    return viewer;
-  }
-  void TearDown() override {
-    for (zel::DicomViewer* viewer : viewers) DestroyNow(viewer);
-  }
-
   static wxListView* List(zel::DicomViewer* viewer) {
     return dynamic_cast<wxListView*>(wxWindow::FindWindowByName("listctrl", viewer));
   }
@@ -51,10 +35,6 @@ class DicomViewerTest : public ::testing::Test {
       if (list->GetItemText(row, 0) == tag) return row;
     return -1;
   }
-
-  testsupport::TempDir dir;
-  testsupport::LogCapture log;
-  std::vector<zel::DicomViewer*> viewers;
 };
 
 TEST_F(DicomViewerTest, ListsEveryTopLevelElementInFiveColumns) {
@@ -365,16 +345,7 @@ TEST_F(DicomViewerTest, CancellingTheSaveDialogWritesNothing) {
 }
 
 TEST_F(DicomViewerTest, SeveralViewersLiveSideBySideAndExitClosesOnlyItsOwn) {
-  zel::DicomViewer* first = Open(SearchFile({"a"}), "a.dcm");
-  zel::DicomViewer* second = Open(SearchFile({"b"}), "b.dcm");
-  first->Show();
-  second->Show();
-  wxCommandEvent exit(wxEVT_MENU, zel::DicomViewer::exitId);
-  first->GetEventHandler()->ProcessEvent(exit);
-  wxTheApp->ProcessIdle();
-  EXPECT_EQ(wxTopLevelWindows.Find(first), nullptr);
-  EXPECT_NE(wxTopLevelWindows.Find(second), nullptr);
-  viewers = {second};
+  ExpectExitClosesOnlyItsOwn(SearchFile({"a"}), SearchFile({"b"}));
 }
 
 }  // namespace

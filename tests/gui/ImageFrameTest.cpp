@@ -7,36 +7,16 @@
 #include <fstream>
 
 #include "DicomWriter.h"
-#include "LogCapture.h"
-#include "TempDir.h"
+#include "FileWindowTest.h"
 #include "WindowTesting.h"
 #include "gui/ImageFrame.h"
 
 using testdicom::DataSet;
-using windowtesting::DestroyNow;
 using windowtesting::ExpectMessage;
 
 namespace {
 
-class ImageFrameTest : public ::testing::Test {
- protected:
-  zel::ImageFrame* Open(const DataSet& dataSet, const std::string& name = "image.dcm") {
-    const std::string path = dir.File(name);
-    testdicom::WriteFile(path, dataSet);
-    return Track(new zel::ImageFrame(nullptr, path));
-  }
-  zel::ImageFrame* Track(zel::ImageFrame* frame) {
-    frames.push_back(frame);
-    return frame;
-  }
-  void TearDown() override {
-    for (zel::ImageFrame* frame : frames) DestroyNow(frame);
-  }
-
-  testsupport::TempDir dir;
-  testsupport::LogCapture log;
-  std::vector<zel::ImageFrame*> frames;
-};
+using ImageFrameTest = windowtesting::FileWindowTest<zel::ImageFrame>;
 
 testdicom::MrImage Image(uint16_t rows, uint16_t columns, std::vector<uint16_t> pixels,
                          uint16_t bitsAllocated = 16, uint16_t pixelRepresentation = 0) {
@@ -129,7 +109,7 @@ TEST_F(ImageFrameTest, ClientAreaIsTheImageAndTheFrameHasAFixedSize) {
     EXPECT_FALSE(frame->HasFlag(wxMAXIMIZE_BOX));
     EXPECT_EQ(frame->GetTitle(), "IM0001");
   }
-  wxMenuBar* bar = frames[0]->GetMenuBar();
+  wxMenuBar* bar = windows[0]->GetMenuBar();
   ASSERT_EQ(bar->GetMenuCount(), 1u);
   EXPECT_EQ(bar->GetMenuLabel(0), "&File");
   std::vector<std::pair<int, std::string>> items;
@@ -170,16 +150,8 @@ TEST_F(ImageFrameTest, AnUnknownExtensionIsRefusedWithAMessage) {
 }
 
 TEST_F(ImageFrameTest, SeveralFramesLiveSideBySideAndExitClosesOnlyItsOwn) {
-  zel::ImageFrame* first = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})), "a.dcm");
-  zel::ImageFrame* second = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})), "b.dcm");
-  first->Show();
-  second->Show();
-  wxCommandEvent exit(wxEVT_MENU, zel::ImageFrame::exitId);
-  first->GetEventHandler()->ProcessEvent(exit);
-  wxTheApp->ProcessIdle();
-  EXPECT_EQ(wxTopLevelWindows.Find(first), nullptr);
-  EXPECT_NE(wxTopLevelWindows.Find(second), nullptr);
-  frames = {second};
+  const DataSet image = testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3}));
+  ExpectExitClosesOnlyItsOwn(image, image);
 }
 
 // Images whose file does not hold what the image needs: what is there is shown, the rest

@@ -180,8 +180,7 @@ TEST_F(OptionsTest, TheNextConversionSkipsTheChosenNumberOfVolumes) {
     mosaic.image.seriesUid = "1.2.3.9";
     mosaic.image.instance = volume;
     mosaic.image.acquisition = volume;
-    mosaic.image.rows = mosaic.image.columns = 4;
-    mosaic.image.pixels = testdicom::MakeMosaic(testdicom::NumberedTiles(4, 2, 2), 2, 2, 2);
+    testdicom::SetNumberedMosaic(mosaic.image, 2, 2);
     mosaic.imagesInMosaic = "4";
     mosaic.matrixText = "2p*2";
     const std::string path = (dir.Path() / ("f" + std::to_string(volume) + ".dcm")).string();

@@ -1,6 +1,7 @@
 """What the integration tests share: series written with pydicom, the real scanner files beside
 the project, the volumes the DICOM files hold, the programs under test and the report."""
 import os
+import tempfile
 
 import numpy as np
 import pydicom
@@ -137,6 +138,22 @@ def read_header_fields(path):
                 key, value = line.split(b" = ", 1)
                 fields[key.decode()] = value.decode(errors="replace")
     return fields
+
+
+def check_with_driver(series, check):
+    """Runs check(tool, work, name, paths, ...) on every entry (name, paths, ...) of
+    series(work), tool being the test driver and work a temporary folder; the exit code of the
+    test, skipped when the driver is not built."""
+    tool = program("tessary_test_convert")
+    if tool is None:
+        print("tessary_test_convert not built; skipping")
+        return SKIPPED
+    with tempfile.TemporaryDirectory() as work:
+        problems = []
+        for entry in series(work):
+            problems += check(tool, work, *entry)
+            print("checked %s (%d files)" % (entry[0], len(entry[1])))
+    return report(problems)
 
 
 def report(problems):

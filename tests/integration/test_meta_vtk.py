@@ -11,15 +11,14 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 
 import numpy as np
 import vtk
 from pydicom.uid import generate_uid
 from vtk.util.numpy_support import vtk_to_numpy
 
-from series_check import (SKIPPED, files_under, fixture_series, mr_image, program, read_header_fields,
-                          read_series, report, slice_distance, slices_by_volume, volume_key, write_slices)
+from series_check import (check_with_driver, files_under, fixture_series, mr_image, read_header_fields, read_series,
+                          slice_distance, slices_by_volume, volume_key, write_slices)
 
 META_FORMAT = "1"
 MOSAIC_TILES, MOSAIC_TILE = 9, 8  # the generated mosaic: 9 tiles of 8 x 8 in a 3 x 3 grid
@@ -168,7 +167,7 @@ def check_headers(name, headers, first, volumes, header_only):
     return problems
 
 
-def check_series(tool, name, paths, mosaic, work):
+def check_series(tool, work, name, paths, mosaic):
     problems = []
     first, volumes = expected_volumes(paths, mosaic)
 
@@ -202,18 +201,12 @@ def check_series(tool, name, paths, mosaic, work):
     return problems
 
 
+def all_series(work):
+    return generated_series(os.path.join(work, "in")) + [(n, p, False) for n, p in fixture_series()]
+
+
 def main():
-    tool = program("tessary_test_convert")
-    if tool is None:
-        print("tessary_test_convert not built; skipping")
-        return SKIPPED
-    with tempfile.TemporaryDirectory() as work:
-        problems = []
-        series = generated_series(os.path.join(work, "in")) + [(n, p, False) for n, p in fixture_series()]
-        for name, paths, mosaic in series:
-            problems += check_series(tool, name, paths, mosaic, work)
-            print("checked %s (%d files)" % (name, len(paths)))
-    return report(problems)
+    return check_with_driver(all_series, check_series)
 
 
 if __name__ == "__main__":

@@ -8,13 +8,12 @@ the slice plane, slices in ascending position along the slice normal.
 import os
 import subprocess
 import sys
-import tempfile
 
 import nibabel as nib
 import numpy as np
 
-from series_check import (SKIPPED, files_under, fixture_series, mr_image, program, read_series, report,
-                          slice_distance, slices_by_volume, write_slices)
+from series_check import (check_with_driver, files_under, fixture_series, mr_image, read_series, slice_distance,
+                          slices_by_volume, write_slices)
 
 
 def write_image(path, series_uid, instance, acquisition, pixels, position, orientation,
@@ -46,7 +45,7 @@ def expected_volumes(paths):
     return files[0], slices_by_volume(files, lambda ds: ds.pixel_array)
 
 
-def check_series(tool, name, paths, work):
+def check_series(tool, work, name, paths):
     root = os.path.join(work, "out_" + name)
     result = subprocess.run([tool, "0", root] + paths, capture_output=True, text=True)
     if result.returncode != 0:
@@ -92,17 +91,7 @@ def check_series(tool, name, paths, work):
 
 
 def main():
-    tool = program("tessary_test_convert")
-    if tool is None:
-        print("tessary_test_convert not built; skipping")
-        return SKIPPED
-    with tempfile.TemporaryDirectory() as work:
-        problems = []
-        series = generated_series(os.path.join(work, "in")) + fixture_series()
-        for name, paths in series:
-            problems += check_series(tool, name, paths, work)
-            print("checked %s (%d files)" % (name, len(paths)))
-    return report(problems)
+    return check_with_driver(lambda work: generated_series(os.path.join(work, "in")) + fixture_series(), check_series)
 
 
 if __name__ == "__main__":

@@ -46,4 +46,9 @@ std::vector<std::vector<uint16_t>> NumberedTiles(int count, int rows, int column
   return tiles;
 }
 
+void SetNumberedMosaic(MrImage& image, int grid, int tile) {
+  image.rows = image.columns = static_cast<uint16_t>(grid * tile);
+  image.pixels = MakeMosaic(NumberedTiles(grid * grid, tile, tile), tile, tile, grid);
+}
+
 }  // namespace testdicom

@@ -35,4 +35,8 @@ DataSet MakeNumarisMosaic(const NumarisMosaic& mosaic);
 // t * 1000 + (r * columns + c) % 1000.
 std::vector<std::vector<uint16_t>> NumberedTiles(int count, int rows, int columns);
 
+// Makes `image` a mosaic of grid x grid numbered tiles of tile x tile: its rows, columns
+// and pixels.
+void SetNumberedMosaic(MrImage& image, int grid, int tile);
+
 }  // namespace testdicom
