@@ -1,0 +1,38 @@
+# What the main build and the fuzz build share: the dictionary files beside the programs,
+# Boost, wxWidgets' base library, and the sources of the core library.
+#   TESSARY_ROOT      the project's top folder
+
+# Every program lands in bin/ with the dictionary files beside it, where the reader looks.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+file(GLOB TESSARY_DICTIONARIES CONFIGURE_DEPENDS ${TESSARY_ROOT}/data/*.txt)
+file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+foreach(dictionary ${TESSARY_DICTIONARIES})
+  configure_file(${dictionary} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} COPYONLY)
+endforeach()
+
+find_package(Boost 1.74 REQUIRED)
+find_program(WX_CONFIG wx-config REQUIRED)
+function(wx_config out)
+  execute_process(COMMAND ${WX_CONFIG} ${ARGN} OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  set(${out} ${flags} PARENT_SCOPE)
+endfunction()
+wx_config(WX_BASE_CXXFLAGS --cxxflags base)
+wx_config(WX_BASE_LIBS --libs base)
+
+# The core: reading, series assembly, writers and naming; the two windows of output/ belong
+# to the desktop library.
+file(GLOB TESSARY_CORE_SOURCES CONFIGURE_DEPENDS
+  ${TESSARY_ROOT}/dicom/*.cpp ${TESSARY_ROOT}/series/*.cpp ${TESSARY_ROOT}/output/*.cpp)
+set(TESSARY_OUTPUT_WINDOWS
+  ${TESSARY_ROOT}/output/OverwriteDlg.cpp ${TESSARY_ROOT}/output/OutputTreeCtrl.cpp)
+list(REMOVE_ITEM TESSARY_CORE_SOURCES ${TESSARY_OUTPUT_WINDOWS})
+
+# A static library of the core (plus `ARGN`), linking only wxWidgets' base library and Boost.
+function(tessary_core_library name)
+  add_library(${name} STATIC ${TESSARY_CORE_SOURCES} ${ARGN})
+  target_include_directories(${name} PUBLIC ${TESSARY_ROOT})
+  target_include_directories(${name} SYSTEM PUBLIC ${Boost_INCLUDE_DIRS})
+  target_compile_options(${name} PUBLIC ${WX_BASE_CXXFLAGS})
+  target_link_libraries(${name} PUBLIC ${WX_BASE_LIBS})
+endfunction()
