@@ -50,7 +50,7 @@ std::vector<std::string> ListSeries(Converter& converter, const std::map<std::st
     lines.push_back(Field("files", std::to_string(files.files.size())));
     lines.push_back(Field("volumes", std::to_string(handler->GetNumberOfVolumes())));
     lines.push_back(Field("slices", std::to_string(handler->GetNumberOfSlices())));
-    int kind = files.files.empty() ? kPlainSeries : GetSeriesKind(files.files.begin()->first.c_str());
+    int kind = GetSeriesKind(files);
     lines.push_back(Field("kind", KindName(kind)));
     lines.push_back(Field("output", headerOnly ? "beside the DICOM files" : directory));
     for (const OutputFile& output : converter.GetOutputFiles(uid)) lines.push_back(Field("", output.GetFileName()));

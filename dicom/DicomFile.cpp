@@ -37,13 +37,6 @@ bool HasLongLength(const char vr[2]) {
   return false;
 }
 
-std::string FirstValue(const std::vector<std::string>& values) {
-  if (values.empty()) return std::string();
-  const std::string& first = values.front();
-  size_t start = first.find_first_not_of(' ');
-  return start == std::string::npos ? std::string() : first.substr(start);
-}
-
 }  // namespace
 
 DicomFile::DicomFile(const std::string& path)
@@ -254,39 +247,26 @@ bool DicomFile::ReadValue(const DicomElement& element, std::string& out) {
   return stream.IsOpen();
 }
 
-bool DicomFile::SeekPixelDataEnd(uint32_t& valueLength) {
+PixelDataLocation DicomFile::LocatePixelData() {
+  PixelDataLocation location;
+  if (!stream.IsOpen()) return location;
   stream.Clear();
   stream.Seek(dataSetStart);
   DicomElement element;
   while (ReadElement(element)) {
     if (element.tag == pixelDataTag) {
-      valueLength = element.valueLength;
-      return true;
+      location.found = true;
+      location.intact = stream.Good();
+      location.length = element.valueLength;
+      location.end = stream.Tell();
+      break;
     }
     if (!stream.Good()) break;
   }
-  return false;
+  return location;
 }
 
-int32_t DicomFile::GetPixelDataOffset() {
-  uint32_t length = 0;
-  if (!stream.IsOpen() || !SeekPixelDataEnd(length) || length == kUndefinedLength) return -1;
-  uint64_t offset = stream.Tell() - length;
-  return offset > uint64_t(INT32_MAX) ? -1 : static_cast<int32_t>(offset);
-}
-
-bool DicomFile::ReadPixelBytes(char* destination, size_t capacity, unsigned bytes) {
-  uint32_t length = 0;
-  size_t got = 0;
-  if (SeekPixelDataEnd(length)) {
-    // An odd number of 8-bit pixels is padded to even length with one byte at the end.
-    bool padded = bytes % 2 == 1 && uint64_t(length) == uint64_t(bytes) + 1;
-    stream.SeekBack(padded ? length : bytes);
-    got = stream.Read(destination, std::min<size_t>(capacity, bytes));
-  }
-  if (got < capacity) std::memset(destination + got, 0, capacity - got);
-  return true;
-}
+int32_t DicomFile::GetPixelDataOffset() { return LocatePixelData().Offset(); }
 
 std::vector<DicomElement> DicomFile::GetElementList() {
   std::vector<DicomElement> list;

@@ -8,13 +8,13 @@
 #include <bitset>
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "dicom/DicomDictionary.h"
 #include "dicom/DicomElement.h"
 #include "dicom/DicomStream.h"
 #include "dicom/DicomTag.h"
+#include "dicom/PixelData.h"
 
 namespace zel {
 
@@ -38,6 +38,8 @@ class DicomFile {
 
   // Offset in the file of the first pixel data byte; -1 without pixel data.
   int32_t GetPixelDataOffset();
+  // Where the top-level pixel data element lies (the first one a walk from the start meets).
+  PixelDataLocation LocatePixelData();
   // The last `bytes` bytes of the pixel data value as stored (an 8-bit value padded to
   // even length gives its first `bytes` bytes); zeros where the file has none. The vector
   // holds at most as many bytes as the file. T is unsigned char, signed char, unsigned short or short.
@@ -47,6 +49,8 @@ class DicomFile {
   // Every top-level element of the data set in file order, description and value filled.
   std::vector<DicomElement> GetElementList();
   uint64_t GetFileSize();
+  // The file's modification time when it was opened, in nanoseconds since the epoch.
+  int64_t GetModifiedTime() const { return stream.ModifiedTime(); }
   bool IsBigEndian() const { return bigEndian; }
 
   // Value by dictionary name (generic dictionary) or by an entry the caller holds.
@@ -59,6 +63,9 @@ class DicomFile {
   bool Find(DicomElement element, std::string& out);
   bool Find(DicomElement element, int32_t& out);
   bool Find(DicomElement element, float& out);
+  // The values of the element as the value reader gives them, one per value for binary VRs;
+  // the Find operations above are made from them.
+  bool FindValues(DicomElement& element, std::vector<std::string>& values);
   // Reads element.valueLength bytes at the current position and renders them as text
   // by element.vr.
   bool ReadValue(const DicomElement& element, std::string& out);
@@ -77,11 +84,7 @@ class DicomFile {
   void ChoosePrivateDictionary();
   bool ReadElementAt(DicomElement& element, bool explicitHeader, int depth);
   void SkipUndefinedLength(bool explicitHeaders, int depth);
-  bool FindValues(DicomElement& element, std::vector<std::string>& values);
   bool FindRaw(const DicomTag& tag, std::string& out);
-  bool SeekPixelDataEnd(uint32_t& valueLength);
-  // Fills all `capacity` bytes: what the file gives, zeros after it.
-  bool ReadPixelBytes(char* destination, size_t capacity, unsigned bytes);
   bool GetCsaHeader(uint16_t offset, std::string& out);
 
   DicomStream stream;
@@ -98,15 +101,13 @@ class DicomFile {
 
 template <typename T>
 bool DicomFile::GetPixelData(std::vector<T>& data, unsigned bytes) {
-  static_assert(std::is_same<T, unsigned char>::value || std::is_same<T, signed char>::value ||
-                    std::is_same<T, unsigned short>::value || std::is_same<T, short>::value,
-                "pixel data is read as unsigned char, signed char, unsigned short or short");
   if (!stream.IsOpen()) return false;
   // Never larger than the file: a size declared beyond what the file holds gives a
   // shorter vector, which callers that need the declared size check. The bytes the file
   // does not give are zeroed by ReadPixelBytes, so a reused vector is not cleared first.
-  data.resize(std::min<uint64_t>(bytes, stream.Size()) / sizeof(T));
-  return ReadPixelBytes(reinterpret_cast<char*>(data.data()), data.size() * sizeof(T), bytes);
+  SizePixelBuffer(data, bytes, stream.Size());
+  ReadPixelBytes(stream, LocatePixelData(), reinterpret_cast<char*>(data.data()), data.size() * sizeof(T), bytes);
+  return true;
 }
 
 }  // namespace zel

@@ -25,6 +25,7 @@ DicomStream::DicomStream(const std::string& path) {
     return;
   }
   size = static_cast<uint64_t>(info.st_size);
+  modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   buffer.reset(new char[kBufferSize]);
   fillSize = kFirstFill;
 }

@@ -26,6 +26,8 @@ class DicomStream {
 
   uint64_t Tell() const { return position; }
   uint64_t Size() const { return size; }
+  // The file's modification time when it was opened, in nanoseconds since the epoch.
+  int64_t ModifiedTime() const { return modified; }
   // Bytes between the position and the end of the file (0 when past it).
   uint64_t Remaining() const { return position < size ? size - position : 0; }
 
@@ -44,6 +46,7 @@ class DicomStream {
 
   int fd = -1;
   uint64_t size = 0;
+  int64_t modified = 0;
   uint64_t position = 0;
   bool failed = false;
   // Not zeroed; the first fills are small, as most questions need only the first elements.

@@ -3,7 +3,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <locale>
+#include <sstream>
+#include <vector>
 
 namespace zel {
 namespace {
@@ -51,6 +55,32 @@ bool ParseFloat(const std::string& text, float& out) {
   if (!ParseWhole(text, value) || !std::isfinite(value)) return false;
   out = value;
   return true;
+}
+
+bool ReadNumbers(const std::string& text, int count, float* numbers) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  int read = 0;
+  for (; read < count; ++read) {
+    if (!(in >> numbers[read])) break;
+    in.ignore(1);
+  }
+  for (int i = read; i < count; ++i) numbers[i] = 0;
+  return read == count;
+}
+
+float ReadListNumber(const std::string& text, int k) {
+  if (k < 0) return 0;
+  std::vector<float> numbers(static_cast<size_t>(k) + 1);
+  ReadNumbers(text, k + 1, numbers.data());
+  return numbers[static_cast<size_t>(k)];
+}
+
+std::string FloatToText(float value) {
+  // The "C" number locale of the programs makes the decimal point a point.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
+  return text;
 }
 
 }  // namespace zel

@@ -87,4 +87,11 @@ std::string JoinValues(const std::vector<std::string>& values) {
   return text;
 }
 
+std::string FirstValue(const std::vector<std::string>& values) {
+  if (values.empty()) return std::string();
+  const std::string& first = values.front();
+  size_t start = first.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : first.substr(start);
+}
+
 }  // namespace zel

@@ -19,5 +19,7 @@ std::vector<std::string> ReadRawValue(DicomStream& stream, uint32_t length);
 
 // The values as one text: joined with "/", trailing spaces removed.
 std::string JoinValues(const std::vector<std::string>& values);
+// The first value without leading spaces: the text numbers are parsed from.
+std::string FirstValue(const std::vector<std::string>& values);
 
 }  // namespace zel

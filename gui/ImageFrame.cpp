@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
-#include "dicom/DicomDictionary.h"
 #include "dicom/DicomFile.h"
+#include "dicom/HeaderRecord.h"
+#include "dicom/PixelData.h"
 #include "gui/ChosenPath.h"
 #include "gui/FileTitle.h"
 
@@ -33,17 +33,15 @@ struct PixelBytes {
   bool truncated = false;  // the value runs past the end of the file
 };
 
-PixelBytes LocatePixelData(DicomFile& file) {
+PixelBytes LocatePixelData(const HeaderRecord& record) {
   PixelBytes bytes;
-  DicomElement pixelData = GenericDictionary().Lookup("PIXEL_DATA");
-  if (!file.FindElement(pixelData) || pixelData.valueLength == kUndefinedLength) return bytes;
-  const int32_t offset = file.GetPixelDataOffset();
-  const uint64_t size = file.GetFileSize();
+  const int32_t offset = record.pixelData.Offset();
+  const uint64_t size = record.fileSize;
   if (offset < 0 || static_cast<uint64_t>(offset) > size) return bytes;
   bytes.offset = static_cast<uint64_t>(offset);
   const uint64_t inFile = size - bytes.offset;
-  bytes.present = std::min<uint64_t>(pixelData.valueLength, inFile);
-  bytes.truncated = pixelData.valueLength > inFile;
+  bytes.present = std::min<uint64_t>(record.pixelData.length, inFile);
+  bytes.truncated = record.pixelData.length > inFile;
   return bytes;
 }
 
@@ -76,17 +74,6 @@ void FitSize(bool haveRows, bool haveColumns, uint64_t values, uint64_t fileValu
   rows = std::max<uint64_t>(1, CeilDiv(values, columns));
 }
 
-// Reads `count` values from the start of a value that the file does not hold completely.
-template <typename T>
-std::vector<T> ReadPresent(const std::string& path, uint64_t offset, uint64_t count) {
-  std::vector<T> values(count);
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(offset));
-  in.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(count * sizeof(T)));
-  values.resize(static_cast<size_t>(in.gcount()) / sizeof(T));
-  return values;
-}
-
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(ImageFrame, wxFrame)
@@ -111,41 +98,43 @@ ImageFrame::ImageFrame(wxWindow* parent, const wxString& path)
 
   SetTitle(FileTitle(path));
 
-  {
-    DicomFile file(path.utf8_string());
-    const std::string problem = CreateImage(file, path.utf8_string());
-    if (!problem.empty()) wxLogError("%s: %s", path, problem);
-  }
+  const std::string problem = CreateImage(path.utf8_string());
+  if (!problem.empty()) wxLogError("%s: %s", path, problem);
   SetClientSize(image.GetWidth(), image.GetHeight());
 }
 
-std::string ImageFrame::CreateImage(DicomFile& file, const std::string& path) {
-  if (file.HasError()) {
-    image.Create(1, 1, true);
-    return file.GetErrorText();
+std::string ImageFrame::CreateImage(const std::string& path) {
+  HeaderRecord record;
+  {
+    DicomFile file(path);
+    if (file.HasError()) {
+      image.Create(1, 1, true);
+      return file.GetErrorText();
+    }
+    record = ReadHeaderRecord(file);
   }
   int bits = 0, representation = 0;
-  file.Find("BITS_ALLOCATED", bits);
-  file.Find("PIXEL_REPRESENTATION", representation);
+  record.Find("BITS_ALLOCATED", bits);
+  record.Find("PIXEL_REPRESENTATION", representation);
   switch (bits + representation) {
     case 8:
-      return MakeGreyImage<unsigned char>(file, path);
+      return MakeGreyImage<unsigned char>(record, path);
     case 9:
-      return MakeGreyImage<signed char>(file, path);
+      return MakeGreyImage<signed char>(record, path);
     case 17:
-      return MakeGreyImage<short>(file, path);
+      return MakeGreyImage<short>(record, path);
     default:
-      return MakeGreyImage<unsigned short>(file, path);
+      return MakeGreyImage<unsigned short>(record, path);
   }
 }
 
 template <typename T>
-std::string ImageFrame::MakeGreyImage(DicomFile& file, const std::string& path) {
+std::string ImageFrame::MakeGreyImage(const HeaderRecord& record, const std::string& path) {
   int declaredRows = 0, declaredColumns = 0;
-  const bool haveRows = file.Find("IMAGE_ROWS", declaredRows) && declaredRows > 0;
-  const bool haveColumns = file.Find("IMAGE_COLUMNS", declaredColumns) && declaredColumns > 0;
-  const PixelBytes bytes = LocatePixelData(file);
-  const uint64_t fileValues = file.GetFileSize() / sizeof(T);
+  const bool haveRows = record.Find("IMAGE_ROWS", declaredRows) && declaredRows > 0;
+  const bool haveColumns = record.Find("IMAGE_COLUMNS", declaredColumns) && declaredColumns > 0;
+  const PixelBytes bytes = LocatePixelData(record);
+  const uint64_t fileValues = record.fileSize / sizeof(T);
   const uint64_t presentValues = bytes.present / sizeof(T);
 
   uint64_t rows = haveRows ? declaredRows : 0;
@@ -158,9 +147,9 @@ std::string ImageFrame::MakeGreyImage(DicomFile& file, const std::string& path) 
   std::vector<T> values;
   const uint64_t count = std::min(n, presentValues);
   if (bytes.truncated)
-    values = ReadPresent<T>(path, bytes.offset, count);
+    values = ReadLeadingPixels<T>(path, record.pixelData, count);
   else if (count > 0)
-    file.GetPixelData(values, static_cast<unsigned>(count * sizeof(T)));
+    ReadPixelData(path, record.pixelData, values, static_cast<unsigned>(count * sizeof(T)));
 
   image.Create(static_cast<int>(columns), static_cast<int>(rows), true);
   unsigned char* rgb = image.GetData();

@@ -9,7 +9,7 @@
 
 namespace zel {
 
-class DicomFile;
+struct HeaderRecord;
 
 class ImageFrame : public wxFrame {
  public:
@@ -23,9 +23,9 @@ class ImageFrame : public wxFrame {
  private:
   // Sets `image` from the file; returns what was wrong with the file or its image, or
   // empty. What the file lacks is shown black.
-  std::string CreateImage(DicomFile& file, const std::string& path);
+  std::string CreateImage(const std::string& path);
   template <typename T>
-  std::string MakeGreyImage(DicomFile& file, const std::string& path);
+  std::string MakeGreyImage(const HeaderRecord& record, const std::string& path);
   void OnPaint(wxPaintEvent& event);
   void OnSave(wxCommandEvent& event);
   void OnExit(wxCommandEvent& event);

@@ -5,7 +5,6 @@
 #include <wx/log.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 #include <type_traits>
 
@@ -146,11 +145,9 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
   const int columns = handler.GetColumns();
   const size_t sliceValues = static_cast<size_t>(std::max(rows, 0)) * std::max(columns, 0);
   // Time courses are sized by the tile: one that no file of this size can hold refuses the series.
-  std::error_code error;
-  const std::string& first = handler.GetSeriesFiles().files.begin()->first;
-  const uintmax_t fileBytes = std::filesystem::file_size(first, error);
-  if (!error && sliceValues * sizeof(T) > fileBytes) {
-    RefuseShortPixelData(first, rows, columns);
+  const HeaderRecord* first = handler.GetSeriesFiles().GetFirstRecord();
+  if (first && sliceValues * sizeof(T) > first->fileSize) {
+    RefuseShortPixelData(handler.GetSeriesFiles().files.begin()->first, rows, columns);
     return;
   }
 

@@ -6,17 +6,15 @@
 
 #include <cmath>
 #include <filesystem>
-#include <locale>
 #include <set>
-#include <sstream>
 #include <system_error>
 
-#include "dicom/DicomFile.h"
 #include "output/FileWriter.h"
 #include "output/LittleEndian.h"
 #include "output/PixelType.h"
 #include "series/Converter.h"
 #include "series/SeriesHandler.h"
+#include "series/SliceGeometry.h"
 #include "series/UserInteraction.h"
 
 namespace zel {
@@ -30,17 +28,6 @@ int GetElementType(PixelType type) {
     case PixelType::UnsignedShort: break;
   }
   return MET_USHORT;
-}
-
-// The first `count` numbers of a backslash-separated list; false when it has fewer.
-bool ReadNumbers(const std::string& text, int count, float* numbers) {
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  for (int i = 0; i < count; ++i) {
-    if (!(in >> numbers[i])) return false;
-    in.ignore(1);
-  }
-  return true;
 }
 
 // A header line holds one line: line breaks in a value become spaces.
@@ -146,11 +133,7 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
   for (const auto& entry : volumes) {
     const Volume<T>& volume = entry.second;
     header.dimSize[2] = static_cast<int>(volume.slices.size());
-    if (volume.slices.size() > 1) {
-      auto slice = volume.slices.begin();
-      const float first = slice->first;
-      header.elementSpacing[2] = (++slice)->first - first;
-    }
+    TakeSliceSpacing(volume.slices, header.elementSpacing[2]);
     const std::string name = GetVolumeFileName(entry.first, volumeSuffixes);
     const std::string base = dir + name;
     header.elementDataFile = name + ".raw";
@@ -172,7 +155,7 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
                "No MetaImage header written.", uid.c_str());
     return 0;
   }
-  const SeriesFiles files = handler.GetSeriesFiles();
+  const SeriesFiles& files = handler.GetSeriesFiles();
   MetaImageHeader header = MakeHeader(handler, elementType);
   header.elementDataFile = "LIST";
 
@@ -183,27 +166,19 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
                                GetMetaTypeSize(header.elementType);
   if (files.GetFileSize() > offset + imageBytes) header.headerSize = static_cast<int>(offset);
 
-  float orientation[6] = {0, 0, 0, 0, 0, 0};
-  std::string text;
-  const bool oriented = files.Find("IMAGE_ORIENTATION_PATIENT", text) && ReadNumbers(text, 6, orientation);
-  const float* r = orientation;
-  const float* c = orientation + 3;
-  const float normal[3] = {r[1] * c[2] - r[2] * c[1], r[2] * c[0] - r[0] * c[2], r[0] * c[1] - r[1] * c[0]};
+  std::string orientation;
+  files.Find("IMAGE_ORIENTATION_PATIENT", orientation);
+  float normal[3];
+  const bool oriented = ReadSliceNormal(orientation, normal);
 
   std::map<VolumeId, ListedVolume> listed;
   for (const auto& entry : files.files) {
     const std::string& path = entry.first;
-    DicomFile file(path);
-    float position[3];
-    std::string positionText;
-    const bool placed = oriented && file.Find("IMAGE_POSITION_PATIENT", positionText) &&
-                        ReadNumbers(positionText, 3, position);
+    const HeaderRecord& record = files.RecordOf(path);
+    const bool placed = oriented && record.positionComplete;
     ListedVolume& volume = listed[entry.second];
     volume.directory = DirectoryOf(path);
-    float d = 0;
-    if (placed) {
-      for (int i = 0; i < 3; ++i) d += position[i] * normal[i];
-    }
+    const float d = placed ? DistanceAlongNormal(record.position, normal) : 0;
     // A position that is no number (overflowing values) cannot be ordered either.
     if (placed && std::isfinite(d)) {
       volume.placed[d] = path;

@@ -5,11 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <locale>
 #include <set>
-#include <sstream>
 #include <system_error>
 
+#include "dicom/NumberText.h"
 #include "series/Converter.h"
 #include "series/SeriesFiles.h"
 #include "series/SeriesHandler.h"
@@ -31,15 +30,6 @@ std::string Padded(int number, int width) {
   char text[32];
   std::snprintf(text, sizeof text, "%0*d", width, number);
   return text;
-}
-
-// "%g" with 7 significant digits, whatever the process locale says.
-std::string GeneralNotation(float value) {
-  std::ostringstream text;
-  text.imbue(std::locale::classic());
-  text.precision(7);
-  text << value;
-  return text.str();
 }
 
 }  // namespace
@@ -109,10 +99,10 @@ void Outputter::SetOutputName(const std::string& uid, const std::string& name) {
 
 void Outputter::MakeVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes) {
   if (!converter->HasSeries(uid)) return;
-  const SeriesFiles files = converter->GetSeriesFiles(uid);
+  const SeriesFiles& files = converter->GetSeriesFiles(uid);
   const std::set<VolumeId> ids = files.CollectVolumeIds();
   if (ids.empty()) return;
-  const int kind = GetSeriesKind(files.files.begin()->first.c_str());
+  const int kind = GetSeriesKind(files);
 
   const VolumeId& first = *ids.begin();
   bool sequenceVaries = false, derivedVaries = false, echoVaries = false;
@@ -144,7 +134,7 @@ void Outputter::MakeVolumeSuffixes(const std::string& uid, std::map<VolumeId, st
       const int number = numaris ? id.acquisitionNumber - smallestAcquisition + 1 : id.acquisitionNumber;
       suffix += "_" + Padded(number, acquisitionWidth);
     }
-    if (triggerVaries) suffix += "_" + GeneralNotation(id.triggerTime);
+    if (triggerVaries) suffix += "_" + FloatToText(id.triggerTime);
     if (temporalVaries) suffix += "_" + std::to_string(id.temporalPositionId);
     suffixes[id] = SanitizePathName(suffix);
   }

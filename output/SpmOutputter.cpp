@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "output/PixelType.h"
 #include "series/Converter.h"
 #include "series/SeriesHandler.h"
+#include "series/SliceGeometry.h"
 #include "series/UserInteraction.h"
 
 namespace zel {
@@ -99,10 +99,7 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
 
   for (auto& [id, volume] : volumes) {
     header.dim[3] = static_cast<int16_t>(volume.slices.size());
-    if (volume.slices.size() > 1) {
-      auto first = volume.slices.begin();
-      header.pixdim[3] = std::next(first)->first - first->first;
-    }
+    TakeSliceSpacing(volume.slices, header.pixdim[3]);
     const std::string base = dir + GetVolumeFileName(id, volumeSuffixes);
 
     if (ConfirmOverwrite((base + ".hdr").c_str()) == wxID_YES) {

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "dicom/DicomFile.h"
+#include "dicom/HeaderRecord.h"
 #include "output/Outputter.h"
 #include "series/SeriesHandler.h"
 #include "series/SeriesHandlerFactory.h"
@@ -46,18 +47,20 @@ void Converter::SetOutputFormat(int formatIndex) {
 
 bool Converter::AddFile(const char* path, bool checkExtension) {
   if (checkExtension && !IsCandidateFile(path)) return false;
-  std::string uid;
+  HeaderRecord record;
   {
     DicomFile file(path);
     if (file.HasError()) {
       wxLogError("%s: %s", path, file.GetErrorText());
       return false;
     }
-    file.Find("SERIES_INSTANCE_UID", uid);
+    record = ReadHeaderRecord(file);
   }
+  std::string uid;
+  record.Find("SERIES_INSTANCE_UID", uid);
   SeriesHandler*& handler = handlers[uid];
-  if (handler == nullptr) handler = CreateSeriesHandler(path);
-  handler->AddFile(path);
+  if (handler == nullptr) handler = CreateSeriesHandler(record, path);
+  handler->AddFile(path, std::move(record));
   outputter->ResetSeries(uid);
   return true;
 }

@@ -1,11 +1,10 @@
 #include "series/MosaicHandler.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include <wx/log.h>
 
-#include "dicom/DicomFile.h"
+#include "dicom/PixelData.h"
 #include "series/MosaicGrid.h"
 #include "series/SetAsideLog.h"
 #include "series/ShortPixelData.h"
@@ -22,12 +21,10 @@ std::vector<std::string> MosaicHandler::GetStringInfo() {
 
 int MosaicHandler::GetNumberOfSlices() {
   // A slice takes at least one byte of the file: a larger count is not backed by anything.
-  // The size comes from the file system, so that the file is not opened once more.
-  std::error_code error;
-  const uintmax_t bytes =
-      seriesFiles.files.empty() ? 0 : std::filesystem::file_size(seriesFiles.files.begin()->first, error);
+  const HeaderRecord* first = seriesFiles.GetFirstRecord();
+  const uint64_t bytes = first ? first->fileSize : 0;
   const int declared = GetDeclaredSlices();
-  return error || bytes >= static_cast<uintmax_t>(std::max(declared, 0)) ? declared : static_cast<int>(bytes);
+  return bytes >= static_cast<uint64_t>(std::max(declared, 0)) ? declared : static_cast<int>(bytes);
 }
 
 void MosaicHandler::GetVolumes(VolumeMap<unsigned char>& volumes) { ReadMosaics(volumes); }
@@ -68,9 +65,8 @@ void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes) {
     if (!stored.second) setAside.Count(id);
     Volume<T>& volume = stored.first->second;
 
-    DicomFile file(path.c_str());
     image.clear();
-    file.GetPixelData(image, values * sizeof(T));
+    ReadPixelData(path, seriesFiles.RecordOf(path).pixelData, image, static_cast<unsigned>(values * sizeof(T)));
     if (image.size() < values) {
       RefuseShortPixelData(path, mosaicRows, mosaicColumns);
       volumes.clear();

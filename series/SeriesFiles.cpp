@@ -1,12 +1,16 @@
 #include "series/SeriesFiles.h"
 
+#include <sys/stat.h>
+
+#include "dicom/DicomDictionary.h"
 #include "dicom/DicomFile.h"
 #include "series/SeriesKind.h"
 
 namespace zel {
 namespace {
 
-// Opens the first file of `files` for one question; `fallback` for an empty table.
+// The first file opened for one question the record cannot answer; `fallback` for an
+// empty table.
 template <typename Result, typename Question>
 Result AskFirstFile(const std::map<std::string, VolumeId>& files, Result fallback, Question question) {
   if (files.empty()) return fallback;
@@ -14,27 +18,45 @@ Result AskFirstFile(const std::map<std::string, VolumeId>& files, Result fallbac
   return question(file);
 }
 
+VolumeId MakeVolumeId(const HeaderRecord& record) {
+  VolumeId id;
+  record.Find("SERIES_INSTANCE_UID", id.seriesUid);
+  if (!record.Find("TEMPORAL_POSITION_ID", id.temporalPositionId)) {
+    record.Find("SEQUENCE_NAME", id.sequenceName);
+    record.Find("ECHO_NUMBER", id.echoNumber);
+    record.Find(ClassifySeries(record).kind == kNumarisMosaic ? "INSTANCE_NUMBER" : "ACQUISITION_NUMBER",
+                id.acquisitionNumber);
+    record.Find("TRIGGER_TIME", id.triggerTime);
+  }
+  std::string imageType;
+  record.Find("IMAGE_TYPE", imageType);
+  id.isDerived = imageType.find("DERIVED") != std::string::npos;
+  return id;
+}
+
 }  // namespace
 
 void SeriesFiles::AddFile(const char* path) {
   DicomFile file(path);
+  AddFile(path, ReadHeaderRecord(file));
+}
+
+void SeriesFiles::AddFile(const std::string& path, HeaderRecord record) {
   std::string instance;
-  file.Find("SOP_INSTANCE", instance);
+  record.Find("SOP_INSTANCE", instance);
   if (!instances.insert(instance).second) return;
 
-  VolumeId id;
-  file.Find("SERIES_INSTANCE_UID", id.seriesUid);
-  if (!file.Find("TEMPORAL_POSITION_ID", id.temporalPositionId)) {
-    file.Find("SEQUENCE_NAME", id.sequenceName);
-    file.Find("ECHO_NUMBER", id.echoNumber);
-    file.Find(GetSeriesKind(file) == kNumarisMosaic ? "INSTANCE_NUMBER" : "ACQUISITION_NUMBER",
-              id.acquisitionNumber);
-    file.Find("TRIGGER_TIME", id.triggerTime);
+  files[path] = MakeVolumeId(record);
+  // Only the first file answers for the series; the others keep what their own slices need.
+  if (files.begin()->first == path) {
+    if (files.size() > 1) {
+      auto former = records.find(std::next(files.begin())->first);
+      if (former != records.end()) former->second.ForgetTexts();
+    }
+  } else {
+    record.ForgetTexts();
   }
-  std::string imageType;
-  file.Find("IMAGE_TYPE", imageType);
-  id.isDerived = imageType.find("DERIVED") != std::string::npos;
-  files[path] = id;
+  records[path] = std::move(record);
 }
 
 std::set<VolumeId> SeriesFiles::CollectVolumeIds() const {
@@ -45,44 +67,92 @@ std::set<VolumeId> SeriesFiles::CollectVolumeIds() const {
 
 int SeriesFiles::CountVolumes() const { return static_cast<int>(CollectVolumeIds().size()); }
 
+const HeaderRecord* SeriesFiles::GetFirstRecord() const {
+  return files.empty() ? nullptr : GetRecord(files.begin()->first);
+}
+
+const HeaderRecord* SeriesFiles::GetRecord(const std::string& path) const {
+  auto found = records.find(path);
+  return found == records.end() ? nullptr : &found->second;
+}
+
+const HeaderRecord& SeriesFiles::RecordOf(const std::string& path) const {
+  static const HeaderRecord none;
+  const HeaderRecord* record = GetRecord(path);
+  return record ? *record : none;
+}
+
 bool SeriesFiles::Find(const std::string& name, std::string& value) const {
-  return AskFirstFile(files, false, [&](DicomFile& file) { return file.Find(name, value); });
+  return !files.empty() && Find(GenericDictionary().Lookup(name), value);
 }
 
 bool SeriesFiles::Find(const std::string& name, int& value) const {
-  return AskFirstFile(files, false, [&](DicomFile& file) { return file.Find(name, value); });
+  return !files.empty() && Find(GenericDictionary().Lookup(name), value);
 }
 
 bool SeriesFiles::Find(const std::string& name, float& value) const {
-  return AskFirstFile(files, false, [&](DicomFile& file) { return file.Find(name, value); });
+  if (files.empty()) return false;
+  const DicomElement entry = GenericDictionary().Lookup(name);
+  const HeaderRecord* record = GetFirstRecord();
+  if (record && record->Records(entry)) return record->Find(entry, value);
+  return AskFirstFile(files, false, [&](DicomFile& file) { return file.Find(entry, value); });
 }
 
 bool SeriesFiles::Find(const DicomElement& entry, std::string& value) const {
+  const HeaderRecord* record = GetFirstRecord();
+  if (record && record->Records(entry)) return record->Find(entry, value);
   return AskFirstFile(files, false, [&](DicomFile& file) { return file.Find(entry, value); });
 }
 
 bool SeriesFiles::Find(const DicomElement& entry, int& value) const {
+  const HeaderRecord* record = GetFirstRecord();
+  if (record && record->Records(entry)) return record->Find(entry, value);
   return AskFirstFile(files, false, [&](DicomFile& file) { return file.Find(entry, value); });
 }
 
 int SeriesFiles::FindCsaImage(const std::string& name, std::string& value) const {
+  const HeaderRecord* record = GetFirstRecord();
+  if (record && record->csaRead) {
+    const CsaItem* item = name == "NumberOfImagesInMosaic"  ? &record->imagesInMosaic
+                          : name == "AcquisitionMatrixText" ? &record->acquisitionMatrix
+                                                            : nullptr;
+    if (item) {
+      value = item->value;
+      return item->found;
+    }
+  }
   return AskFirstFile(files, 0, [&](DicomFile& file) { return file.FindCsaImage(name, value); });
 }
 
-int SeriesFiles::FindCsaSeries(const std::string& name, std::string& value) const {
-  return AskFirstFile(files, 0, [&](DicomFile& file) { return file.FindCsaSeries(name, value); });
-}
-
 bool SeriesFiles::IsBigEndian() const {
+  const HeaderRecord* record = GetFirstRecord();
+  if (record) return record->bigEndian;
   return AskFirstFile(files, false, [](DicomFile& file) { return file.IsBigEndian(); });
 }
 
 int SeriesFiles::GetPixelDataOffset() const {
+  const HeaderRecord* record = GetFirstRecord();
+  if (record) return static_cast<int>(record->pixelData.Offset());
   return AskFirstFile(files, 0, [](DicomFile& file) { return static_cast<int>(file.GetPixelDataOffset()); });
 }
 
 int SeriesFiles::GetFileSize() const {
+  const HeaderRecord* record = GetFirstRecord();
+  if (record) return static_cast<int>(record->fileSize);
   return AskFirstFile(files, 0, [](DicomFile& file) { return static_cast<int>(file.GetFileSize()); });
+}
+
+std::string SeriesFiles::FindChangedFile() const {
+  for (const auto& entry : files) {
+    const HeaderRecord* record = GetRecord(entry.first);
+    if (!record) continue;
+    struct stat info;
+    if (::stat(entry.first.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return entry.first + ": the file is gone";
+    const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    if (static_cast<uint64_t>(info.st_size) != record->fileSize || modified != record->modified)
+      return entry.first + ": the file changed after it was added";
+  }
+  return std::string();
 }
 
 }  // namespace zel

@@ -1,12 +1,14 @@
-// The file table of one series: every accepted path with its volume key, and the SOP
-// instance UIDs seen. Questions about the series are answered by its first file, the one
-// with the byte-wise smallest path, which is opened again for each question.
+// The file table of one series: every accepted path with its volume key and the record of
+// its header, and the SOP instance UIDs seen. Questions about the series are answered by its
+// first file, the one with the byte-wise smallest path, from the record read when it was
+// added; only that file keeps its element values.
 #pragma once
 
 #include <map>
 #include <set>
 #include <string>
 
+#include "dicom/HeaderRecord.h"
 #include "series/VolumeId.h"
 
 namespace zel {
@@ -15,29 +17,46 @@ struct DicomElement;
 
 class SeriesFiles {
  public:
-  // Files the Converter has accepted; a SOP instance UID seen before is ignored.
+  // Files the Converter has accepted; a SOP instance UID seen before is ignored. The first
+  // form reads the file's record.
   void AddFile(const char* path);
+  void AddFile(const std::string& path, HeaderRecord record);
 
   std::set<VolumeId> CollectVolumeIds() const;
   int CountVolumes() const;
 
   // First-file lookups: false (or 0) when the table is empty or the element is absent,
-  // leaving `value` as the caller set it.
+  // leaving `value` as the caller set it. An element outside the record (MetaImage's extra
+  // fields) is read from the first file.
   bool Find(const std::string& name, std::string& value) const;
   bool Find(const std::string& name, int& value) const;
   bool Find(const std::string& name, float& value) const;
   bool Find(const DicomElement& entry, std::string& value) const;
   bool Find(const DicomElement& entry, int& value) const;
-  // Siemens CSA items of the first file: 1 found, -1 present without value, 0 not found.
+  // Siemens CSA image items of the first file: 1 found, -1 present without value, 0 not found.
   int FindCsaImage(const std::string& name, std::string& value) const;
-  int FindCsaSeries(const std::string& name, std::string& value) const;
   bool IsBigEndian() const;
   int GetPixelDataOffset() const;
   int GetFileSize() const;
 
+  // The record of the first file; nullptr for an empty table.
+  const HeaderRecord* GetFirstRecord() const;
+  // The record of a file of the table; nullptr for any other path.
+  const HeaderRecord* GetRecord(const std::string& path) const;
+  // The same, with an empty record (no position, no pixel data) for a path without one.
+  const HeaderRecord& RecordOf(const std::string& path) const;
+
+  // Before anything of the series is written: "" when every file is as it was when it was
+  // added, else the line for the first one that is not ("<path>: the file changed after it
+  // was added", "<path>: the file is gone").
+  std::string FindChangedFile() const;
+
   // Path (as given to AddFile) -> volume key, in byte-wise path order.
   std::map<std::string, VolumeId> files;
   std::set<std::string> instances;
+
+ private:
+  std::map<std::string, HeaderRecord> records;
 };
 
 }  // namespace zel

@@ -2,11 +2,11 @@
 
 #include <wx/log.h>
 
-#include "dicom/DicomFile.h"
-#include "series/FloatText.h"
-#include "series/NumberList.h"
+#include "dicom/NumberText.h"
+#include "dicom/PixelData.h"
 #include "series/SetAsideLog.h"
 #include "series/ShortPixelData.h"
+#include "series/SliceGeometry.h"
 #include "series/UserInteraction.h"
 
 namespace zel {
@@ -69,12 +69,8 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
   volumes.clear();
   std::string orientation;
   seriesFiles.Find("IMAGE_ORIENTATION_PATIENT", orientation);
-  float r[3], c[3];
-  for (int k = 0; k < 3; ++k) {
-    r[k] = ReadListNumber(orientation, k);
-    c[k] = ReadListNumber(orientation, k + 3);
-  }
-  const float normal[3] = {r[1] * c[2] - r[2] * c[1], r[2] * c[0] - r[0] * c[2], r[0] * c[1] - r[1] * c[0]};
+  float normal[3];
+  ReadSliceNormal(orientation, normal);
 
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
@@ -89,17 +85,13 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
 
   SetAsideLog setAside;
   for (const auto& [path, id] : seriesFiles.files) {
-    DicomFile file(path.c_str());
+    const HeaderRecord& record = seriesFiles.RecordOf(path);
     auto volume = volumes.find(id);
     if (volume == volumes.end()) volume = volumes.emplace(id, Volume<T>{rows, columns, {}}).first;
 
-    std::string position;
-    file.Find("IMAGE_POSITION_PATIENT", position);
-    float distance = 0;
-    for (int k = 0; k < 3; ++k) distance += ReadListNumber(position, k) * normal[k];
-
+    const float distance = DistanceAlongNormal(record.position, normal);
     std::vector<T> slice;
-    file.GetPixelData(slice, values * sizeof(T));
+    ReadPixelData(path, record.pixelData, slice, static_cast<unsigned>(values * sizeof(T)));
     if (slice.size() < values) {
       RefuseShortPixelData(path, rows, columns);
       volumes.clear();

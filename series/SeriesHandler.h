@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "series/SeriesFiles.h"
@@ -34,6 +35,7 @@ class SeriesHandler {
   virtual bool IsMosaic();
 
   void AddFile(const char* path) { seriesFiles.AddFile(path); }
+  void AddFile(const std::string& path, HeaderRecord record) { seriesFiles.AddFile(path, std::move(record)); }
   SeriesFiles& GetSeriesFiles() { return seriesFiles; }
   const SeriesFiles& GetSeriesFiles() const { return seriesFiles; }
 

@@ -4,8 +4,10 @@
 
 #include "dicom/DicomDictionary.h"
 #include "dicom/DicomFile.h"
+#include "dicom/HeaderRecord.h"
 #include "dicom/SyngoVersion.h"
 #include "series/MosaicCount.h"
+#include "series/SeriesFiles.h"
 
 namespace zel {
 namespace {
@@ -20,40 +22,43 @@ SeriesClass Kind(int kind) {
 
 }  // namespace
 
-SeriesClass ClassifySeries(const char* path) {
-  DicomFile file(path);
-  return ClassifySeries(file);
-}
-
-SeriesClass ClassifySeries(DicomFile& file) {
+SeriesClass ClassifySeries(const HeaderRecord& record) {
   std::string manufacturer;
-  file.Find("MANUFACTURER", manufacturer);
+  record.Find("MANUFACTURER", manufacturer);
   if (!Contains(manufacturer, "SIEMENS")) return Kind(kPlainSeries);
   std::string version;
-  file.Find("SOFTWARE_VERSION", version);
+  record.Find("SOFTWARE_VERSION", version);
   if (Contains(version, "VA13")) {
     int rawMatrix = 0;
-    bool found = file.Find(NumarisDictionary().Lookup("BASE_RAW_MATRIX_SIZE"), rawMatrix);
+    bool found = record.Find(NumarisDictionary().Lookup("BASE_RAW_MATRIX_SIZE"), rawMatrix);
     return Kind(found && rawMatrix == 64 ? kNumarisMosaic : kPlainSeries);
   }
   if (!IsSyngoVersion(version)) return Kind(kPlainSeries);
   std::string imageType;
-  file.Find("IMAGE_TYPE", imageType);
+  record.Find("IMAGE_TYPE", imageType);
   if (!Contains(imageType, "MOSAIC")) return Kind(kPlainSeries);
   if (Contains(version, "4VA")) return Kind(kSyngoMosaic);
   // Later software also marks images MOSAIC that it has already cut into slices: only a
   // mosaic count of 2 or more makes a mosaic.
-  std::string item;
   int images = 0;
-  if (file.FindCsaImage("NumberOfImagesInMosaic", item) == 1 && ParseImagesInMosaic(item, images) && images >= 2)
+  if (record.imagesInMosaic.found == 1 && ParseImagesInMosaic(record.imagesInMosaic.value, images) && images >= 2)
     return Kind(kSyngoMosaic);
   SeriesClass unusable;
   unusable.unusableMosaic = true;
   return unusable;
 }
 
+SeriesClass ClassifySeries(const char* path) {
+  DicomFile file(path);
+  return ClassifySeries(ReadHeaderRecord(file));
+}
+
 int GetSeriesKind(const char* path) { return ClassifySeries(path).kind; }
 
-int GetSeriesKind(DicomFile& file) { return ClassifySeries(file).kind; }
+int GetSeriesKind(const SeriesFiles& files) {
+  if (files.files.empty()) return kPlainSeries;
+  const HeaderRecord* record = files.GetFirstRecord();
+  return record ? ClassifySeries(*record).kind : GetSeriesKind(files.files.begin()->first.c_str());
+}
 
 }  // namespace zel

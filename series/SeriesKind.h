@@ -3,7 +3,8 @@
 
 namespace zel {
 
-class DicomFile;
+struct HeaderRecord;
+class SeriesFiles;
 
 enum SeriesKind { kPlainSeries = 0, kNumarisMosaic = 3, kSyngoMosaic = 6 };
 
@@ -15,10 +16,10 @@ struct SeriesClass {
 };
 
 // 3: Numaris (VA13) mosaic with raw matrix 64; 6: syngo mosaic; 0: anything else.
-int GetSeriesKind(const char* path);
+SeriesClass ClassifySeries(const HeaderRecord& record);
 SeriesClass ClassifySeries(const char* path);
-// The same for a file already open.
-int GetSeriesKind(DicomFile& file);
-SeriesClass ClassifySeries(DicomFile& file);
+int GetSeriesKind(const char* path);
+// The kind of a series' first file; 0 for an empty table.
+int GetSeriesKind(const SeriesFiles& files);
 
 }  // namespace zel

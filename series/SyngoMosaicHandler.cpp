@@ -4,6 +4,7 @@
 
 #include <wx/log.h>
 
+#include "dicom/DicomFile.h"
 #include "series/MosaicCount.h"
 #include "series/MosaicSliceBound.h"
 
@@ -25,31 +26,6 @@ bool GetMatrixText(const SeriesFiles& seriesFiles, std::string& text) {
   }
   text = UpToNul(text);
   return true;
-}
-
-// syngo MR 2004A writes the mode in hexadecimal only.
-std::string NameSliceMode(const std::string& mode, bool syngo2004) {
-  if (mode == "0x1" || (!syngo2004 && mode == "1")) return "ascending";
-  if (mode == "0x2" || (!syngo2004 && mode == "2")) return "descending";
-  if (mode == "0x4" || (!syngo2004 && mode == "4")) return "interleaved";
-  return mode;
-}
-
-// The slice mode after "sSliceArray.ucMode" and its "=": syngo MR 2004A takes the three
-// characters after the blanks, later releases the whole token after blanks and tabs.
-std::string FindSliceMode(const std::string& text, bool syngo2004) {
-  const std::string notFound = "not found";
-  const std::string protocol = syngo2004 ? text : UpToNul(text);
-  std::size_t key = protocol.find("sSliceArray.ucMode");
-  if (key == std::string::npos) return notFound;
-  std::size_t equals = protocol.find('=', key);
-  if (equals == std::string::npos) return notFound;
-  std::size_t value = protocol.find_first_not_of(syngo2004 ? " " : " \t", equals + 1);
-  if (value == std::string::npos) return notFound;
-  if (syngo2004) return NameSliceMode(protocol.substr(value, 3), true);
-  std::size_t end = protocol.find_first_of(" \t\r\n\v\f", value);
-  if (end == value) return notFound;
-  return NameSliceMode(protocol.substr(value, end == std::string::npos ? std::string::npos : end - value), false);
 }
 
 }  // namespace
@@ -115,31 +91,24 @@ int SyngoMosaicHandler::GetColumns() {
   return columns;
 }
 
-bool SyngoMosaicHandler::IsSyngo2004() {
-  std::string version;
-  seriesFiles.Find("SOFTWARE_VERSION", version);
-  return version.find("4VA") != std::string::npos;
+SyngoProtocol SyngoMosaicHandler::GetProtocol() const {
+  if (seriesFiles.files.empty()) return SyngoProtocol();
+  const HeaderRecord* first = seriesFiles.GetFirstRecord();
+  if (first && first->csaRead) return first->protocol;
+  // A first file that is no mosaic itself carries no CSA facts in its record.
+  DicomFile file(seriesFiles.files.begin()->first);
+  std::string version, header;
+  file.Find("SOFTWARE_VERSION", version);
+  const bool found = file.GetCsaSeriesHeader(header);
+  return ReadSyngoProtocol(found ? &header : nullptr, version);
 }
 
-bool SyngoMosaicHandler::GetProtocol(std::string& protocol) {
-  const bool found = seriesFiles.FindCsaSeries("MrProtocol", protocol) == 1;
-  if (IsSyngo2004()) return found;
-  // From VB13 on "MrProtocol" is present but empty.
-  if (found && !UpToNul(protocol).empty()) return true;
-  return seriesFiles.FindCsaSeries("MrPhoenixProtocol", protocol) == 1;
-}
-
-std::string SyngoMosaicHandler::GetAcquisitionOrder() {
-  std::string protocol;
-  if (!GetProtocol(protocol)) return "not found";
-  return FindSliceMode(protocol, IsSyngo2004());
-}
+std::string SyngoMosaicHandler::GetAcquisitionOrder() { return GetProtocol().sliceMode; }
 
 std::vector<float> SyngoMosaicHandler::GetSlicePositions() {
   const int n = GetNumberOfSlices();
   const float dz = GetVoxelSize()[2];
-  std::string protocol;
-  const bool reversed = GetProtocol(protocol) && protocol.find("sSliceArray.ucImageNumbTra") != std::string::npos;
+  const bool reversed = GetProtocol().reversedTiles;
   std::vector<float> positions;
   positions.reserve(n > 0 ? std::size_t(n) : 0);
   for (int i = 0; i < n; ++i) positions.push_back(static_cast<float>(reversed ? n - i : i + 1) * dz);

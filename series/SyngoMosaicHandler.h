@@ -4,6 +4,7 @@
 // mode in decimal too.
 #pragma once
 
+#include "dicom/SyngoProtocol.h"
 #include "series/MosaicHandler.h"
 
 namespace zel {
@@ -19,9 +20,8 @@ class SyngoMosaicHandler : public MosaicHandler {
   int GetDeclaredSlices() override;
 
  private:
-  bool IsSyngo2004();
-  // The measurement protocol text; false when there is none.
-  bool GetProtocol(std::string& protocol);
+  // The facts of the first file's measurement protocol.
+  SyngoProtocol GetProtocol() const;
   // Tiles of mosaic rows / g x mosaic columns / g, g x g being the smallest square grid
   // that holds the images; false when the mosaic does not divide into such a grid.
   bool GetGridTile(int& rows, int& columns);

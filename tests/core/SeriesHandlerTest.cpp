@@ -6,7 +6,7 @@
 
 #include "dicom/DicomDictionary.h"
 #include "series/NumarisMosaicHandler.h"
-#include "series/NumberList.h"
+#include "dicom/NumberText.h"
 #include "series/SeriesHandlerFactory.h"
 #include "series/SeriesKind.h"
 #include "series/SyngoMosaicHandler.h"

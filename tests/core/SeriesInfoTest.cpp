@@ -1,7 +1,7 @@
 // The series information text, line by line, for a plain and for mosaic series.
 #include <gtest/gtest.h>
 
-#include "series/FloatText.h"
+#include "dicom/NumberText.h"
 #include "series/NumarisMosaicHandler.h"
 #include "series/SyngoMosaicHandler.h"
 #include "support/LogCapture.h"

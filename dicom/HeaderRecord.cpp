@@ -1,0 +1,158 @@
+#include "dicom/HeaderRecord.h"
+
+#include <algorithm>
+
+#include "dicom/CsaHeader.h"
+#include "dicom/DicomDictionary.h"
+#include "dicom/DicomFile.h"
+#include "dicom/NumberText.h"
+#include "dicom/SyngoVersion.h"
+#include "dicom/ValueReader.h"
+
+namespace zel {
+namespace {
+
+// Every element a question about a series or a file may ask for.
+const char* const kRecordedNames[] = {
+    "IMAGE_TYPE", "SOP_INSTANCE", "STUDY_DATE", "SERIES_DATE", "STUDY_TIME", "SERIES_TIME",
+    "MANUFACTURER", "STUDY_DESCRIPTION", "SERIES_DESCRIPTION", "MODEL_NAME", "PATIENT_NAME",
+    "SEQUENCE_NAME", "SLICE_THICKNESS", "REPETITION_TIME", "ECHO_TIME", "INVERSION_TIME",
+    "NUMBER_OF_AVERAGES", "ECHO_NUMBER", "SLICE_SPACING", "SOFTWARE_VERSION", "TRIGGER_TIME",
+    "FLIP_ANGLE", "STUDY_INSTANCE_UID", "SERIES_INSTANCE_UID", "STUDY_ID", "SERIES_NUMBER",
+    "ACQUISITION_NUMBER", "INSTANCE_NUMBER", "IMAGE_POSITION_PATIENT", "IMAGE_ORIENTATION_PATIENT",
+    "TEMPORAL_POSITION_ID", "IMAGE_ROWS", "IMAGE_COLUMNS", "PIXEL_SPACING", "BITS_ALLOCATED",
+    "PIXEL_REPRESENTATION", "RESCALE_INTERCEPT", "RESCALE_SLOPE",
+};
+
+// The Siemens Numaris (VA13) elements the mosaic handler asks for.
+const char* const kNumarisNames[] = {"BASE_RAW_MATRIX_SIZE", "NUMBER_OF_SLICES_CURRENT", "ORDER_OF_SLICES"};
+
+// Dictionary entries in ascending tag order, the cheap order for the reader's searches.
+template <size_t N>
+std::vector<DicomElement> EntriesByTag(const DicomDictionary& dictionary, const char* const (&names)[N]) {
+  std::vector<DicomElement> entries;
+  for (const char* name : names) entries.push_back(dictionary.Lookup(name));
+  std::sort(entries.begin(), entries.end(),
+            [](const DicomElement& a, const DicomElement& b) { return a.tag < b.tag; });
+  return entries;
+}
+
+// Built once; read-only after that.
+const std::vector<DicomElement>& RecordedEntries() {
+  static const std::vector<DicomElement> entries = EntriesByTag(GenericDictionary(), kRecordedNames);
+  return entries;
+}
+
+const std::vector<DicomElement>& NumarisEntries() {
+  static const std::vector<DicomElement> entries = EntriesByTag(NumarisDictionary(), kNumarisNames);
+  return entries;
+}
+
+bool Lists(const std::vector<DicomElement>& entries, const DicomElement& entry) {
+  return std::any_of(entries.begin(), entries.end(), [&](const DicomElement& listed) {
+    return listed.tag == entry.tag && listed.vr == entry.vr;
+  });
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+void RecordElements(DicomFile& file, const std::vector<DicomElement>& entries, HeaderRecord& record) {
+  for (const DicomElement& entry : entries) {
+    DicomElement element = entry;
+    std::vector<std::string> values;
+    if (file.FindValues(element, values)) record.elements.push_back({entry.tag, entry.vr, std::move(values)});
+  }
+  std::sort(record.elements.begin(), record.elements.end(),
+            [](const HeaderRecord::Element& a, const HeaderRecord::Element& b) { return a.tag < b.tag; });
+}
+
+void RecordCsa(DicomFile& file, const std::string& version, HeaderRecord& record) {
+  record.csaRead = true;
+  std::string header;
+  if (file.GetCsaImageHeader(header)) {
+    record.imagesInMosaic.found = FindCsaElement(header, "NumberOfImagesInMosaic", record.imagesInMosaic.value);
+    record.acquisitionMatrix.found =
+        FindCsaElement(header, "AcquisitionMatrixText", record.acquisitionMatrix.value);
+  }
+  header.clear();
+  const bool series = file.GetCsaSeriesHeader(header);
+  record.protocol = ReadSyngoProtocol(series ? &header : nullptr, version);
+}
+
+}  // namespace
+
+bool HeaderRecord::Records(const DicomElement& entry) const {
+  return Lists(RecordedEntries(), entry) || (numarisRead && Lists(NumarisEntries(), entry));
+}
+
+const std::vector<std::string>* HeaderRecord::Values(const DicomElement& entry) const {
+  auto found = std::lower_bound(elements.begin(), elements.end(), entry.tag,
+                                [](const Element& element, const DicomTag& tag) { return element.tag < tag; });
+  if (found == elements.end() || found->tag != entry.tag || found->vr != entry.vr) return nullptr;
+  return &found->values;
+}
+
+bool HeaderRecord::Find(const DicomElement& entry, std::string& out) const {
+  const std::vector<std::string>* values = Values(entry);
+  if (!values) return false;
+  out = JoinValues(*values);
+  return true;
+}
+
+bool HeaderRecord::Find(const DicomElement& entry, int32_t& out) const {
+  const std::vector<std::string>* values = Values(entry);
+  return values && ParseInt32(FirstValue(*values), out);
+}
+
+bool HeaderRecord::Find(const DicomElement& entry, float& out) const {
+  const std::vector<std::string>* values = Values(entry);
+  return values && ParseFloat(FirstValue(*values), out);
+}
+
+bool HeaderRecord::Find(const std::string& name, std::string& out) const {
+  return Find(GenericDictionary().Lookup(name), out);
+}
+
+bool HeaderRecord::Find(const std::string& name, int32_t& out) const {
+  return Find(GenericDictionary().Lookup(name), out);
+}
+
+bool HeaderRecord::Find(const std::string& name, float& out) const {
+  return Find(GenericDictionary().Lookup(name), out);
+}
+
+void HeaderRecord::ForgetTexts() {
+  std::vector<Element>().swap(elements);
+  numarisRead = false;
+  csaRead = false;
+  imagesInMosaic = CsaItem();
+  acquisitionMatrix = CsaItem();
+  protocol = SyngoProtocol();
+}
+
+HeaderRecord ReadHeaderRecord(DicomFile& file) {
+  HeaderRecord record;
+  record.fileSize = file.GetFileSize();
+  record.modified = file.GetModifiedTime();
+  record.bigEndian = file.IsBigEndian();
+  RecordElements(file, RecordedEntries(), record);
+
+  std::string position;
+  record.Find("IMAGE_POSITION_PATIENT", position);
+  record.positionComplete = ReadNumbers(position, 3, record.position);
+
+  std::string manufacturer, version, imageType;
+  record.Find("MANUFACTURER", manufacturer);
+  record.Find("SOFTWARE_VERSION", version);
+  record.Find("IMAGE_TYPE", imageType);
+  if (Contains(version, "VA13")) {
+    record.numarisRead = true;
+    RecordElements(file, NumarisEntries(), record);
+  }
+  if (Contains(manufacturer, "SIEMENS") && IsSyngoVersion(version) && Contains(imageType, "MOSAIC"))
+    RecordCsa(file, version, record);
+  record.pixelData = file.LocatePixelData();
+  return record;
+}
+
+}  // namespace zel

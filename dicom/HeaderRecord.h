@@ -1,0 +1,75 @@
+// What the program needs to know of one DICOM file, read once when the file is added, so
+// that no later question opens the file again: the values of the elements the series
+// handlers, writers, naming, trees and information text ask for, the Siemens CSA facts of
+// mosaics, the slice position, and where the pixel data lies. The element values are kept
+// only as long as the file may answer for its series (see SeriesFiles); the rest is small.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dicom/DicomElement.h"
+#include "dicom/DicomTag.h"
+#include "dicom/PixelData.h"
+#include "dicom/SyngoProtocol.h"
+
+namespace zel {
+
+class DicomFile;
+
+// One item of a CSA header as DicomFile::FindCsaImage gives it.
+struct CsaItem {
+  int found = 0;  // 1 found, -1 present without items, 0 not found
+  std::string value;
+};
+
+struct HeaderRecord {
+  // The file as it was when it was read.
+  uint64_t fileSize = 0;
+  int64_t modified = 0;  // nanoseconds since the epoch
+
+  // IMAGE_POSITION_PATIENT as three numbers (0 where one is missing); `positionComplete`
+  // when all three are there.
+  float position[3] = {0, 0, 0};
+  bool positionComplete = false;
+
+  PixelDataLocation pixelData;
+  bool bigEndian = false;
+
+  // The recorded elements the file has, by tag, with the VR they were read with.
+  struct Element {
+    DicomTag tag;
+    std::string vr;
+    std::vector<std::string> values;
+  };
+  std::vector<Element> elements;
+  bool numarisRead = false;  // the Numaris private elements were asked for
+  // syngo mosaics only.
+  bool csaRead = false;
+  CsaItem imagesInMosaic;        // "NumberOfImagesInMosaic"
+  CsaItem acquisitionMatrix;     // "AcquisitionMatrixText"
+  SyngoProtocol protocol;
+
+  // Whether the record can answer for `entry`: a recorded element, present or not.
+  bool Records(const DicomElement& entry) const;
+  // The values of a recorded element; nullptr when the file does not have it.
+  const std::vector<std::string>* Values(const DicomElement& entry) const;
+
+  // As DicomFile::Find, for recorded elements.
+  bool Find(const DicomElement& entry, std::string& out) const;
+  bool Find(const DicomElement& entry, int32_t& out) const;
+  bool Find(const DicomElement& entry, float& out) const;
+  bool Find(const std::string& name, std::string& out) const;
+  bool Find(const std::string& name, int32_t& out) const;
+  bool Find(const std::string& name, float& out) const;
+
+  // Drops what only the file that answers for its series needs: the element values and
+  // the CSA facts.
+  void ForgetTexts();
+};
+
+// Reads the record of a file the reader accepted (no error bits).
+HeaderRecord ReadHeaderRecord(DicomFile& file);
+
+}  // namespace zel

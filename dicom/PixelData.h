@@ -1,0 +1,57 @@
+// The one place that reads a file's pixel data: where its value lies, found while the
+// header is read, and the bytes of that value as the series handlers, the writers and the
+// image window receive them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace zel {
+
+class DicomStream;
+
+// The top-level pixel data element of a file.
+struct PixelDataLocation {
+  bool found = false;
+  // The walk over the value ended cleanly (an undefined-length value whose items are broken
+  // leaves nothing to read).
+  bool intact = false;
+  uint32_t length = 0;  // as stored; kUndefinedLength for an encapsulated value
+  uint64_t end = 0;     // the position after the value, which may lie past the end of the file
+
+  // Offset of the first byte of the value; -1 without pixel data, for an undefined length
+  // and for an offset beyond 32 bits.
+  int32_t Offset() const;
+};
+
+// Fills all `capacity` bytes of `destination`: the last `bytes` bytes of the value (an
+// 8-bit value padded to even length gives its first `bytes` bytes) as far as the file holds
+// them, zeros after that.
+void ReadPixelBytes(DicomStream& stream, const PixelDataLocation& location, char* destination, size_t capacity,
+                    unsigned bytes);
+
+// The first `count` values of the value, as many as the file holds.
+template <typename T>
+std::vector<T> ReadLeadingPixels(const std::string& path, const PixelDataLocation& location, uint64_t count);
+
+// The pixel values of the file at `path` whose pixel data lies at `location`: the last
+// `bytes` bytes of the value, zeros where the file has none, and never more bytes than the
+// file holds. False when the file cannot be opened. T is unsigned char, signed char,
+// unsigned short or short.
+template <typename T>
+bool ReadPixelData(const std::string& path, const PixelDataLocation& location, std::vector<T>& data,
+                   unsigned bytes);
+
+// Sizes `data` for `bytes` bytes of a file of `fileSize` bytes, never larger than the file.
+template <typename T>
+void SizePixelBuffer(std::vector<T>& data, unsigned bytes, uint64_t fileSize) {
+  static_assert(std::is_same<T, unsigned char>::value || std::is_same<T, signed char>::value ||
+                    std::is_same<T, unsigned short>::value || std::is_same<T, short>::value,
+                "pixel data is read as unsigned char, signed char, unsigned short or short");
+  data.resize(static_cast<size_t>(std::min<uint64_t>(bytes, fileSize) / sizeof(T)));
+}
+
+}  // namespace zel

@@ -1,0 +1,61 @@
+#include "dicom/SyngoProtocol.h"
+
+#include "dicom/CsaHeader.h"
+
+namespace zel {
+namespace {
+
+std::string UpToNul(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+// syngo MR 2004A writes the mode in hexadecimal only.
+std::string NameSliceMode(const std::string& mode, bool syngo2004) {
+  if (mode == "0x1" || (!syngo2004 && mode == "1")) return "ascending";
+  if (mode == "0x2" || (!syngo2004 && mode == "2")) return "descending";
+  if (mode == "0x4" || (!syngo2004 && mode == "4")) return "interleaved";
+  return mode;
+}
+
+// The slice mode after "sSliceArray.ucMode" and its "=": syngo MR 2004A takes the three
+// characters after the blanks, later releases the whole token after blanks and tabs.
+std::string FindSliceMode(const std::string& text, bool syngo2004) {
+  const std::string notFound = "not found";
+  const std::string protocol = syngo2004 ? text : UpToNul(text);
+  std::size_t key = protocol.find("sSliceArray.ucMode");
+  if (key == std::string::npos) return notFound;
+  std::size_t equals = protocol.find('=', key);
+  if (equals == std::string::npos) return notFound;
+  std::size_t value = protocol.find_first_not_of(syngo2004 ? " " : " \t", equals + 1);
+  if (value == std::string::npos) return notFound;
+  if (syngo2004) return NameSliceMode(protocol.substr(value, 3), true);
+  std::size_t end = protocol.find_first_of(" \t\r\n\v\f", value);
+  if (end == value) return notFound;
+  return NameSliceMode(protocol.substr(value, end == std::string::npos ? std::string::npos : end - value), false);
+}
+
+// A series header's element names end in a NUL.
+bool FindSeriesItem(const std::string& header, const char* name, std::string& out) {
+  return FindCsaElement(header, std::string(name) + '\0', out) == 1;
+}
+
+bool FindProtocolText(const std::string& header, bool syngo2004, std::string& protocol) {
+  const bool found = FindSeriesItem(header, "MrProtocol", protocol);
+  if (syngo2004) return found;
+  // From VB13 on "MrProtocol" is present but empty.
+  if (found && !UpToNul(protocol).empty()) return true;
+  return FindSeriesItem(header, "MrPhoenixProtocol", protocol);
+}
+
+}  // namespace
+
+SyngoProtocol ReadSyngoProtocol(const std::string* seriesHeader, const std::string& version) {
+  SyngoProtocol facts;
+  const bool syngo2004 = version.find("4VA") != std::string::npos;
+  std::string protocol;
+  facts.found = seriesHeader && FindProtocolText(*seriesHeader, syngo2004, protocol);
+  if (!facts.found) return facts;
+  facts.sliceMode = FindSliceMode(protocol, syngo2004);
+  facts.reversedTiles = protocol.find("sSliceArray.ucImageNumbTra") != std::string::npos;
+  return facts;
+}
+
+}  // namespace zel
