@@ -56,38 +56,39 @@ bool Lists(const std::vector<DicomElement>& entries, const DicomElement& entry) 
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-void RecordElements(DicomFile& file, const std::vector<DicomElement>& entries, HeaderRecord& record) {
+void RecordElements(DicomFile& file, const std::vector<DicomElement>& entries, HeaderTexts& texts) {
   for (const DicomElement& entry : entries) {
     DicomElement element = entry;
     std::vector<std::string> values;
-    if (file.FindValues(element, values)) record.elements.push_back({entry.tag, entry.vr, std::move(values)});
+    if (file.FindValues(element, values)) texts.elements.push_back({entry.tag, entry.vr, std::move(values)});
   }
-  std::sort(record.elements.begin(), record.elements.end(),
-            [](const HeaderRecord::Element& a, const HeaderRecord::Element& b) { return a.tag < b.tag; });
+  std::sort(texts.elements.begin(), texts.elements.end(),
+            [](const HeaderTexts::Element& a, const HeaderTexts::Element& b) { return a.tag < b.tag; });
 }
 
-void RecordCsa(DicomFile& file, const std::string& version, HeaderRecord& record) {
-  record.csaRead = true;
+void RecordCsa(DicomFile& file, const std::string& version, HeaderTexts& texts) {
+  texts.csaRead = true;
   std::string header;
   if (file.GetCsaImageHeader(header)) {
-    record.imagesInMosaic.found = FindCsaElement(header, "NumberOfImagesInMosaic", record.imagesInMosaic.value);
-    record.acquisitionMatrix.found =
-        FindCsaElement(header, "AcquisitionMatrixText", record.acquisitionMatrix.value);
+    texts.imagesInMosaic.found = FindCsaElement(header, "NumberOfImagesInMosaic", texts.imagesInMosaic.value);
+    texts.acquisitionMatrix.found = FindCsaElement(header, "AcquisitionMatrixText", texts.acquisitionMatrix.value);
   }
   header.clear();
   const bool series = file.GetCsaSeriesHeader(header);
-  record.protocol = ReadSyngoProtocol(series ? &header : nullptr, version);
+  texts.protocol = ReadSyngoProtocol(series ? &header : nullptr, version);
 }
 
 }  // namespace
 
 bool HeaderRecord::Records(const DicomElement& entry) const {
-  return Lists(RecordedEntries(), entry) || (numarisRead && Lists(NumarisEntries(), entry));
+  return texts && (Lists(RecordedEntries(), entry) || (texts->numarisRead && Lists(NumarisEntries(), entry)));
 }
 
 const std::vector<std::string>* HeaderRecord::Values(const DicomElement& entry) const {
+  if (!texts) return nullptr;
+  const std::vector<HeaderTexts::Element>& elements = texts->elements;
   auto found = std::lower_bound(elements.begin(), elements.end(), entry.tag,
-                                [](const Element& element, const DicomTag& tag) { return element.tag < tag; });
+                                [](const HeaderTexts::Element& element, const DicomTag& tag) { return element.tag < tag; });
   if (found == elements.end() || found->tag != entry.tag || found->vr != entry.vr) return nullptr;
   return &found->values;
 }
@@ -121,21 +122,14 @@ bool HeaderRecord::Find(const std::string& name, float& out) const {
   return Find(GenericDictionary().Lookup(name), out);
 }
 
-void HeaderRecord::ForgetTexts() {
-  std::vector<Element>().swap(elements);
-  numarisRead = false;
-  csaRead = false;
-  imagesInMosaic = CsaItem();
-  acquisitionMatrix = CsaItem();
-  protocol = SyngoProtocol();
-}
-
 HeaderRecord ReadHeaderRecord(DicomFile& file) {
   HeaderRecord record;
   record.fileSize = file.GetFileSize();
   record.modified = file.GetModifiedTime();
   record.bigEndian = file.IsBigEndian();
-  RecordElements(file, RecordedEntries(), record);
+  auto texts = std::make_shared<HeaderTexts>();
+  RecordElements(file, RecordedEntries(), *texts);
+  record.texts = texts;
 
   std::string position;
   record.Find("IMAGE_POSITION_PATIENT", position);
@@ -146,11 +140,11 @@ HeaderRecord ReadHeaderRecord(DicomFile& file) {
   record.Find("SOFTWARE_VERSION", version);
   record.Find("IMAGE_TYPE", imageType);
   if (Contains(version, "VA13")) {
-    record.numarisRead = true;
-    RecordElements(file, NumarisEntries(), record);
+    texts->numarisRead = true;
+    RecordElements(file, NumarisEntries(), *texts);
   }
   if (Contains(manufacturer, "SIEMENS") && IsSyngoVersion(version) && Contains(imageType, "MOSAIC"))
-    RecordCsa(file, version, record);
+    RecordCsa(file, version, *texts);
   record.pixelData = file.LocatePixelData();
   return record;
 }

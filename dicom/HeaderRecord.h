@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,19 +25,9 @@ struct CsaItem {
   std::string value;
 };
 
-struct HeaderRecord {
-  // The file as it was when it was read.
-  uint64_t fileSize = 0;
-  int64_t modified = 0;  // nanoseconds since the epoch
-
-  // IMAGE_POSITION_PATIENT as three numbers (0 where one is missing); `positionComplete`
-  // when all three are there.
-  float position[3] = {0, 0, 0};
-  bool positionComplete = false;
-
-  PixelDataLocation pixelData;
-  bool bigEndian = false;
-
+// The element values and CSA facts of a file, which only the file that answers for its
+// series keeps.
+struct HeaderTexts {
   // The recorded elements the file has, by tag, with the VR they were read with.
   struct Element {
     DicomTag tag;
@@ -47,9 +38,26 @@ struct HeaderRecord {
   bool numarisRead = false;  // the Numaris private elements were asked for
   // syngo mosaics only.
   bool csaRead = false;
-  CsaItem imagesInMosaic;        // "NumberOfImagesInMosaic"
-  CsaItem acquisitionMatrix;     // "AcquisitionMatrixText"
+  CsaItem imagesInMosaic;     // "NumberOfImagesInMosaic"
+  CsaItem acquisitionMatrix;  // "AcquisitionMatrixText"
   SyngoProtocol protocol;
+};
+
+struct HeaderRecord {
+  // The file as it was when it was read.
+  uint64_t fileSize = 0;
+  int64_t modified = 0;  // nanoseconds since the epoch
+
+  // IMAGE_POSITION_PATIENT as three numbers (0 where one is missing); `positionComplete`
+  // when all three are there.
+  float position[3] = {0, 0, 0};
+  bool positionComplete = false;
+  bool bigEndian = false;
+
+  PixelDataLocation pixelData;
+
+  // Shared by copies of the record; null once forgotten.
+  std::shared_ptr<const HeaderTexts> texts;
 
   // Whether the record can answer for `entry`: a recorded element, present or not.
   bool Records(const DicomElement& entry) const;
@@ -63,10 +71,11 @@ struct HeaderRecord {
   bool Find(const std::string& name, std::string& out) const;
   bool Find(const std::string& name, int32_t& out) const;
   bool Find(const std::string& name, float& out) const;
+  // The CSA facts; nullptr when they were not read (no syngo mosaic) or are forgotten.
+  const HeaderTexts* Csa() const { return texts && texts->csaRead ? texts.get() : nullptr; }
 
-  // Drops what only the file that answers for its series needs: the element values and
-  // the CSA facts.
-  void ForgetTexts();
+  // Drops what only the file that answers for its series needs.
+  void ForgetTexts() { texts.reset(); }
 };
 
 // Reads the record of a file the reader accepted (no error bits).

@@ -112,9 +112,10 @@ bool SeriesFiles::Find(const DicomElement& entry, int& value) const {
 
 int SeriesFiles::FindCsaImage(const std::string& name, std::string& value) const {
   const HeaderRecord* record = GetFirstRecord();
-  if (record && record->csaRead) {
-    const CsaItem* item = name == "NumberOfImagesInMosaic"  ? &record->imagesInMosaic
-                          : name == "AcquisitionMatrixText" ? &record->acquisitionMatrix
+  const HeaderTexts* csa = record ? record->Csa() : nullptr;
+  if (csa) {
+    const CsaItem* item = name == "NumberOfImagesInMosaic"  ? &csa->imagesInMosaic
+                          : name == "AcquisitionMatrixText" ? &csa->acquisitionMatrix
                                                             : nullptr;
     if (item) {
       value = item->value;

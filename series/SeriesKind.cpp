@@ -41,7 +41,8 @@ SeriesClass ClassifySeries(const HeaderRecord& record) {
   // Later software also marks images MOSAIC that it has already cut into slices: only a
   // mosaic count of 2 or more makes a mosaic.
   int images = 0;
-  if (record.imagesInMosaic.found == 1 && ParseImagesInMosaic(record.imagesInMosaic.value, images) && images >= 2)
+  const HeaderTexts* csa = record.Csa();
+  if (csa && csa->imagesInMosaic.found == 1 && ParseImagesInMosaic(csa->imagesInMosaic.value, images) && images >= 2)
     return Kind(kSyngoMosaic);
   SeriesClass unusable;
   unusable.unusableMosaic = true;

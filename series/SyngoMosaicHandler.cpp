@@ -94,7 +94,7 @@ int SyngoMosaicHandler::GetColumns() {
 SyngoProtocol SyngoMosaicHandler::GetProtocol() const {
   if (seriesFiles.files.empty()) return SyngoProtocol();
   const HeaderRecord* first = seriesFiles.GetFirstRecord();
-  if (first && first->csaRead) return first->protocol;
+  if (first && first->Csa()) return first->Csa()->protocol;
   // A first file that is no mosaic itself carries no CSA facts in its record.
   DicomFile file(seriesFiles.files.begin()->first);
   std::string version, header;
