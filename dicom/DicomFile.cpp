@@ -212,13 +212,14 @@ bool DicomFile::FindElement(DicomElement& element) {
 
 bool DicomFile::FindValues(DicomElement& element, std::vector<std::string>& values) {
   if (!FindElement(element)) return false;
-  if (element.valueLength == kUndefinedLength) {
-    values = FindValueReader(element.vr)(stream, 0);
-    return true;
-  }
-  stream.SeekBack(element.valueLength);
-  values = FindValueReader(element.vr)(stream, element.valueLength);
+  values = ReadValuesHere(element);
   return true;
+}
+
+std::vector<std::string> DicomFile::ReadValuesHere(const DicomElement& element) {
+  if (element.valueLength == kUndefinedLength) return FindValueReader(element.vr)(stream, 0);
+  stream.SeekBack(element.valueLength);
+  return FindValueReader(element.vr)(stream, element.valueLength);
 }
 
 bool DicomFile::Find(DicomElement element, std::string& out) {

@@ -40,6 +40,12 @@ class DicomFile {
   int32_t GetPixelDataOffset();
   // Where the top-level pixel data element lies (the first one a walk from the start meets).
   PixelDataLocation LocatePixelData();
+  // One walk from the start over the top-level elements up to the pixel data: calls
+  // found(i, values) for each entry of `wanted` (sorted by tag) that the file has, with the
+  // values FindValues gives. An element counts, as for FindValues, when no greater tag
+  // comes before it. Returns where the pixel data lies, as LocatePixelData.
+  template <typename Found>
+  PixelDataLocation ScanDataSet(const std::vector<DicomElement>& wanted, Found found);
   // The last `bytes` bytes of the pixel data value as stored (an 8-bit value padded to
   // even length gives its first `bytes` bytes); zeros where the file has none. The vector
   // holds at most as many bytes as the file. T is unsigned char, signed char, unsigned short or short.
@@ -85,6 +91,8 @@ class DicomFile {
   bool ReadElementAt(DicomElement& element, bool explicitHeader, int depth);
   void SkipUndefinedLength(bool explicitHeaders, int depth);
   bool FindRaw(const DicomTag& tag, std::string& out);
+  // The values of `element`, whose header was just read (the stream stands after its value).
+  std::vector<std::string> ReadValuesHere(const DicomElement& element);
   bool GetCsaHeader(uint16_t offset, std::string& out);
 
   DicomStream stream;
@@ -98,6 +106,38 @@ class DicomFile {
   DicomTag itemDelimiterTag;
   DicomTag sqDelimiterTag;
 };
+
+template <typename Found>
+PixelDataLocation DicomFile::ScanDataSet(const std::vector<DicomElement>& wanted, Found found) {
+  PixelDataLocation location;
+  if (!stream.IsOpen() || HasError()) return location;
+  stream.Clear();
+  stream.Seek(dataSetStart);
+  DicomTag highest(0, 0);
+  size_t next = 0;
+  DicomElement read;
+  while (ReadElement(read)) {
+    if (read.tag == pixelDataTag) {
+      location.found = true;
+      location.intact = stream.Good();
+      location.length = read.valueLength;
+      location.end = stream.Tell();
+      break;
+    }
+    if (!stream.Good()) break;
+    if (read.tag < highest) continue;
+    highest = read.tag;
+    while (next < wanted.size() && wanted[next].tag < read.tag) ++next;
+    for (size_t i = next; i < wanted.size() && wanted[i].tag == read.tag; ++i) {
+      DicomElement element = wanted[i];
+      if (explicitVr) element.vr = read.vr;
+      element.valueLength = read.valueLength;
+      found(i, ReadValuesHere(element));
+    }
+    while (next < wanted.size() && wanted[next].tag == read.tag) ++next;
+  }
+  return location;
+}
 
 template <typename T>
 bool DicomFile::GetPixelData(std::vector<T>& data, unsigned bytes) {

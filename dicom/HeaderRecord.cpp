@@ -56,14 +56,14 @@ bool Lists(const std::vector<DicomElement>& entries, const DicomElement& entry) 
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-void RecordElements(DicomFile& file, const std::vector<DicomElement>& entries, HeaderTexts& texts) {
-  for (const DicomElement& entry : entries) {
-    DicomElement element = entry;
-    std::vector<std::string> values;
-    if (file.FindValues(element, values)) texts.elements.push_back({entry.tag, entry.vr, std::move(values)});
-  }
+// Records the values of `entries` in one walk over the file; returns where the pixel data lies.
+PixelDataLocation RecordElements(DicomFile& file, const std::vector<DicomElement>& entries, HeaderTexts& texts) {
+  const PixelDataLocation location = file.ScanDataSet(entries, [&](size_t i, std::vector<std::string> values) {
+    texts.elements.push_back({entries[i].tag, entries[i].vr, std::move(values)});
+  });
   std::sort(texts.elements.begin(), texts.elements.end(),
             [](const HeaderTexts::Element& a, const HeaderTexts::Element& b) { return a.tag < b.tag; });
+  return location;
 }
 
 void RecordCsa(DicomFile& file, const std::string& version, HeaderTexts& texts) {
@@ -128,7 +128,7 @@ HeaderRecord ReadHeaderRecord(DicomFile& file) {
   record.modified = file.GetModifiedTime();
   record.bigEndian = file.IsBigEndian();
   auto texts = std::make_shared<HeaderTexts>();
-  RecordElements(file, RecordedEntries(), *texts);
+  record.pixelData = RecordElements(file, RecordedEntries(), *texts);
   record.texts = texts;
 
   std::string position;
@@ -145,7 +145,6 @@ HeaderRecord ReadHeaderRecord(DicomFile& file) {
   }
   if (Contains(manufacturer, "SIEMENS") && IsSyngoVersion(version) && Contains(imageType, "MOSAIC"))
     RecordCsa(file, version, *texts);
-  record.pixelData = file.LocatePixelData();
   return record;
 }
 
