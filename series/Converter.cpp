@@ -107,6 +107,15 @@ void Converter::ConvertAll(const std::map<std::string, std::string>& jobs) {
   outputter->overwriteAll = false;
   for (const auto& job : jobs) {
     if (cancelRequested) break;
+    // The files were read when they were added: a series whose files changed since then is
+    // not written at all.
+    if (HasSeries(job.first)) {
+      const std::string changed = GetSeriesFiles(job.first).FindChangedFile();
+      if (!changed.empty()) {
+        wxLogError("%s", changed);
+        continue;
+      }
+    }
     outputter->ConvertSeries(std::pair<std::string, std::string>(job.first, job.second));
   }
 }
