@@ -2,7 +2,6 @@
 // converted is refused whole, with one line naming the file.
 #include <gtest/gtest.h>
 
-
 #include <chrono>
 #include <filesystem>
 #include <string>
