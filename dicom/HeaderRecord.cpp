@@ -17,11 +17,11 @@ const char* const kRecordedNames[] = {
     "IMAGE_TYPE", "SOP_INSTANCE", "STUDY_DATE", "SERIES_DATE", "STUDY_TIME", "SERIES_TIME",
     "MANUFACTURER", "STUDY_DESCRIPTION", "SERIES_DESCRIPTION", "MODEL_NAME", "PATIENT_NAME",
     "SEQUENCE_NAME", "SLICE_THICKNESS", "REPETITION_TIME", "ECHO_TIME", "INVERSION_TIME",
-    "NUMBER_OF_AVERAGES", "ECHO_NUMBER", "SLICE_SPACING", "SOFTWARE_VERSION", "TRIGGER_TIME",
+    "ACQUISITION_TIME", "NUMBER_OF_AVERAGES", "ECHO_NUMBER", "SLICE_SPACING", "SOFTWARE_VERSION", "TRIGGER_TIME",
     "FLIP_ANGLE", "STUDY_INSTANCE_UID", "SERIES_INSTANCE_UID", "STUDY_ID", "SERIES_NUMBER",
     "ACQUISITION_NUMBER", "INSTANCE_NUMBER", "IMAGE_POSITION_PATIENT", "IMAGE_ORIENTATION_PATIENT",
     "TEMPORAL_POSITION_ID", "IMAGE_ROWS", "IMAGE_COLUMNS", "PIXEL_SPACING", "BITS_ALLOCATED",
-    "PIXEL_REPRESENTATION", "RESCALE_INTERCEPT", "RESCALE_SLOPE",
+    "BITS_STORED", "HIGH_BIT", "PIXEL_REPRESENTATION", "RESCALE_INTERCEPT", "RESCALE_SLOPE",
 };
 
 // The Siemens Numaris (VA13) elements the mosaic handler asks for.
@@ -78,6 +78,39 @@ void RecordCsa(DicomFile& file, const std::string& version, HeaderTexts& texts) 
   texts.protocol = ReadSyngoProtocol(series ? &header : nullptr, version);
 }
 
+// A rescale value: `absent` when the element is missing or no number, 0 when it is present
+// with an empty text.
+float RescaleValue(const HeaderRecord& record, const char* name, float absent) {
+  std::string text;
+  if (!record.Find(name, text)) return absent;
+  if (text.find_first_not_of(' ') == std::string::npos) return 0.0f;
+  float value = absent;
+  record.Find(name, value);
+  return value;
+}
+
+void RecordImageFacts(HeaderRecord& record) {
+  std::string text;
+  record.Find("IMAGE_POSITION_PATIENT", text);
+  record.positionComplete = ReadNumbers(text, 3, record.position);
+  text.clear();
+  record.Find("IMAGE_ORIENTATION_PATIENT", text);
+  record.orientationComplete = ReadNumbers(text, 6, record.orientation);
+  text.clear();
+  record.Find("PIXEL_SPACING", text);
+  ReadNumbers(text, 2, record.pixelSpacing);
+  record.Find("IMAGE_ROWS", record.rows);
+  record.Find("IMAGE_COLUMNS", record.columns);
+  record.Find("BITS_ALLOCATED", record.bitsAllocated);
+  record.Find("BITS_STORED", record.bitsStored);
+  record.Find("HIGH_BIT", record.highBit);
+  record.rescaleSlope = RescaleValue(record, "RESCALE_SLOPE", 1.0f);
+  record.rescaleIntercept = RescaleValue(record, "RESCALE_INTERCEPT", 0.0f);
+  record.Find("INSTANCE_NUMBER", record.instanceNumber);
+  text.clear();
+  if (record.Find("ACQUISITION_TIME", text)) ParseDouble(text, record.acquisitionTime);
+}
+
 }  // namespace
 
 bool HeaderRecord::Records(const DicomElement& entry) const {
@@ -131,9 +164,7 @@ HeaderRecord ReadHeaderRecord(DicomFile& file) {
   record.pixelData = RecordElements(file, RecordedEntries(), *texts);
   record.texts = texts;
 
-  std::string position;
-  record.Find("IMAGE_POSITION_PATIENT", position);
-  record.positionComplete = ReadNumbers(position, 3, record.position);
+  RecordImageFacts(record);
 
   std::string manufacturer, version, imageType;
   record.Find("MANUFACTURER", manufacturer);

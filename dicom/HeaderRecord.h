@@ -49,10 +49,26 @@ struct HeaderRecord {
   int64_t modified = 0;  // nanoseconds since the epoch
 
   // IMAGE_POSITION_PATIENT as three numbers (0 where one is missing); `positionComplete`
-  // when all three are there.
+  // when all three are there. The same for IMAGE_ORIENTATION_PATIENT and PIXEL_SPACING.
   float position[3] = {0, 0, 0};
   bool positionComplete = false;
+  float orientation[6] = {0, 0, 0, 0, 0, 0};
+  bool orientationComplete = false;
+  float pixelSpacing[2] = {0, 0};
   bool bigEndian = false;
+
+  // The image as this file stores it; 0 for what is absent (HIGH_BIT: -1).
+  int rows = 0;
+  int columns = 0;
+  int bitsAllocated = 0;
+  int bitsStored = 0;
+  int highBit = -1;
+  // RESCALE_SLOPE and RESCALE_INTERCEPT: 1 and 0 when absent or no number, 0 when empty.
+  float rescaleSlope = 1;
+  float rescaleIntercept = 0;
+  // For the order of files that share a position.
+  int instanceNumber = 0;
+  double acquisitionTime = 0;  // ACQUISITION_TIME as hhmmss.ffffff; 0 when absent
 
   PixelDataLocation pixelData;
 

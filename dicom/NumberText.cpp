@@ -50,6 +50,13 @@ bool ParseInt32(const std::string& text, int32_t& out) {
   return true;
 }
 
+bool ParseDouble(const std::string& text, double& out) {
+  double value = 0;
+  if (!ParseWhole(text, value) || !std::isfinite(value)) return false;
+  out = value;
+  return true;
+}
+
 bool ParseFloat(const std::string& text, float& out) {
   float value = 0;
   if (!ParseWhole(text, value) || !std::isfinite(value)) return false;

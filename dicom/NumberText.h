@@ -11,6 +11,7 @@ namespace zel {
 // A decimal integer, or else a float truncated toward zero within the 32-bit range.
 bool ParseInt32(const std::string& text, int32_t& out);
 bool ParseFloat(const std::string& text, float& out);
+bool ParseDouble(const std::string& text, double& out);
 
 // Number `k` (from 0) of a backslash-separated list such as "0.5\1\-3"; 0 when the list
 // has fewer numbers.

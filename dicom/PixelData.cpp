@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "dicom/DicomElement.h"
 #include "dicom/DicomStream.h"
+#include "dicom/HeaderRecord.h"
 
 namespace zel {
 
@@ -31,34 +33,56 @@ void ReadPixelBytes(DicomStream& stream, const PixelDataLocation& location, char
 }
 
 template <typename T>
-std::vector<T> ReadLeadingPixels(const std::string& path, const PixelDataLocation& location, uint64_t count) {
+void KeepStoredBits(std::vector<T>& values, int bitsAllocated, int bitsStored, int highBit) {
+  const int bits = static_cast<int>(8 * sizeof(T));
+  if (highBit < 0) highBit = bitsStored - 1;
+  const int shift = highBit - bitsStored + 1;
+  if (bitsStored <= 0 || bitsStored >= bitsAllocated || bitsStored >= bits || shift < 0 ||
+      shift + bitsStored > bits)
+    return;
+  using Unsigned = std::make_unsigned_t<T>;
+  const unsigned mask = (1u << bitsStored) - 1;
+  const unsigned sign = 1u << (bitsStored - 1);
+  for (T& value : values) {
+    unsigned stored = (static_cast<unsigned>(static_cast<Unsigned>(value)) >> shift) & mask;
+    if (std::is_signed<T>::value && (stored & sign)) stored |= ~mask;
+    value = static_cast<T>(static_cast<Unsigned>(stored));
+  }
+}
+
+template <typename T>
+bool ReadPixelData(const std::string& path, const HeaderRecord& record, std::vector<T>& data, unsigned bytes) {
+  DicomStream stream(path);
+  if (!stream.IsOpen()) return false;
+  SizePixelBuffer(data, bytes, stream.Size());
+  const PixelDataLocation& location = record.pixelData;
+  ReadPixelBytes(stream, location, reinterpret_cast<char*>(data.data()), data.size() * sizeof(T), bytes);
+  KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
+  return location.found && location.intact && location.length != kUndefinedLength && location.length >= bytes &&
+         location.end <= stream.Size();
+}
+
+template <typename T>
+std::vector<T> ReadLeadingPixels(const std::string& path, const HeaderRecord& record, uint64_t count) {
   std::vector<T> values;
-  const int32_t offset = location.Offset();
+  const int32_t offset = record.pixelData.Offset();
   DicomStream stream(path);
   if (offset < 0 || !stream.IsOpen()) return values;
   values.resize(static_cast<size_t>(std::min<uint64_t>(count, stream.Size() / sizeof(T))));
   stream.Seek(static_cast<uint64_t>(offset));
   values.resize(stream.Read(values.data(), values.size() * sizeof(T)) / sizeof(T));
+  KeepStoredBits(values, record.bitsAllocated, record.bitsStored, record.highBit);
   return values;
 }
 
-template <typename T>
-bool ReadPixelData(const std::string& path, const PixelDataLocation& location, std::vector<T>& data,
-                   unsigned bytes) {
-  DicomStream stream(path);
-  if (!stream.IsOpen()) return false;
-  SizePixelBuffer(data, bytes, stream.Size());
-  ReadPixelBytes(stream, location, reinterpret_cast<char*>(data.data()), data.size() * sizeof(T), bytes);
-  return true;
-}
-
-template std::vector<unsigned char> ReadLeadingPixels(const std::string&, const PixelDataLocation&, uint64_t);
-template std::vector<signed char> ReadLeadingPixels(const std::string&, const PixelDataLocation&, uint64_t);
-template std::vector<unsigned short> ReadLeadingPixels(const std::string&, const PixelDataLocation&, uint64_t);
-template std::vector<short> ReadLeadingPixels(const std::string&, const PixelDataLocation&, uint64_t);
-template bool ReadPixelData(const std::string&, const PixelDataLocation&, std::vector<unsigned char>&, unsigned);
-template bool ReadPixelData(const std::string&, const PixelDataLocation&, std::vector<signed char>&, unsigned);
-template bool ReadPixelData(const std::string&, const PixelDataLocation&, std::vector<unsigned short>&, unsigned);
-template bool ReadPixelData(const std::string&, const PixelDataLocation&, std::vector<short>&, unsigned);
+#define TESSARY_PIXEL_TYPE(T)                                                                        \
+  template void KeepStoredBits(std::vector<T>&, int, int, int);                                         \
+  template bool ReadPixelData(const std::string&, const HeaderRecord&, std::vector<T>&, unsigned); \
+  template std::vector<T> ReadLeadingPixels(const std::string&, const HeaderRecord&, uint64_t);
+TESSARY_PIXEL_TYPE(unsigned char)
+TESSARY_PIXEL_TYPE(signed char)
+TESSARY_PIXEL_TYPE(unsigned short)
+TESSARY_PIXEL_TYPE(short)
+#undef TESSARY_PIXEL_TYPE
 
 }  // namespace zel

@@ -12,6 +12,7 @@
 namespace zel {
 
 class DicomStream;
+struct HeaderRecord;
 
 // The top-level pixel data element of a file.
 struct PixelDataLocation {
@@ -33,17 +34,24 @@ struct PixelDataLocation {
 void ReadPixelBytes(DicomStream& stream, const PixelDataLocation& location, char* destination, size_t capacity,
                     unsigned bytes);
 
-// The first `count` values of the value, as many as the file holds.
+// The pixel values of the file at `path`, whose header `record` describes: the last `bytes`
+// bytes of the value, zeros where the file has none, and never more bytes than the file
+// holds. Values keep only their stored bits (see KeepStoredBits). True when the value holds
+// all `bytes` bytes inside the file; false too when the file cannot be opened. T is
+// unsigned char, signed char, unsigned short or short.
 template <typename T>
-std::vector<T> ReadLeadingPixels(const std::string& path, const PixelDataLocation& location, uint64_t count);
+bool ReadPixelData(const std::string& path, const HeaderRecord& record, std::vector<T>& data, unsigned bytes);
 
-// The pixel values of the file at `path` whose pixel data lies at `location`: the last
-// `bytes` bytes of the value, zeros where the file has none, and never more bytes than the
-// file holds. False when the file cannot be opened. T is unsigned char, signed char,
-// unsigned short or short.
+// The first `count` values of the value, as many as the file holds, with their stored bits.
 template <typename T>
-bool ReadPixelData(const std::string& path, const PixelDataLocation& location, std::vector<T>& data,
-                   unsigned bytes);
+std::vector<T> ReadLeadingPixels(const std::string& path, const HeaderRecord& record, uint64_t count);
+
+// With BITS_STORED below BITS_ALLOCATED: each value shifted down by HIGH_BIT - BITS_STORED + 1
+// and masked to BITS_STORED bits, the sign extended from the top stored bit for signed T.
+// Bits above the stored ones (overlays) are dropped. Nothing changes for a description that
+// does not fit T.
+template <typename T>
+void KeepStoredBits(std::vector<T>& values, int bitsAllocated, int bitsStored, int highBit);
 
 // Sizes `data` for `bytes` bytes of a file of `fileSize` bytes, never larger than the file.
 template <typename T>

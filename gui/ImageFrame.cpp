@@ -147,9 +147,9 @@ std::string ImageFrame::MakeGreyImage(const HeaderRecord& record, const std::str
   std::vector<T> values;
   const uint64_t count = std::min(n, presentValues);
   if (bytes.truncated)
-    values = ReadLeadingPixels<T>(path, record.pixelData, count);
+    values = ReadLeadingPixels<T>(path, record, count);
   else if (count > 0)
-    ReadPixelData(path, record.pixelData, values, static_cast<unsigned>(count * sizeof(T)));
+    ReadPixelData(path, record, values, static_cast<unsigned>(count * sizeof(T)));
 
   image.Create(static_cast<int>(columns), static_cast<int>(rows), true);
   unsigned char* rgb = image.GetData();

@@ -66,8 +66,9 @@ void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes) {
     Volume<T>& volume = stored.first->second;
 
     image.clear();
-    ReadPixelData(path, seriesFiles.RecordOf(path).pixelData, image, static_cast<unsigned>(values * sizeof(T)));
-    if (image.size() < values) {
+    const bool complete =
+        ReadPixelData(path, seriesFiles.RecordOf(path), image, static_cast<unsigned>(values * sizeof(T)));
+    if (!complete || image.size() < values) {
       RefuseShortPixelData(path, mosaicRows, mosaicColumns);
       volumes.clear();
       return;

@@ -91,8 +91,8 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
 
     const float distance = DistanceAlongNormal(record.position, normal);
     std::vector<T> slice;
-    ReadPixelData(path, record.pixelData, slice, static_cast<unsigned>(values * sizeof(T)));
-    if (slice.size() < values) {
+    const bool complete = ReadPixelData(path, record, slice, static_cast<unsigned>(values * sizeof(T)));
+    if (!complete || slice.size() < values) {
       RefuseShortPixelData(path, rows, columns);
       volumes.clear();
       return;
