@@ -211,7 +211,8 @@ void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir
 
   VmrCube cube(writeVmr, writeV16);
   wxLogGeneric(wxLOG_Status, "Converting data....");
-  cube.Fill<T>(volume.slices, handler.GetRows(), handler.GetColumns(), scale);
+  cube.Fill<T>(volume.slices, volumes.empty() ? handler.GetRows() : volume.rows,
+               volumes.empty() ? handler.GetColumns() : volume.columns, scale);
 
   if (writeVmr) {
     FileWriter out(base + ".vmr");

@@ -81,7 +81,7 @@ void MetaOutputter::MakeOutputFiles(const std::string& uid) {
   files.clear();
   if (!converter->HasSeries(uid)) return;
   const std::string name = GetOutputName(uid);
-  for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) {
+  for (const VolumeId& id : converter->GetHandler(uid)->GetVolumeIds()) {
     const std::string suffix = GetVolumeSuffix(id, volumeSuffixes);
     files.push_back({name, suffix, "mhd"});
     if (!headerOnly) files.push_back({name, suffix, "raw"});
@@ -132,6 +132,8 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
   MetaImageHeader header = MakeHeader(handler, elementType);
   for (const auto& entry : volumes) {
     const Volume<T>& volume = entry.second;
+    header.dimSize[0] = volume.columns;
+    header.dimSize[1] = volume.rows;
     header.dimSize[2] = static_cast<int>(volume.slices.size());
     TakeSliceSpacing(volume.slices, header.elementSpacing[2]);
     const std::string name = GetVolumeFileName(entry.first, volumeSuffixes);

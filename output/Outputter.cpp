@@ -3,6 +3,8 @@
 #include <wx/defs.h>
 
 #include <algorithm>
+#include <climits>
+#include <limits>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -98,11 +100,11 @@ void Outputter::SetOutputName(const std::string& uid, const std::string& name) {
 }
 
 void Outputter::MakeVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes) {
-  if (!converter->HasSeries(uid)) return;
-  const SeriesFiles& files = converter->GetSeriesFiles(uid);
-  const std::set<VolumeId> ids = files.CollectVolumeIds();
+  SeriesHandler* handler = converter->GetHandler(uid);
+  if (!handler) return;
+  const std::vector<VolumeId> ids = handler->GetVolumeIds();
   if (ids.empty()) return;
-  const int kind = GetSeriesKind(files);
+  const int kind = GetSeriesKind(handler->GetSeriesFiles());
 
   const VolumeId& first = *ids.begin();
   bool sequenceVaries = false, derivedVaries = false, echoVaries = false;
@@ -138,6 +140,22 @@ void Outputter::MakeVolumeSuffixes(const std::string& uid, std::map<VolumeId, st
     if (temporalVaries) suffix += "_" + std::to_string(id.temporalPositionId);
     suffixes[id] = SanitizePathName(suffix);
   }
+  NumberAlikeVolumes(ids, suffixes);
+}
+
+void Outputter::NumberAlikeVolumes(const std::vector<VolumeId>& ids, std::map<VolumeId, std::string>& suffixes) {
+  // Volumes the rules above do not tell apart (the repeats of a split volume, volumes of
+  // another matrix or orientation) get "_t" and their number among them, in volume order.
+  std::map<std::string, std::vector<VolumeId>> alike;
+  for (const VolumeId& id : ids) alike[suffixes[id]].push_back(id);
+  size_t largest = 0;
+  for (const auto& entry : alike) largest = std::max(largest, entry.second.size());
+  if (largest < 2) return;
+  const int width = DecimalWidth(static_cast<int>(largest));
+  for (const auto& [suffix, group] : alike) {
+    if (group.size() < 2) continue;
+    for (size_t k = 0; k < group.size(); ++k) suffixes[group[k]] = suffix + "_t" + Padded(static_cast<int>(k + 1), width);
+  }
 }
 
 std::string Outputter::GetVolumeSuffix(const VolumeId& id, std::map<VolumeId, std::string>& suffixes) {
@@ -146,10 +164,15 @@ std::string Outputter::GetVolumeSuffix(const VolumeId& id, std::map<VolumeId, st
 }
 
 void Outputter::ForgetVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes) {
-  // Called after every added file: with no suffix made yet there is nothing to forget, and
-  // the walk over the series' files is saved.
-  if (suffixes.empty() || !converter->HasSeries(uid)) return;
-  for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) suffixes.erase(id);
+  // Called after every added file: the series' keys are adjacent, as keys order by series first.
+  VolumeId lowest;
+  lowest.seriesUid = uid;
+  lowest.temporalPositionId = lowest.acquisitionNumber = lowest.echoNumber = INT_MIN;
+  lowest.triggerTime = -std::numeric_limits<float>::infinity();
+  lowest.rows = lowest.columns = lowest.repeat = INT_MIN;
+  lowest.orientation.fill(INT_MIN);
+  auto entry = suffixes.lower_bound(lowest);
+  while (entry != suffixes.end() && entry->first.seriesUid == uid) entry = suffixes.erase(entry);
 }
 
 SeriesHandler* Outputter::GetConvertibleHandler(const std::string& uid, PixelType& type, int* bits) {

@@ -54,7 +54,10 @@ class Outputter {
   void MakeVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes);
   std::string GetVolumeSuffix(const VolumeId& id, std::map<VolumeId, std::string>& suffixes);
   // Drops the suffixes of the series' volumes, so that they are made again on next use.
+  // Suffixes are made for all volumes of a series at once, so none of them may be left.
   void ForgetVolumeSuffixes(const std::string& uid, std::map<VolumeId, std::string>& suffixes);
+  // Volumes whose suffixes are alike are numbered "_t1", "_t2", ... in volume order.
+  static void NumberAlikeVolumes(const std::vector<VolumeId>& ids, std::map<VolumeId, std::string>& suffixes);
   // Output name + volume suffix.
   std::string GetVolumeFileName(const VolumeId& id, std::map<VolumeId, std::string>& suffixes);
   // The handler of the series to convert and the pixel type it is read in (see GetPixelType);

@@ -43,7 +43,7 @@ SpmOutputter::~SpmOutputter() = default;
 void SpmOutputter::MakeOutputFiles(const std::string& uid) {
   std::vector<OutputFile> files;
   if (converter->HasSeries(uid)) {
-    for (const VolumeId& id : converter->GetSeriesFiles(uid).CollectVolumeIds()) {
+    for (const VolumeId& id : converter->GetHandler(uid)->GetVolumeIds()) {
       const std::string name = GetOutputName(uid);
       const std::string suffix = GetVolumeSuffix(id, volumeSuffixes);
       files.push_back({name, suffix, "hdr"});
@@ -98,7 +98,10 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
   for (int i = 0; i < 3; ++i) header.originator[i] = static_cast<int16_t>(header.dim[i + 1] / 2);
 
   for (auto& [id, volume] : volumes) {
+    header.dim[1] = static_cast<int16_t>(volume.columns);
+    header.dim[2] = static_cast<int16_t>(volume.rows);
     header.dim[3] = static_cast<int16_t>(volume.slices.size());
+    for (int i = 0; i < 2; ++i) header.originator[i] = static_cast<int16_t>(header.dim[i + 1] / 2);
     TakeSliceSpacing(volume.slices, header.pixdim[3]);
     const std::string base = dir + GetVolumeFileName(id, volumeSuffixes);
 

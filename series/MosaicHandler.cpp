@@ -19,6 +19,11 @@ std::vector<std::string> MosaicHandler::GetStringInfo() {
   return lines;
 }
 
+std::vector<VolumeId> MosaicHandler::GetVolumeIds() {
+  const std::set<VolumeId> ids = seriesFiles.CollectVolumeIds();
+  return std::vector<VolumeId>(ids.begin(), ids.end());
+}
+
 int MosaicHandler::GetNumberOfSlices() {
   // A slice takes at least one byte of the file: a larger count is not backed by anything.
   const HeaderRecord* first = seriesFiles.GetFirstRecord();

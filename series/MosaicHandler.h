@@ -17,6 +17,8 @@ class MosaicHandler : public SeriesHandler {
   void GetVolumes(VolumeMap<unsigned short>& volumes) override;
   void GetVolumes(VolumeMap<short>& volumes) override;
   bool IsMosaic() override { return true; }
+  // One volume per volume key of the files.
+  std::vector<VolumeId> GetVolumeIds() override;
   // The slices the first file declares, but never more than it has bytes, so that a count
   // the file cannot back sizes nothing.
   int GetNumberOfSlices() final;

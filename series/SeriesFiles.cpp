@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "dicom/DicomDictionary.h"
 #include "dicom/DicomFile.h"
 #include "series/SeriesKind.h"
@@ -31,6 +34,11 @@ VolumeId MakeVolumeId(const HeaderRecord& record) {
   std::string imageType;
   record.Find("IMAGE_TYPE", imageType);
   id.isDerived = imageType.find("DERIVED") != std::string::npos;
+  id.rows = record.rows;
+  id.columns = record.columns;
+  // Direction cosines lie within [-1, 1]; anything beyond is clamped before it is rounded.
+  for (int k = 0; k < 6; ++k)
+    id.orientation[k] = static_cast<int>(std::lround(std::clamp(record.orientation[k], -2.0f, 2.0f) * 1e4f));
   return id;
 }
 
@@ -47,6 +55,7 @@ void SeriesFiles::AddFile(const std::string& path, HeaderRecord record) {
   if (!instances.insert(instance).second) return;
 
   files[path] = MakeVolumeId(record);
+  ++revision;
   // Only the first file answers for the series; the others keep what their own slices need.
   if (files.begin()->first == path) {
     if (files.size() > 1) {

@@ -23,6 +23,8 @@ class SeriesFiles {
   void AddFile(const std::string& path, HeaderRecord record);
 
   std::set<VolumeId> CollectVolumeIds() const;
+  // Counts the files taken; what is worked out from the table is made again when it changes.
+  size_t Revision() const { return revision; }
   int CountVolumes() const;
 
   // First-file lookups: false (or 0) when the table is empty or the element is absent,
@@ -57,6 +59,7 @@ class SeriesFiles {
 
  private:
   std::map<std::string, HeaderRecord> records;
+  size_t revision = 0;
 };
 
 }  // namespace zel

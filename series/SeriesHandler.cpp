@@ -2,11 +2,11 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
+
 #include "dicom/NumberText.h"
 #include "dicom/PixelData.h"
-#include "series/SetAsideLog.h"
 #include "series/ShortPixelData.h"
-#include "series/SliceGeometry.h"
 #include "series/UserInteraction.h"
 
 namespace zel {
@@ -67,52 +67,63 @@ void SeriesHandler::GetVolumes(VolumeMap<short>& volumes) { ReadVolumes(volumes)
 template <typename T>
 void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
   volumes.clear();
-  std::string orientation;
-  seriesFiles.Find("IMAGE_ORIENTATION_PATIENT", orientation);
-  float normal[3];
-  ReadSliceNormal(orientation, normal);
-
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
   // wxLogStatus exists only in GUI builds; a status record reaches the status bar alike.
   wxLogGeneric(wxLOG_Status, "Reading series %s", uid.c_str());
 
-  int columns = 0;
-  int rows = 0;
-  seriesFiles.Find("IMAGE_COLUMNS", columns);
-  seriesFiles.Find("IMAGE_ROWS", rows);
-  const std::size_t values = rows > 0 && columns > 0 ? std::size_t(rows) * std::size_t(columns) : 0;
-
-  SetAsideLog setAside;
-  for (const auto& [path, id] : seriesFiles.files) {
-    const HeaderRecord& record = seriesFiles.RecordOf(path);
-    auto volume = volumes.find(id);
-    if (volume == volumes.end()) volume = volumes.emplace(id, Volume<T>{rows, columns, {}}).first;
-
-    const float distance = DistanceAlongNormal(record.position, normal);
-    std::vector<T> slice;
-    const bool complete = ReadPixelData(path, record, slice, static_cast<unsigned>(values * sizeof(T)));
-    if (!complete || slice.size() < values) {
-      RefuseShortPixelData(path, rows, columns);
-      volumes.clear();
-      return;
-    }
-    auto stored = volume->second.slices.try_emplace(distance);
-    if (!stored.second) setAside.Count(id);
-    stored.first->second = std::move(slice);
-
-    GetUserInteraction().Yield();
+  const VolumePlan& plan = GetVolumePlan();
+  if (plan.incompleteRepeats) {
+    wxLogError("Warning: series %s: %d positions hold %d to %d files; volumes are incomplete", uid.c_str(),
+               plan.positions, plan.fewestFiles, plan.mostFiles);
   }
-  setAside.Report(uid, seriesFiles.CollectVolumeIds(), "a later file has the same slice position");
+  if (plan.unevenSpacing) {
+    wxLogError("Warning: series %s: slice spacing varies from %s to %s mm", uid.c_str(),
+               FloatToText(plan.smallestGap), FloatToText(plan.largestGap));
+  }
+
+  for (const auto& [id, planned] : plan.volumes) {
+    Volume<T>& volume = volumes[id];
+    volume.rows = id.rows;
+    volume.columns = id.columns;
+    const std::size_t values = id.rows > 0 && id.columns > 0 ? std::size_t(id.rows) * std::size_t(id.columns) : 0;
+    for (const PlannedSlice& planned : planned.slices) {
+      const std::string& path = *planned.path;
+      std::vector<T> slice;
+      const bool complete =
+          ReadPixelData(path, seriesFiles.RecordOf(path), slice, static_cast<unsigned>(values * sizeof(T)));
+      if (!complete || slice.size() < values) {
+        RefuseShortPixelData(path, id.rows, id.columns);
+        volumes.clear();
+        return;
+      }
+      volume.slices.insert_or_assign(planned.position, std::move(slice));
+      GetUserInteraction().Yield();
+    }
+  }
+}
+
+const VolumePlan& SeriesHandler::GetVolumePlan() {
+  if (planRevision != seriesFiles.Revision()) {
+    plan = PlanVolumes(seriesFiles);
+    planRevision = seriesFiles.Revision();
+  }
+  return plan;
+}
+
+std::vector<VolumeId> SeriesHandler::GetVolumeIds() {
+  std::vector<VolumeId> ids;
+  for (const auto& entry : GetVolumePlan().volumes) ids.push_back(entry.first);
+  return ids;
 }
 
 int SeriesHandler::GetNumberOfSlices() {
-  int files = static_cast<int>(seriesFiles.files.size());
-  int volumes = GetNumberOfVolumes();
-  return volumes > 0 ? files / volumes : files;
+  size_t most = 0;
+  for (const auto& entry : GetVolumePlan().volumes) most = std::max(most, entry.second.slices.size());
+  return static_cast<int>(most);
 }
 
-int SeriesHandler::GetNumberOfVolumes() { return seriesFiles.CountVolumes(); }
+int SeriesHandler::GetNumberOfVolumes() { return static_cast<int>(GetVolumeIds().size()); }
 
 std::vector<float> SeriesHandler::GetPixelSpacing() {
   std::vector<float> size(3, 0.0f);

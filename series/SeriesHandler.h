@@ -8,6 +8,7 @@
 
 #include "series/SeriesFiles.h"
 #include "series/Volume.h"
+#include "series/VolumePlan.h"
 
 namespace zel {
 
@@ -26,8 +27,11 @@ class SeriesHandler {
   virtual void GetVolumes(VolumeMap<signed char>& volumes);
   virtual void GetVolumes(VolumeMap<unsigned short>& volumes);
   virtual void GetVolumes(VolumeMap<short>& volumes);
+  // The most slices of any volume, and the number of volumes, that the writers will write.
   virtual int GetNumberOfSlices();
   virtual int GetNumberOfVolumes();
+  // The keys of the volumes GetVolumes gives, in their order.
+  virtual std::vector<VolumeId> GetVolumeIds();
   // Pixel spacing x, y and the slice distance.
   virtual std::vector<float> GetVoxelSize();
   virtual int GetRows();
@@ -48,6 +52,11 @@ class SeriesHandler {
  private:
   template <typename T>
   void ReadVolumes(VolumeMap<T>& volumes);
+  // How the files make volumes; made again when files were added.
+  const VolumePlan& GetVolumePlan();
+
+  VolumePlan plan;
+  size_t planRevision = static_cast<size_t>(-1);
 };
 
 }  // namespace zel

@@ -8,8 +8,10 @@
 
 namespace zel {
 
-// cross(row, column) of an IMAGE_ORIENTATION_PATIENT text, from its six numbers (0 for the
-// ones missing). False when the text does not hold all six.
+// cross(row, column) of the six direction cosines.
+void SliceNormal(const float orientation[6], float normal[3]);
+// The same from an IMAGE_ORIENTATION_PATIENT text, from its six numbers (0 for the ones
+// missing). False when the text does not hold all six.
 bool ReadSliceNormal(const std::string& orientation, float normal[3]);
 
 // The position of a slice along the normal.

@@ -7,7 +7,7 @@ namespace {
 
 auto Key(const VolumeId& id) {
   return std::tie(id.seriesUid, id.temporalPositionId, id.acquisitionNumber, id.echoNumber,
-                  id.sequenceName, id.triggerTime, id.isDerived);
+                  id.sequenceName, id.triggerTime, id.isDerived, id.rows, id.columns, id.orientation, id.repeat);
 }
 
 }  // namespace

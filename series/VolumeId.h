@@ -1,6 +1,7 @@
 // The key that decides which volume of a series a file belongs to, and the order of volumes.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace zel {
@@ -13,10 +14,17 @@ struct VolumeId {
   float triggerTime = 0;
   bool isDerived = false;
   int temporalPositionId = 0;
+  // The image's geometry: files of another matrix or orientation form volumes of their own.
+  int rows = 0;
+  int columns = 0;
+  std::array<int, 6> orientation{};  // IMAGE_ORIENTATION_PATIENT in steps of 1e-4
+  // A plain volume whose positions each hold several files is split in acquisition order:
+  // its parts are repeats 1, 2, ...; 0 for a volume that is not split.
+  int repeat = 0;
 };
 
 // Ordered by series UID, temporal position, acquisition, echo, sequence name, trigger time,
-// then original before derived.
+// original before derived, then rows, columns, orientation and repeat.
 bool operator<(const VolumeId& a, const VolumeId& b);
 bool operator==(const VolumeId& a, const VolumeId& b);
 bool operator!=(const VolumeId& a, const VolumeId& b);

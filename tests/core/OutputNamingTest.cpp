@@ -123,6 +123,7 @@ TEST(OutputNaming, RenamingLastsUntilTheNextFileOfTheSeries) {
 
   MrImage second;
   second.instance = 2;
+  second.position[2] = 1;
   series.Add(second);
   EXPECT_EQ(series.Name(), "DOE^JOHN_4711_12");
   EXPECT_EQ(series.FileNames(), (std::vector<std::string>{"DOE^JOHN_4711_12.hdr", "DOE^JOHN_4711_12.img"}));

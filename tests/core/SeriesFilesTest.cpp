@@ -132,13 +132,13 @@ TEST(SeriesFiles, SixtyFilesInThreeAcquisitions) {
   EXPECT_EQ(SliceCounts(*handler), (std::vector<size_t>{20, 20, 20}));
   EXPECT_EQ(handler->GetNumberOfSlices(), 20);
 
-  // One file more in acquisition 2: 61 / 3 is still 20, that volume holds 21 slices.
+  // One file more in acquisition 2: that volume holds 21 slices, the most of any.
   handler->AddFile(dir.File("im1").c_str());  // the same file again changes nothing
   TestFile extra = File("im61", 61, 2, 1, 20.5);
   testdicom::WriteFile(dir.File(extra.name), MakeFile(extra));
   handler->AddFile(dir.File(extra.name).c_str());
   EXPECT_EQ(handler->GetSeriesFiles().files.size(), 61u);
-  EXPECT_EQ(handler->GetNumberOfSlices(), 20);
+  EXPECT_EQ(handler->GetNumberOfSlices(), 21);
   EXPECT_EQ(SliceCounts(*handler), (std::vector<size_t>{20, 21, 20}));
 }
 
@@ -192,33 +192,34 @@ TEST(SeriesFiles, FirstFileAnswersAndAnEmptyTableAnswersNothing) {
   EXPECT_GT(files.GetPixelDataOffset(), 128);
 }
 
-TEST(SeriesFiles, TheLaterPathWinsAPositionAndTheLossIsReported) {
+TEST(SeriesFiles, FilesSharingAPositionAreSplitInInstanceOrderAndNoneIsLost) {
   testsupport::TempDir dir;
   auto handler = MakeSeries(dir, {File("im2", 2, 1, 1, 0), File("im10", 10, 1, 1, 0), File("im3", 3, 1, 1, 1)});
   testsupport::LogCapture log;
   zel::VolumeMap<unsigned short> volumes;
   handler->GetVolumes(volumes);
-  ASSERT_EQ(volumes.size(), 1u);
-  const auto& slices = volumes.begin()->second.slices;
-  ASSERT_EQ(slices.size(), 2u);
-  // MakeMrImage's ramp starts at 100 * instance: "im2" sorts after "im10" and is kept.
-  EXPECT_EQ(slices.at(0.0f).front(), 200);
-  EXPECT_EQ(slices.at(1.0f).front(), 300);
-  EXPECT_EQ(log.Errors(),
-            std::vector<std::string>{
-                "Series 1.2.3.4.5: 1 file set aside in volume 1 (a later file has the same slice position)"});
+  ASSERT_EQ(volumes.size(), 2u);
+  // MakeMrImage's ramp starts at 100 * instance: instance 2 comes first at position 0.
+  const auto& first = volumes.begin()->second.slices;
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first.at(0.0f).front(), 200);
+  EXPECT_EQ(first.at(1.0f).front(), 300);
+  const auto& second = std::next(volumes.begin())->second.slices;
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(second.at(0.0f).front(), 1000);
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                              "Warning: series 1.2.3.4.5: 2 positions hold 1 to 2 files; volumes are incomplete"});
 }
 
-TEST(SeriesFiles, SetAsideFilesAreCountedOncePerSeries) {
+TEST(SeriesFiles, EachVolumeKeyIsSplitOnItsOwn) {
   testsupport::TempDir dir;
   auto handler = MakeSeries(dir, {File("a1", 1, 1, 1, 0), File("a2", 2, 1, 1, 0), File("a3", 3, 1, 1, 0),
                                   File("b1", 4, 2, 1, 0), File("b2", 5, 2, 1, 1),
                                   File("c1", 6, 3, 1, 0), File("c2", 7, 3, 1, 0)});
   testsupport::LogCapture log;
-  EXPECT_EQ(SliceCounts(*handler), (std::vector<size_t>{1, 2, 1}));
-  EXPECT_EQ(log.Errors(),
-            std::vector<std::string>{
-                "Series 1.2.3.4.5: 3 files set aside in volumes 1, 3 (a later file has the same slice position)"});
+  EXPECT_EQ(SliceCounts(*handler), (std::vector<size_t>{1, 1, 1, 2, 1, 1}));
+  EXPECT_EQ(handler->GetNumberOfVolumes(), 6);
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST(SeriesHandler, EveryPixelTypeGetsTheStoredValues) {
   EXPECT_EQ(unsigned16.begin()->second.slices.begin()->second, words.pixels);
 }
 
-TEST(SeriesHandler, EveryFileIsReadWithTheFirstFilesMatrix) {
+TEST(SeriesHandler, AFileOfAnotherMatrixIsAVolumeOfItsOwn) {
   testsupport::TempDir dir;
   zel::SeriesHandler handler;
   MrImage first;
@@ -148,12 +148,19 @@ TEST(SeriesHandler, EveryFileIsReadWithTheFirstFilesMatrix) {
   handler.AddFile(testdicom::WriteFile(dir.File("b"), testdicom::MakeMrImage(larger)).c_str());
   zel::VolumeMap<unsigned short> volumes;
   handler.GetVolumes(volumes);
-  const auto& slices = volumes.begin()->second.slices;
-  ASSERT_EQ(slices.size(), 2u);
-  // The last 16 values of the 64 stored ones.
+  ASSERT_EQ(volumes.size(), 2u);
+  EXPECT_EQ(handler.GetNumberOfVolumes(), 2);
+  const zel::Volume<unsigned short>& small = volumes.begin()->second;
+  EXPECT_EQ(small.rows, 4);
+  EXPECT_EQ(small.slices.size(), 1u);
+  const zel::Volume<unsigned short>& large = std::next(volumes.begin())->second;
+  EXPECT_EQ(large.rows, 8);
+  EXPECT_EQ(large.columns, 8);
   std::vector<unsigned short> expected;
-  for (int i = 48; i < 64; ++i) expected.push_back(static_cast<unsigned short>(200 + i));
-  EXPECT_EQ(slices.at(1.0f), expected);
+  for (int i = 0; i < 64; ++i) expected.push_back(static_cast<unsigned short>(200 + i));
+  ASSERT_EQ(large.slices.size(), 1u);
+  EXPECT_EQ(large.slices.at(1.0f), expected);
+  // The series as a whole still answers with its first file.
   EXPECT_EQ(handler.GetRows(), 4);
   EXPECT_EQ(handler.GetColumns(), 4);
 }
@@ -172,13 +179,15 @@ TEST(SeriesHandler, MissingGeometryReadsAsZero) {
   testsupport::LogCapture log;
   zel::VolumeMap<unsigned short> volumes;
   handler.GetVolumes(volumes);
-  const auto& slices = volumes.begin()->second.slices;
-  ASSERT_EQ(slices.size(), 1u);
-  EXPECT_EQ(slices.begin()->first, 0.0f);
-  EXPECT_EQ(slices.begin()->second.front(), 200);
-  EXPECT_EQ(log.Errors(),
-            std::vector<std::string>{
-                "Series 1.2.3.4.5: 1 file set aside in volume 1 (a later file has the same slice position)"});
+  // Both files lie at 0: two volumes of one slice, in instance order.
+  ASSERT_EQ(volumes.size(), 2u);
+  int instance = 1;
+  for (const auto& [id, volume] : volumes) {
+    ASSERT_EQ(volume.slices.size(), 1u);
+    EXPECT_EQ(volume.slices.begin()->first, 0.0f);
+    EXPECT_EQ(volume.slices.begin()->second.front(), 100 * instance++);
+  }
+  EXPECT_TRUE(log.Errors().empty());
   EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Reading series 1.2.3.4.5"}));
 
   DataSet bare = testdicom::MakeMrImage({});

@@ -156,7 +156,10 @@ TEST_F(SiemensFixtures, PlainSeriesGroupAsTheirFilesSay) {
   std::vector<size_t> slices;
   for (const auto& volume : echoVolumes) slices.push_back(volume.second.slices.size());
   EXPECT_EQ(slices, (std::vector<size_t>{3, 2, 2}));
-  EXPECT_EQ(log.Errors(), std::vector<std::string>());
+  // Its first echo's slices lie 10.5 and 21 mm apart: written as an even stack, and said so.
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"Warning: series "
+                                                   "1.3.12.2.1107.5.2.32.35139.201012081945149135660302.0.0.0: "
+                                                   "slice spacing varies from 10.5 to 21 mm"});
 }
 
 }  // namespace

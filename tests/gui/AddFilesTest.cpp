@@ -35,6 +35,7 @@ class AddFiles : public PanelTest {
     for (const char* name : {"a.dcm", "b", "c.DCM", ".hidden.dcm", "sub/d.dcm", "e.ima",
                              "DICOMDIR", "DICOMDIR.dcm"}) {
       image.instance = ++instance;
+      image.position[2] = instance;
       testdicom::WriteFile((folder / name).string(), MakeImage(image));
     }
     std::ofstream(folder / "notes.txt") << "not DICOM";
@@ -159,6 +160,7 @@ TEST_F(AddFiles, CommandLinePathsAreAddedAtStart) {
   std::filesystem::path single = work / "single.ima";
   testdicom::MrImage image;
   image.instance = 30;
+  image.position[2] = 30;
   testdicom::WriteFile(single.string(), MakeImage(image));
   // A relative file name, a folder, and a path that is neither.
   Open({"single.ima", folder.string(), (dir.Path() / "nothing").string()});

@@ -105,6 +105,7 @@ TEST_F(OutputTree, AddingASeriesAgainRebuildsOnlyItsFilesAndKeepsItExpanded) {
   Output().SetItemText(series, "edited");
   Output().Expand(series);
   image.acquisition = 2;
+  image.position[2] = 1;  // the same slice again
   image.sopUid = "1.2.3.4.5.2.1";
   std::string second = (dir.Path() / "in/second.dcm").string();
   testdicom::WriteFile(second, MakeImage(image));

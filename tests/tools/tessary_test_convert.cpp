@@ -35,7 +35,8 @@ class CountingLog : public wxLogStderr {
 
  protected:
   void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override {
-    if (level <= wxLOG_Error) ++errors;
+    // Texts that start "Warning: " are warnings the core logs as errors; they fail nothing.
+    if (level <= wxLOG_Error && !message.StartsWith("Warning: ")) ++errors;
     if (level != wxLOG_Status) wxLogStderr::DoLogRecord(level, message, info);
   }
 };

@@ -1,0 +1,45 @@
+// How the files of a plain series make the volumes the writers write, worked out from the
+// header records alone:
+// - files go into volumes by their VolumeId (which includes their matrix and orientation);
+// - files that share a position along the normal (within 0.01 mm, or all without one)
+//   within one volume are repeats: the k-th file at every position, by instance number,
+//   acquisition time and path, goes into repeat k;
+// - one-slice volumes at distinct positions of one plane that differ only in their
+//   acquisition number (reformats) are one stack.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "series/VolumeId.h"
+
+namespace zel {
+
+class SeriesFiles;
+
+struct PlannedSlice {
+  const std::string* path;  // a key of the series' file table
+  float position;           // along the volume's normal; 0 without a position
+};
+
+struct PlannedVolume {
+  std::vector<PlannedSlice> slices;  // in path order
+};
+
+struct VolumePlan {
+  std::map<VolumeId, PlannedVolume> volumes;
+  // Positions of a split volume that hold fewer or more files than the others.
+  bool incompleteRepeats = false;
+  int positions = 0;
+  int fewestFiles = 0;
+  int mostFiles = 0;
+  // The smallest and largest gap between consecutive slices of the volumes whose gaps vary.
+  bool unevenSpacing = false;
+  float smallestGap = 0;
+  float largestGap = 0;
+};
+
+VolumePlan PlanVolumes(const SeriesFiles& files);
+
+}  // namespace zel
