@@ -4,7 +4,6 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include <cmath>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -168,29 +167,23 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
                                GetMetaTypeSize(header.elementType);
   if (files.GetFileSize() > offset + imageBytes) header.headerSize = static_cast<int>(offset);
 
+  // Without an orientation the files have no order but their names.
   std::string orientation;
-  files.Find("IMAGE_ORIENTATION_PATIENT", orientation);
   float normal[3];
-  const bool oriented = ReadSliceNormal(orientation, normal);
+  const bool oriented = files.Find("IMAGE_ORIENTATION_PATIENT", orientation) && ReadSliceNormal(orientation, normal);
 
-  std::map<VolumeId, ListedVolume> listed;
-  for (const auto& entry : files.files) {
-    const std::string& path = entry.first;
-    const HeaderRecord& record = files.RecordOf(path);
-    const bool placed = oriented && record.positionComplete;
-    ListedVolume& volume = listed[entry.second];
-    volume.directory = DirectoryOf(path);
-    const float d = placed ? DistanceAlongNormal(record.position, normal) : 0;
-    // A position that is no number (overflowing values) cannot be ordered either.
-    if (placed && std::isfinite(d)) {
-      volume.placed[d] = path;
-    } else {
-      volume.unplaced.insert(path);
+  for (const auto& [id, planned] : handler.GetVolumePlan().volumes) {
+    ListedVolume volume;
+    for (const PlannedSlice& slice : planned.slices) {
+      volume.directory = DirectoryOf(*slice.path);
+      if (oriented && slice.placed) {
+        volume.placed[slice.position] = *slice.path;
+      } else {
+        volume.unplaced.insert(*slice.path);
+      }
     }
-  }
-
-  for (const VolumeId& id : files.CollectVolumeIds()) {
-    const ListedVolume& volume = listed[id];
+    header.dimSize[0] = id.columns;
+    header.dimSize[1] = id.rows;
     header.dataFiles.clear();
     bool listable = true;
     for (const std::string& path : volume.Paths()) {

@@ -32,6 +32,8 @@ class SeriesHandler {
   virtual int GetNumberOfVolumes();
   // The keys of the volumes GetVolumes gives, in their order.
   virtual std::vector<VolumeId> GetVolumeIds();
+  // How the files of a plain series make volumes; made again when files were added.
+  const VolumePlan& GetVolumePlan();
   // Pixel spacing x, y and the slice distance.
   virtual std::vector<float> GetVoxelSize();
   virtual int GetRows();
@@ -52,8 +54,6 @@ class SeriesHandler {
  private:
   template <typename T>
   void ReadVolumes(VolumeMap<T>& volumes);
-  // How the files make volumes; made again when files were added.
-  const VolumePlan& GetVolumePlan();
 
   VolumePlan plan;
   size_t planRevision = static_cast<size_t>(-1);

@@ -92,7 +92,7 @@ void PlanGroup(const VolumeId& id, const std::vector<FileAt>& group, VolumePlan&
     most = std::max(most, cluster.size());
   }
   if (most <= 1) {
-    for (const FileAt& file : group) plan.volumes[id].slices.push_back({file.path, file.position});
+    for (const FileAt& file : group) plan.volumes[id].slices.push_back({file.path, file.position, file.placed});
     return;
   }
   for (auto& cluster : clusters) {
@@ -100,7 +100,7 @@ void PlanGroup(const VolumeId& id, const std::vector<FileAt>& group, VolumePlan&
     for (size_t k = 0; k < cluster.size(); ++k) {
       VolumeId repeat = id;
       repeat.repeat = static_cast<int>(k + 1);
-      plan.volumes[repeat].slices.push_back({cluster[k]->path, cluster[k]->position});
+      plan.volumes[repeat].slices.push_back({cluster[k]->path, cluster[k]->position, cluster[k]->placed});
     }
   }
   if (fewest == most) return;

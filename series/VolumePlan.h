@@ -21,6 +21,7 @@ class SeriesFiles;
 struct PlannedSlice {
   const std::string* path;  // a key of the series' file table
   float position;           // along the volume's normal; 0 without a position
+  bool placed;              // the file gives a position
 };
 
 struct PlannedVolume {

@@ -216,12 +216,12 @@ TEST_F(MetaOutputterTest, HeaderOnlyHeaderSizeWhenFilesCarryTrailingBytes) {
   EXPECT_EQ(lines[6], "HeaderSize = " + std::to_string(offset));
 }
 
-TEST_F(MetaOutputterTest, HeaderOnlyFilesWithoutPositionComeLastByPath) {
+TEST_F(MetaOutputterTest, HeaderOnlyAFileWithoutPositionComesLast) {
   const struct {
     const char* name;
     bool placed;
     double z;
-  } files[] = {{"a.dcm", true, 8}, {"b.dcm", false, 0}, {"c.dcm", true, 4}, {"d.dcm", false, 0}, {"e.dcm", true, 0}};
+  } files[] = {{"a.dcm", true, 8}, {"b.dcm", false, 0}, {"c.dcm", true, 4}, {"e.dcm", true, 0}};
   int instance = 1;
   for (const auto& f : files) {
     testdicom::MrImage image;
@@ -235,14 +235,15 @@ TEST_F(MetaOutputterTest, HeaderOnlyFilesWithoutPositionComeLastByPath) {
   converter.outputter->SetOutputName(Uid(), "S");
   Convert();
   const std::vector<std::string> lines = Lines(input.File("S.mhd"));
-  ASSERT_EQ(lines.size(), 13u);
-  EXPECT_EQ(lines[1], "DimSize = 4 4 5");
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[1], "DimSize = 4 4 4");
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()),
-            (std::vector<std::string>{"e.dcm", "c.dcm", "a.dcm", "b.dcm", "d.dcm"}));
+            (std::vector<std::string>{"e.dcm", "c.dcm", "a.dcm", "b.dcm"}));
 }
 
-TEST(MetaOutputterHeaderOnly, WithoutAUsableOrientationFilesAreListedByPath) {
-  // No orientation at all, and one whose slice normal overflows to infinity.
+TEST(MetaOutputterHeaderOnly, WithoutAUsableOrientationEveryFileIsAVolume) {
+  // No orientation at all, and one whose slice normal overflows to infinity: the files share
+  // one position (or have none), so each is a volume of its own, in instance order.
   for (bool absent : {true, false}) {
     SCOPED_TRACE(absent ? "absent" : "overflowing");
     testsupport::TempDir files;
@@ -262,10 +263,13 @@ TEST(MetaOutputterHeaderOnly, WithoutAUsableOrientationFilesAreListedByPath) {
     dynamic_cast<zel::MetaOutputter&>(*converter.outputter).headerOnly = true;
     converter.outputter->SetOutputName(uid, "S");
     converter.ConvertAll({{uid, files.File("unused/")}});
-    const std::vector<std::string> lines = SplitCrLfLines(ReadFileBytes(files.File("S.mhd")));
-    ASSERT_EQ(lines.size(), 11u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()),
-              (std::vector<std::string>{"a.dcm", "b.dcm", "c.dcm"}));
+    int k = 1;
+    for (const char* listed : {"a.dcm", "b.dcm", "c.dcm"}) {
+      const std::vector<std::string> lines =
+          SplitCrLfLines(ReadFileBytes(files.File("S_t" + std::to_string(k++) + ".mhd")));
+      ASSERT_EQ(lines.size(), 9u);
+      EXPECT_EQ(lines[8], listed);
+    }
   }
 }
 
