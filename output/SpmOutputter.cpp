@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include "output/AnalyzeHeader.h"
@@ -15,6 +17,7 @@
 #include "series/Converter.h"
 #include "series/SeriesHandler.h"
 #include "series/SliceGeometry.h"
+#include "series/VolumePlan.h"
 #include "series/UserInteraction.h"
 
 namespace zel {
@@ -23,15 +26,66 @@ namespace {
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "image values are written as the host stores them, which must be little-endian");
 
-// A rescale value: 1.0 or 0.0 (`absent`) when the element is missing, 0.0 when it is
-// present with an empty text; a text that is not a number counts as missing.
-float RescaleValue(const SeriesFiles& files, const std::string& name, float absent) {
-  std::string text;
-  if (!files.Find(name, text)) return absent;
-  if (text.find_first_not_of(' ') == std::string::npos) return 0.0f;
-  float value = absent;
-  files.Find(name, value);
-  return value;
+// How a volume's values go into its ".img".
+enum class Storage {
+  AsStored,     // the stored type, scaled by the series' first slope and intercept
+  SignedInt32,  // unsigned 16-bit values above 32767, which datatype 4 would read as negative
+  Real,         // 32-bit floats after rescale, for slices whose rescale differs
+};
+
+struct Rescale {
+  float slope = 1;
+  float intercept = 0;
+  bool operator!=(const Rescale& other) const { return slope != other.slope || intercept != other.intercept; }
+};
+
+// The rescale of each slice of a plain volume by position; empty for a mosaic, whose slices
+// are the tiles of one file.
+std::map<float, Rescale> SliceRescales(SeriesHandler& handler, const VolumeId& id) {
+  std::map<float, Rescale> rescales;
+  if (handler.IsMosaic()) return rescales;
+  const auto planned = handler.GetVolumePlan().volumes.find(id);
+  if (planned == handler.GetVolumePlan().volumes.end()) return rescales;
+  for (const PlannedSlice& slice : planned->second.slices) {
+    const HeaderRecord& record = handler.GetSeriesFiles().RecordOf(*slice.path);
+    rescales[slice.position] = {record.rescaleSlope, record.rescaleIntercept};
+  }
+  return rescales;
+}
+
+bool RescaleVaries(const std::map<float, Rescale>& rescales) {
+  for (const auto& entry : rescales) {
+    if (entry.second != rescales.begin()->second) return true;
+  }
+  return false;
+}
+
+template <typename T>
+bool HoldsValuesAbove32767(const Volume<T>& volume) {
+  if (!std::is_same<T, unsigned short>::value) return false;
+  for (const auto& slice : volume.slices) {
+    for (T value : slice.second) {
+      if (value > 32767) return true;
+    }
+  }
+  return false;
+}
+
+// Each slice turned by 180 degrees: its values from the last to the first, as U (through
+// `convert`), into one buffer for all slices. A slice the handler could not read holds fewer
+// values; it is written in full size, zeros first, so that the file keeps the layout its
+// header describes.
+template <typename U, typename T, typename Convert>
+void WriteTurnedSlices(FileWriter& img, const Volume<T>& volume, Convert convert) {
+  const size_t values = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
+  std::vector<U> turned(values);
+  for (const auto& [position, slice] : volume.slices) {
+    const size_t stored = std::min(slice.size(), values);
+    std::fill(turned.begin(), turned.end() - static_cast<std::ptrdiff_t>(stored), U());
+    auto out = turned.end();
+    for (size_t i = 0; i < stored; ++i) *--out = convert(position, slice[i]);
+    img.Write(turned.data(), turned.size() * sizeof(U));
+  }
 }
 
 }  // namespace
@@ -84,8 +138,9 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
   header.descrip = GetSeriesValue(uid, "SERIES_DESCRIPTION");
   header.patientId = GetSeriesValue(uid, "PATIENT_NAME");
   files.Find("REPETITION_TIME", header.pixdim[4]);
-  header.funused1 = RescaleValue(files, "RESCALE_SLOPE", 1.0f);
-  header.funused2 = RescaleValue(files, "RESCALE_INTERCEPT", 0.0f);
+  const HeaderRecord* first = files.GetFirstRecord();
+  const float slope = first ? first->rescaleSlope : 1.0f;
+  const float intercept = first ? first->rescaleIntercept : 0.0f;
   header.dim[0] = 4;
   header.dim[1] = static_cast<int16_t>(handler.GetColumns());
   header.dim[2] = static_cast<int16_t>(handler.GetRows());
@@ -93,11 +148,26 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
   header.dim[4] = 1;
   const std::vector<float> voxelSize = handler.GetVoxelSize();
   for (size_t i = 0; i < 3 && i < voxelSize.size(); ++i) header.pixdim[i + 1] = voxelSize[i];
-  header.bitpix = static_cast<int16_t>(bits);
-  header.datatype = bits == 8 ? 2 : bits == 16 ? 4 : 0;
   for (int i = 0; i < 3; ++i) header.originator[i] = static_cast<int16_t>(header.dim[i + 1] / 2);
 
+  bool realValuesWarned = false;
   for (auto& [id, volume] : volumes) {
+    const std::map<float, Rescale> rescales = SliceRescales(handler, id);
+    Storage storage = Storage::AsStored;
+    if (RescaleVaries(rescales)) {
+      storage = Storage::Real;
+      if (!realValuesWarned) wxLogError("Warning: series %s: rescale differs between slices; written as real values", uid.c_str());
+      realValuesWarned = true;
+    } else if (HoldsValuesAbove32767(volume)) {
+      storage = Storage::SignedInt32;
+    }
+    header.bitpix = static_cast<int16_t>(storage == Storage::AsStored ? bits : 32);
+    header.datatype = storage == Storage::Real ? 16 : storage == Storage::SignedInt32 ? 8 : bits == 8 ? 2 : bits == 16 ? 4 : 0;
+    // A plain volume's slices share their rescale here; it may still differ from the first
+    // file's, which the mosaics and the header's other fields follow.
+    const Rescale scale = rescales.empty() ? Rescale{slope, intercept} : rescales.begin()->second;
+    header.funused1 = storage == Storage::Real ? 1.0f : scale.slope;
+    header.funused2 = storage == Storage::Real ? 0.0f : scale.intercept;
     header.dim[1] = static_cast<int16_t>(volume.columns);
     header.dim[2] = static_cast<int16_t>(volume.rows);
     header.dim[3] = static_cast<int16_t>(volume.slices.size());
@@ -118,18 +188,19 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
     if (ConfirmOverwrite((base + ".img").c_str()) == wxID_YES) {
       FileWriter img(base + ".img");
       if (img.IsOpen()) {
-        const size_t values = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
-        // Each slice turned by 180 degrees: its values from the last to the first, into one
-        // buffer for all slices. A slice the handler could not read holds fewer values; it
-        // is written in full size, zeros first, so that the file keeps the layout its
-        // header describes.
-        std::vector<T> turned(values);
-        for (const auto& [position, slice] : volume.slices) {
-          const size_t stored = std::min(slice.size(), values);
-          std::fill(turned.begin(), turned.end() - static_cast<std::ptrdiff_t>(stored), T());
-          std::reverse_copy(slice.begin(), slice.begin() + static_cast<std::ptrdiff_t>(stored),
-                            turned.end() - static_cast<std::ptrdiff_t>(stored));
-          img.Write(turned.data(), turned.size() * sizeof(T));
+        switch (storage) {
+          case Storage::AsStored:
+            WriteTurnedSlices<T>(img, volume, [](float, T value) { return value; });
+            break;
+          case Storage::SignedInt32:
+            WriteTurnedSlices<int32_t>(img, volume, [](float, T value) { return static_cast<int32_t>(value); });
+            break;
+          case Storage::Real:
+            WriteTurnedSlices<float>(img, volume, [&](float position, T value) {
+              const Rescale& rescale = rescales.at(position);
+              return static_cast<float>(double(value) * rescale.slope + rescale.intercept);
+            });
+            break;
         }
         img.Close();
       }

@@ -95,7 +95,8 @@ TEST(SpmOutputter, ThreeVolumesOf30SlicesAsThreePairs) {
       image.seriesDescription = description;
       // Position falls as the file name rises, so path order is not slice order.
       image.position[2] = (29 - slice) * 3.3;
-      image.pixels = Ramp(64 * 64, static_cast<uint16_t>(volume * 10000 + slice * 100));
+      // Values up to 30995: unsigned 16-bit values above 32767 are written as 32-bit ones.
+      image.pixels = Ramp(64 * 64, static_cast<uint16_t>(volume * 8000 + slice * 100));
       stored[{volume, 29 - slice}] = image.pixels;
       series.Add(MakeMrImage(image)
                      .Text(0x0008, 0x0021, "DA", "20260102")
@@ -190,9 +191,11 @@ TEST(SpmOutputter, PixelTypeFromBitsAndRepresentation) {
     uint16_t bits;
     uint16_t representation;
     int16_t datatype;
+    int16_t bitpix;
   };
+  // Unsigned 16-bit values above 32767 do not fit datatype 4 (signed): 32-bit signed, unchanged.
   const std::vector<uint16_t> values = {0, 1, 0x7F, 0x80, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 2, 3, 4, 5, 6, 7, 8, 9};
-  for (const Case& c : {Case{8, 0, 2}, Case{8, 1, 2}, Case{16, 0, 4}, Case{16, 1, 4}}) {
+  for (const Case& c : {Case{8, 0, 2, 8}, Case{8, 1, 2, 8}, Case{16, 0, 8, 32}, Case{16, 1, 4, 16}}) {
     SCOPED_TRACE(std::to_string(c.bits) + "/" + std::to_string(c.representation));
     SpmSeries series;
     MrImage image;
@@ -202,9 +205,11 @@ TEST(SpmOutputter, PixelTypeFromBitsAndRepresentation) {
     series.Add(MakeMrImage(image), "im");
     series.Convert();
     EXPECT_EQ(I16(series.Header(), 70), c.datatype);
-    EXPECT_EQ(I16(series.Header(), 72), static_cast<int16_t>(c.bits));
+    EXPECT_EQ(I16(series.Header(), 72), c.bitpix);
     if (c.bits == 8) {
       EXPECT_EQ(series.Image(), Turned(std::vector<uint8_t>(values.begin(), values.end())));
+    } else if (c.bitpix == 32) {
+      EXPECT_EQ(series.Image(), Turned(std::vector<int32_t>(values.begin(), values.end())));
     } else {
       EXPECT_EQ(series.Image(), Turned(values));
     }

@@ -2,8 +2,9 @@
 
 For a few series (made here with pydicom, and the real scanner files beside the project
 when they are there) every ".hdr"/".img" must have the shape, voxel sizes and data type
-the DICOM files give, and its voxels must be the DICOM pixels turned by 180 degrees in
-the slice plane, slices in ascending position along the slice normal.
+the DICOM files give (int32 for unsigned 16-bit volumes with values above 32767), and its
+voxels must be the DICOM pixels turned by 180 degrees in the slice plane, slices in
+ascending position along the slice normal.
 """
 import os
 import subprocess
@@ -78,6 +79,11 @@ def check_series(tool, work, name, paths):
         unmatched.discard(match)
         positions = [p for p, _ in volumes[match]]
         expected_dtype = {8: np.uint8, 16: np.int16}[int(first.BitsAllocated)]
+        # Unsigned 16-bit values above 32767 would read back negative as int16: such a
+        # volume is written as int32, its values unchanged.
+        if int(first.BitsAllocated) == 16 and int(first.PixelRepresentation) == 0 and \
+                max(int(s.max()) for _, s in volumes[match]) > 32767:
+            expected_dtype = np.int32
         if written.dtype != expected_dtype:
             problems.append("%s: data type %s, expected %s" % (label, written.dtype, expected_dtype))
         z = np.float32(positions[1]) - np.float32(positions[0]) if len(positions) > 1 else spacing
