@@ -72,6 +72,13 @@ void RecordCsa(DicomFile& file, const std::string& version, HeaderTexts& texts) 
   if (file.GetCsaImageHeader(header)) {
     texts.imagesInMosaic.found = FindCsaElement(header, "NumberOfImagesInMosaic", texts.imagesInMosaic.value);
     texts.acquisitionMatrix.found = FindCsaElement(header, "AcquisitionMatrixText", texts.acquisitionMatrix.value);
+    for (const CsaElement& element : ParseCsaHeader(header)) {
+      if (element.name != "SliceNormalVector") continue;
+      texts.hasSliceNormal = element.values.size() == 3;
+      for (size_t k = 0; texts.hasSliceNormal && k < 3; ++k)
+        texts.hasSliceNormal = ParseFloat(element.values[k], texts.sliceNormal[k]);
+      break;
+    }
   }
   header.clear();
   const bool series = file.GetCsaSeriesHeader(header);

@@ -40,6 +40,9 @@ struct HeaderTexts {
   bool csaRead = false;
   CsaItem imagesInMosaic;     // "NumberOfImagesInMosaic"
   CsaItem acquisitionMatrix;  // "AcquisitionMatrixText"
+  // "SliceNormalVector", all three items.
+  bool hasSliceNormal = false;
+  float sliceNormal[3] = {0, 0, 0};
   SyngoProtocol protocol;
 };
 

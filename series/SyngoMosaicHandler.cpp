@@ -7,6 +7,7 @@
 #include "dicom/DicomFile.h"
 #include "series/MosaicCount.h"
 #include "series/MosaicSliceBound.h"
+#include "series/SliceGeometry.h"
 
 namespace zel {
 namespace {
@@ -105,10 +106,23 @@ SyngoProtocol SyngoMosaicHandler::GetProtocol() const {
 
 std::string SyngoMosaicHandler::GetAcquisitionOrder() { return GetProtocol().sliceMode; }
 
+bool SyngoMosaicHandler::TilesDescend() {
+  const HeaderRecord* first = seriesFiles.GetFirstRecord();
+  const HeaderTexts* csa = first ? first->Csa() : nullptr;
+  if (!csa || !csa->hasSliceNormal) return GetProtocol().reversedTiles;
+  // The tiles follow the slice normal the scanner states; they are stored against the
+  // normal of the image plane when the two point apart.
+  float normal[3];
+  SliceNormal(first->orientation, normal);
+  float dot = 0;
+  for (int k = 0; k < 3; ++k) dot += csa->sliceNormal[k] * normal[k];
+  return dot < 0;
+}
+
 std::vector<float> SyngoMosaicHandler::GetSlicePositions() {
   const int n = GetNumberOfSlices();
   const float dz = GetVoxelSize()[2];
-  const bool reversed = GetProtocol().reversedTiles;
+  const bool reversed = TilesDescend();
   std::vector<float> positions;
   positions.reserve(n > 0 ? std::size_t(n) : 0);
   for (int i = 0; i < n; ++i) positions.push_back(static_cast<float>(reversed ? n - i : i + 1) * dz);

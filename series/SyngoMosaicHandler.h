@@ -22,6 +22,9 @@ class SyngoMosaicHandler : public MosaicHandler {
  private:
   // The facts of the first file's measurement protocol.
   SyngoProtocol GetProtocol() const;
+  // Whether tile k holds slice n - 1 - k: from the CSA "SliceNormalVector" where the first
+  // file has it, else from the protocol's "sSliceArray.ucImageNumbTra".
+  bool TilesDescend();
   // Tiles of mosaic rows / g x mosaic columns / g, g x g being the smallest square grid
   // that holds the images; false when the mosaic does not divide into such a grid.
   bool GetGridTile(int& rows, int& columns);
