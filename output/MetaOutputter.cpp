@@ -134,6 +134,8 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
     header.dimSize[0] = volume.columns;
     header.dimSize[1] = volume.rows;
     header.dimSize[2] = static_cast<int>(volume.slices.size());
+    const std::vector<float> ownSize = handler.GetVoxelSize(entry.first);
+    for (size_t i = 0; i < 2 && i < ownSize.size(); ++i) header.elementSpacing[i] = ownSize[i];
     TakeSliceSpacing(volume.slices, header.elementSpacing[2]);
     const std::string name = GetVolumeFileName(entry.first, volumeSuffixes);
     const std::string base = dir + name;
@@ -184,6 +186,8 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
     }
     header.dimSize[0] = id.columns;
     header.dimSize[1] = id.rows;
+    const std::vector<float> ownSize = handler.GetVoxelSize(id);
+    for (size_t i = 0; i < 2 && i < ownSize.size(); ++i) header.elementSpacing[i] = ownSize[i];
     header.dataFiles.clear();
     bool listable = true;
     for (const std::string& path : volume.Paths()) {

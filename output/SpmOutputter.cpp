@@ -168,6 +168,8 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
     const Rescale scale = rescales.empty() ? Rescale{slope, intercept} : rescales.begin()->second;
     header.funused1 = storage == Storage::Real ? 1.0f : scale.slope;
     header.funused2 = storage == Storage::Real ? 0.0f : scale.intercept;
+    const std::vector<float> ownSize = handler.GetVoxelSize(id);
+    for (size_t i = 0; i < 2 && i < ownSize.size(); ++i) header.pixdim[i + 1] = ownSize[i];
     header.dim[1] = static_cast<int16_t>(volume.columns);
     header.dim[2] = static_cast<int16_t>(volume.rows);
     header.dim[3] = static_cast<int16_t>(volume.slices.size());

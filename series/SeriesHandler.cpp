@@ -142,6 +142,21 @@ std::vector<float> SeriesHandler::GetVoxelSize() {
   return size;
 }
 
+std::vector<float> SeriesHandler::GetVoxelSize(const VolumeId& id) {
+  std::vector<float> size = GetVoxelSize();
+  const HeaderRecord* first = seriesFiles.GetFirstRecord();
+  if (IsMosaic() || !first) return size;
+  const auto planned = GetVolumePlan().volumes.find(id);
+  if (planned == GetVolumePlan().volumes.end() || planned->second.slices.empty()) return size;
+  const HeaderRecord& own = seriesFiles.RecordOf(*planned->second.slices.front().path);
+  if (own.pixelSpacing[0] != first->pixelSpacing[0] || own.pixelSpacing[1] != first->pixelSpacing[1]) {
+    size.resize(3, 0.0f);
+    size[0] = own.pixelSpacing[0];
+    size[1] = own.pixelSpacing[1];
+  }
+  return size;
+}
+
 int SeriesHandler::GetRows() {
   int rows = 0;
   seriesFiles.Find("IMAGE_ROWS", rows);

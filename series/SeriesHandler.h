@@ -36,6 +36,9 @@ class SeriesHandler {
   const VolumePlan& GetVolumePlan();
   // Pixel spacing x, y and the slice distance.
   virtual std::vector<float> GetVoxelSize();
+  // The same for one volume: a plain volume whose files give another pixel spacing than the
+  // series' first file takes its own.
+  std::vector<float> GetVoxelSize(const VolumeId& id);
   virtual int GetRows();
   virtual int GetColumns();
   virtual bool IsMosaic();

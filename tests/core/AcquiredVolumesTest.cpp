@@ -45,6 +45,7 @@ struct Written {
   int columns, rows, slices;
   int16_t datatype;
   std::string image;
+  std::vector<float> pixelSpacing;  // pixdim[1], pixdim[2]
 };
 
 class Series {
@@ -67,8 +68,10 @@ class Series {
       const std::string header = testsupport::ReadFileBytes(entry.path().string());
       std::string base = entry.path().string();
       base.erase(base.size() - 4);
+      float spacing[2];
+      std::memcpy(spacing, header.data() + 80, sizeof spacing);
       written.push_back({entry.path().stem().string(), I16(header, 42), I16(header, 44), I16(header, 46),
-                         I16(header, 70), testsupport::ReadFileBytes(base + ".img")});
+                         I16(header, 70), testsupport::ReadFileBytes(base + ".img"), {spacing[0], spacing[1]}});
     }
     std::sort(written.begin(), written.end(), [](const Written& a, const Written& b) { return a.name < b.name; });
     return written;
@@ -254,7 +257,7 @@ TEST(AcquiredVolumes, FilesOfOtherPlanesOrMatricesAreVolumesWithTheirOwnGeometry
   for (const Written& volume : planesWritten) EXPECT_EQ(volume.slices, 1);
   localizer.ExpectAnnounced(planesWritten);
 
-  // Two slices of 2 x 2 and one of 4 x 3.
+  // Two slices of 2 x 2 and one of 4 x 3 with its own pixel spacing.
   Series matrices;
   matrices.Add("a", MakeMrImage(Slice(1, 0)));
   matrices.Add("b", MakeMrImage(Slice(2, 1)));
@@ -262,6 +265,7 @@ TEST(AcquiredVolumes, FilesOfOtherPlanesOrMatricesAreVolumesWithTheirOwnGeometry
   large.rows = 4;
   large.columns = 3;
   large.pixels = std::vector<uint16_t>(12, 3);
+  large.pixelSpacing = "0.5\\0.25";
   matrices.Add("c", MakeMrImage(large));
   const std::vector<Written> written = matrices.Convert();
   ASSERT_EQ(written.size(), 2u);
@@ -271,6 +275,8 @@ TEST(AcquiredVolumes, FilesOfOtherPlanesOrMatricesAreVolumesWithTheirOwnGeometry
   EXPECT_EQ(written[1].columns, 3);
   EXPECT_EQ(written[1].rows, 4);
   EXPECT_EQ(written[1].slices, 1);
+  EXPECT_EQ(written[0].pixelSpacing, (std::vector<float>{0.9375f, 0.9375f}));
+  EXPECT_EQ(written[1].pixelSpacing, (std::vector<float>{0.5f, 0.25f}));
   EXPECT_EQ(Values<uint16_t>(written[1].image), std::vector<uint16_t>(12, 3));
   matrices.ExpectAnnounced(written);
 }

@@ -160,7 +160,9 @@ def check_series(command, name, facts, work):
             match = None
             for file in sorted(unmatched):
                 source = expected[file]
-                if np.array_equal(volume, source.astype(volume.dtype)):
+                # The values themselves: unsigned 16-bit values above 32767 must not come back
+                # negative (the E11 diffusion series holds such values).
+                if np.array_equal(volume.astype(np.int64), source.astype(np.int64)):
                     match = file
                     break
             if match is None:
