@@ -3,9 +3,11 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <set>
 
 #include "dicom/NumberText.h"
 #include "dicom/PixelData.h"
+#include "series/SetAsideLog.h"
 #include "series/ShortPixelData.h"
 #include "series/UserInteraction.h"
 
@@ -82,6 +84,8 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
                FloatToText(plan.smallestGap), FloatToText(plan.largestGap));
   }
 
+  // A file without a position beside one placed at 0 still cannot be placed.
+  SetAsideLog setAside;
   for (const auto& [id, planned] : plan.volumes) {
     Volume<T>& volume = volumes[id];
     volume.rows = id.rows;
@@ -97,9 +101,14 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
         volumes.clear();
         return;
       }
-      volume.slices.insert_or_assign(planned.position, std::move(slice));
+      if (!volume.slices.insert_or_assign(planned.position, std::move(slice)).second) setAside.Count(id);
       GetUserInteraction().Yield();
     }
+  }
+  if (!volumes.empty()) {
+    std::set<VolumeId> ids;
+    for (const auto& entry : volumes) ids.insert(entry.first);
+    setAside.Report(uid, ids, "a later file has the same slice position");
   }
 }
 
