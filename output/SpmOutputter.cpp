@@ -1,21 +1,18 @@
 #include "output/SpmOutputter.h"
 
-#include <wx/defs.h>
 #include <wx/log.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
 #include <set>
-#include <system_error>
 #include <vector>
 
 #include "output/AnalyzeHeader.h"
 #include "output/FileWriter.h"
+#include "output/OutputFolder.h"
 #include "output/PixelType.h"
 #include "series/Converter.h"
 #include "series/SeriesHandler.h"
-#include "series/UserInteraction.h"
 
 namespace zel {
 namespace {
@@ -58,24 +55,23 @@ void SpmOutputter::ResetSeries(const std::string& uid) {
   Outputter::ResetSeries(uid);
 }
 
-int SpmOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
+int SpmOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
   const std::string& uid = job.first;
   wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
   PixelType type;
   int bits = 0;
-  if (!GetConvertibleHandler(uid, type, &bits)) return 0;
-  WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(uid, job.second, bits); });
+  if (!GetConvertibleHandler(uid, series, type, &bits)) return 0;
+  WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(uid, job.second, bits, series); });
   return 1;
 }
 
 template <typename T>
-void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, int bits) {
+void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, int bits, SeriesRun& series) {
   SeriesHandler& handler = *converter->GetHandler(uid);
   VolumeMap<T> volumes;
-  handler.GetVolumes(volumes);
+  handler.GetVolumes(volumes, series);
 
-  std::error_code ignored;
-  std::filesystem::create_directories(dir, ignored);
+  MakeOutputFolder(dir, series);
 
   const SeriesFiles& files = handler.GetSeriesFiles();
   AnalyzeHeader header;
@@ -105,8 +101,8 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
     }
     const std::string base = dir + GetVolumeFileName(id, volumeSuffixes);
 
-    if (ConfirmOverwrite((base + ".hdr").c_str()) == wxID_YES) {
-      FileWriter hdr(base + ".hdr");
+    if (series.ConfirmOverwrite(base + ".hdr")) {
+      FileWriter hdr(base + ".hdr", series);
       if (hdr.IsOpen()) {
         hdr.Write(header.Encode());
         hdr.Close();
@@ -115,8 +111,8 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
       }
     }
 
-    if (ConfirmOverwrite((base + ".img").c_str()) == wxID_YES) {
-      FileWriter img(base + ".img");
+    if (series.ConfirmOverwrite(base + ".img")) {
+      FileWriter img(base + ".img", series);
       if (img.IsOpen()) {
         const size_t values = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
         // Each slice turned by 180 degrees: its values from the last to the first, into one
@@ -134,7 +130,7 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
         img.Close();
       }
     }
-    GetUserInteraction().Yield();
+    series.Yield();
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "dicom/DicomFile.h"
 #include "output/Outputter.h"
+#include "series/ConversionRun.h"
 #include "series/SeriesHandler.h"
 #include "series/SeriesHandlerFactory.h"
 
@@ -44,13 +45,14 @@ void Converter::SetOutputFormat(int formatIndex) {
   outputter = CreateOutputter(formatIndex, this);
 }
 
-bool Converter::AddFile(const char* path, bool checkExtension) {
+bool Converter::AddFile(const char* path, bool checkExtension, bool* refused) {
   if (checkExtension && !IsCandidateFile(path)) return false;
   std::string uid;
   {
     DicomFile file(path);
     if (file.HasError()) {
       wxLogError("%s: %s", path, file.GetErrorText());
+      if (refused) *refused = true;
       return false;
     }
     file.Find("SERIES_INSTANCE_UID", uid);
@@ -99,13 +101,23 @@ std::vector<OutputFile> Converter::GetOutputFiles(const std::string& uid) {
   return outputter->GetOutputFiles(uid);
 }
 
-void Converter::ConvertAll(const std::map<std::string, std::string>& jobs) {
-  cancelRequested = false;
-  outputter->overwriteAll = false;
+RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, RunContext& context) {
+  ConversionRun run(context);
+  RunResult result;
   for (const auto& job : jobs) {
-    if (cancelRequested) break;
-    outputter->ConvertSeries(std::pair<std::string, std::string>(job.first, job.second));
+    if (run.IsCancelled()) break;
+    context.SeriesStarted(result.series.size(), jobs.size(), job.first);
+    SeriesRun series(run, job.first);
+    outputter->ConvertSeries(std::pair<std::string, std::string>(job.first, job.second), series);
+    result.series.push_back(series.TakeResult());
   }
+  result.cancelled = run.IsCancelled();
+  return result;
+}
+
+RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs) {
+  RunContext replaceNothing;
+  return ConvertAll(jobs, replaceNothing);
 }
 
 }  // namespace zel

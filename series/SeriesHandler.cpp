@@ -7,7 +7,6 @@
 #include "series/NumberList.h"
 #include "series/SetAsideLog.h"
 #include "series/ShortPixelData.h"
-#include "series/UserInteraction.h"
 
 namespace zel {
 namespace {
@@ -59,13 +58,13 @@ std::vector<std::string> SeriesHandler::GetStringInfo() {
   return lines;
 }
 
-void SeriesHandler::GetVolumes(VolumeMap<unsigned char>& volumes) { ReadVolumes(volumes); }
-void SeriesHandler::GetVolumes(VolumeMap<signed char>& volumes) { ReadVolumes(volumes); }
-void SeriesHandler::GetVolumes(VolumeMap<unsigned short>& volumes) { ReadVolumes(volumes); }
-void SeriesHandler::GetVolumes(VolumeMap<short>& volumes) { ReadVolumes(volumes); }
+void SeriesHandler::GetVolumes(VolumeMap<unsigned char>& volumes, SeriesRun& series) { ReadVolumes(volumes, series); }
+void SeriesHandler::GetVolumes(VolumeMap<signed char>& volumes, SeriesRun& series) { ReadVolumes(volumes, series); }
+void SeriesHandler::GetVolumes(VolumeMap<unsigned short>& volumes, SeriesRun& series) { ReadVolumes(volumes, series); }
+void SeriesHandler::GetVolumes(VolumeMap<short>& volumes, SeriesRun& series) { ReadVolumes(volumes, series); }
 
 template <typename T>
-void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
+void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes, SeriesRun& series) {
   volumes.clear();
   std::string orientation;
   seriesFiles.Find("IMAGE_ORIENTATION_PATIENT", orientation);
@@ -101,7 +100,7 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
     std::vector<T> slice;
     file.GetPixelData(slice, values * sizeof(T));
     if (slice.size() < values) {
-      RefuseShortPixelData(path, rows, columns);
+      RefuseShortPixelData(series, path, rows, columns);
       volumes.clear();
       return;
     }
@@ -109,7 +108,7 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
     if (!stored.second) setAside.Count(id);
     stored.first->second = std::move(slice);
 
-    GetUserInteraction().Yield();
+    series.Yield();
   }
   setAside.Report(uid, seriesFiles.CollectVolumeIds(), "a later file has the same slice position");
 }

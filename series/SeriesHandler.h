@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "series/SeriesFiles.h"
+#include "series/SeriesRun.h"
 #include "series/Volume.h"
 
 namespace zel {
@@ -20,11 +21,19 @@ class SeriesHandler {
   // The series information text, one string per line.
   virtual std::vector<std::string> GetStringInfo();
   // Empty `volumes`, then fill it with every volume of the series; slices are keyed by
-  // their position along the slice normal. Yields to the user interaction after every file.
-  virtual void GetVolumes(VolumeMap<unsigned char>& volumes);
-  virtual void GetVolumes(VolumeMap<signed char>& volumes);
-  virtual void GetVolumes(VolumeMap<unsigned short>& volumes);
-  virtual void GetVolumes(VolumeMap<short>& volumes);
+  // their position along the slice normal. `series` is the series' part of a conversion
+  // run: the plain reader yields to it after every file, and a file that cannot be read
+  // refuses the series there.
+  virtual void GetVolumes(VolumeMap<unsigned char>& volumes, SeriesRun& series);
+  virtual void GetVolumes(VolumeMap<signed char>& volumes, SeriesRun& series);
+  virtual void GetVolumes(VolumeMap<unsigned short>& volumes, SeriesRun& series);
+  virtual void GetVolumes(VolumeMap<short>& volumes, SeriesRun& series);
+  // The same outside any run: nothing yields, and a refusal is only logged.
+  template <typename T>
+  void GetVolumes(VolumeMap<T>& volumes) {
+    SeriesRun alone;
+    GetVolumes(volumes, alone);
+  }
   virtual int GetNumberOfSlices();
   virtual int GetNumberOfVolumes();
   // Pixel spacing x, y and the slice distance.
@@ -45,7 +54,7 @@ class SeriesHandler {
 
  private:
   template <typename T>
-  void ReadVolumes(VolumeMap<T>& volumes);
+  void ReadVolumes(VolumeMap<T>& volumes, SeriesRun& series);
 };
 
 }  // namespace zel

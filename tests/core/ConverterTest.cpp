@@ -1,10 +1,10 @@
 #include "series/Converter.h"
 
 #include <gtest/gtest.h>
-#include <wx/defs.h>
 
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"
+#include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 #include "output/Outputter.h"
 #include "series/SeriesFiles.h"
@@ -109,13 +109,13 @@ TEST(Converter, RemovingASeriesAndChangingTheFormatKeepTheOthers) {
   EXPECT_EQ(converter.GetSeriesList(), std::vector<std::string>{"1.2.3.4.50"});
 }
 
-TEST(Converter, EveryRunStartsWithFreshOverwriteQuestions) {
+TEST(Converter, AnEmptyRunStartsNothing) {
   zel::Converter converter(0);
-  converter.cancelRequested = true;
-  converter.outputter->overwriteAll = true;
-  converter.ConvertAll({});
-  EXPECT_FALSE(converter.cancelRequested);
-  EXPECT_FALSE(converter.outputter->overwriteAll);
+  testsupport::ScriptedContext context;
+  const zel::RunResult result = converter.ConvertAll({}, context);
+  EXPECT_TRUE(result.series.empty());
+  EXPECT_FALSE(result.cancelled);
+  EXPECT_TRUE(context.Started().empty());
 }
 
 }  // namespace
