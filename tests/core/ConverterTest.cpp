@@ -4,6 +4,7 @@
 
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"
+#include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 #include "output/Outputter.h"
@@ -40,7 +41,9 @@ TEST(Converter, TakesOnlyDicomLikeNamesFromWalkedFolders) {
     const std::string path = WriteImage(dir, c.name);
     LogCapture log;
     zel::Converter converter(0);
-    EXPECT_EQ(converter.AddFile(path.c_str(), c.checkExtension), c.taken);
+    bool refused = false;
+    EXPECT_EQ(converter.AddFile(path.c_str(), c.checkExtension, &refused), c.taken);
+    EXPECT_FALSE(refused);  // a name skipped is not refused
     EXPECT_EQ(converter.GetSeriesList().size(), c.taken ? 1u : 0u);
     EXPECT_TRUE(log.Errors().empty());
   }
@@ -52,9 +55,22 @@ TEST(Converter, ReportsARefusedFileInOneLineAndMakesNoSeries) {
   testdicom::WriteFile(path, MakeMrImage({}).Remove(0x0020, 0x000E));
   LogCapture log;
   zel::Converter converter(0);
-  EXPECT_FALSE(converter.AddFile(path.c_str(), true));
+  bool refused = false;
+  EXPECT_FALSE(converter.AddFile(path.c_str(), true, &refused));
+  EXPECT_TRUE(refused);
   EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": Unable to find series UID."});
   EXPECT_TRUE(converter.GetSeriesList().empty());
+
+  // A file taken with an error line (a mosaic read as one image) is not refused.
+  testdicom::SyngoMosaic mosaic;
+  mosaic.softwareVersion = "syngo MR D13D";
+  mosaic.imagesInMosaic = "";
+  const std::string taken = testdicom::WriteFile(dir.File("mosaic.dcm"), testdicom::MakeSyngoMosaic(mosaic));
+  refused = false;
+  log.Clear();
+  EXPECT_TRUE(converter.AddFile(taken.c_str(), true, &refused));
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(log.Errors().size(), 1u);
 }
 
 TEST(Converter, ListsSeriesInByteWiseUidOrder) {

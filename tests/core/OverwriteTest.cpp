@@ -84,7 +84,8 @@ TEST_F(Runs, CancelAtTheSecondSeriesWritesNothingMore) {
   testsupport::LogCapture log;
   zel::RunResult cancelled;
   {
-    ScriptedContext answers({OverwriteAnswer::Yes, OverwriteAnswer::Yes, OverwriteAnswer::Cancel}, OverwriteAnswer::Yes);
+    ScriptedContext answers({OverwriteAnswer::Yes, OverwriteAnswer::Yes, OverwriteAnswer::Cancel},
+                            OverwriteAnswer::Yes);
     cancelled = converter.ConvertAll(jobs, answers);
     EXPECT_EQ(answers.Asked(), (std::vector<std::string>{Files()[0], Files()[1], Files()[2]}));
   }
