@@ -28,7 +28,8 @@ class RunContext {
   // Between the files and volumes of long work; the desktop program repaints here.
   virtual void Yield() {}
   // Where the run's messages go; null: the log target active when the run starts. A run on
-  // a worker thread writes to it from that thread.
+  // a worker thread writes to it from that thread, so such a run names a log that may be
+  // written from there.
   virtual wxLog* GetLog() { return nullptr; }
 };
 
