@@ -1,8 +1,10 @@
 #include "cli/ConsoleLog.h"
 
 #include "cli/Console.h"
+#include "series/RunLog.h"
 
 #include <algorithm>
+#include <string>
 
 namespace zel {
 
@@ -10,24 +12,17 @@ ConsoleLog::ConsoleLog(Console& console) : console(console), previous(wxLog::Set
 
 ConsoleLog::~ConsoleLog() { wxLog::SetActiveTarget(previous); }
 
-void ConsoleLog::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) {
+void ConsoleLog::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) {
   if (level > wxLOG_Info) return;
   // A UID padded with a NUL to even length keeps its pad in the texts made from it; the
   // pad is not part of the message.
   std::string text = message.utf8_string();
   text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
-  Kind kind = Kind::Status;
-  if (level <= wxLOG_Error && text.rfind("Warning: ", 0) != 0) {
-    kind = Kind::Failure;
-  } else if (level <= wxLOG_Warning) {
-    kind = Kind::Warning;
-  }
-  if (kind == Kind::Failure) ++failures;
-  if (observer) observer(kind, text);
-  if (kind == Kind::Status) {
-    console.Status(text);
-  } else {
+  if (level <= wxLOG_Error && !IsWarningAsError(info)) ++failures;
+  if (level <= wxLOG_Warning) {
     console.Line(text);
+  } else {
+    console.Status(text);
   }
 }
 

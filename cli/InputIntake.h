@@ -6,10 +6,9 @@
 namespace zel {
 
 class Console;
-class ConsoleLog;
 class Converter;
 
 // The number of files the converter refused (each reported by the core).
-int AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console, const ConsoleLog& log);
+int AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console);
 
 }  // namespace zel

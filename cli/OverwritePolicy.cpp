@@ -2,8 +2,6 @@
 
 #include "cli/Console.h"
 
-#include <wx/defs.h>
-
 #include <cctype>
 
 namespace zel {
@@ -27,40 +25,30 @@ std::string Word(const std::string& line) {
 OverwritePolicy::OverwritePolicy(Mode mode, Console& console, std::istream& answers)
     : mode(mode), console(console), answers(answers) {}
 
-int OverwritePolicy::AskOverwrite(const std::string& path) {
-  int answer = wxID_NO;
+OverwriteAnswer OverwritePolicy::AskOverwrite(const std::string& path) {
   switch (mode) {
-    case Mode::Always: answer = wxID_YES; break;
-    case Mode::Never:
-      console.Line(path + " exists: kept (--overwrite never).");
-      answer = wxID_NO;
-      break;
-    case Mode::Ask: answer = Ask(path); break;
+    case Mode::Always: return OverwriteAnswer::Yes;
+    case Mode::Never: console.Line(path + " exists: kept (--overwrite never)."); break;
+    case Mode::Ask: return Ask(path);
   }
-  if (answer == wxID_YES || answer == wxID_YESTOALL) {
-    replaced.insert(path);
-  } else {
-    ++kept;
-    if (answer == wxID_CANCEL) cancelled = true;
-  }
-  return answer;
+  return OverwriteAnswer::No;
 }
 
 // The overwrite dialog's four buttons as answers; the end of input counts as Cancel, as
 // closing the dialog does.
-int OverwritePolicy::Ask(const std::string& path) {
+OverwriteAnswer OverwritePolicy::Ask(const std::string& path) {
   for (;;) {
     console.Prompt(path + " exists. Overwrite? [y]es, yes to [a]ll, [n]o, [c]ancel: ");
     std::string line;
     if (!std::getline(answers, line)) {
       console.Line("");
-      return wxID_CANCEL;
+      return OverwriteAnswer::Cancel;
     }
     std::string word = Word(line);
-    if (word == "y" || word == "yes") return wxID_YES;
-    if (word == "a" || word == "all") return wxID_YESTOALL;
-    if (word == "n" || word == "no") return wxID_NO;
-    if (word == "c" || word == "cancel") return wxID_CANCEL;
+    if (word == "y" || word == "yes") return OverwriteAnswer::Yes;
+    if (word == "a" || word == "all") return OverwriteAnswer::YesToAll;
+    if (word == "n" || word == "no") return OverwriteAnswer::No;
+    if (word == "c" || word == "cancel") return OverwriteAnswer::Cancel;
   }
 }
 

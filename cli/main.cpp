@@ -12,7 +12,6 @@
 #include "cli/SeriesListing.h"
 #include "series/Converter.h"
 #include "series/ProgramLocale.h"
-#include "series/UserInteraction.h"
 
 #include <wx/init.h>
 
@@ -56,7 +55,7 @@ int Run(const CommandLine& line) {
 
   zel::Converter converter(line.format);
   zel::ApplyWriterOptions(converter, line);
-  int refused = zel::AddInputFiles(converter, inputs, console, log);
+  int refused = zel::AddInputFiles(converter, inputs, console);
   if (converter.GetSeriesList().empty()) {
     console.Line("No DICOM series found.");
     return kFailed;
@@ -77,13 +76,13 @@ int Run(const CommandLine& line) {
     return clean() ? kDone : kFailed;
   }
 
+  // What the run itself did comes from its result.
+  const bool cleanBefore = clean();
   zel::OverwritePolicy policy(OverwriteMode(line), console, std::cin);
-  zel::SetUserInteraction(&policy);
-  zel::RunSummary run = zel::RunConversion(converter, jobs, line.headerOnly, console, log, policy);
-  zel::SetUserInteraction(nullptr);
+  zel::RunSummary run = zel::RunConversion(converter, jobs, console, policy);
   console.Status(zel::SummaryText(run, refused));
 
-  return clean() && run.filesMissing == 0 && !run.cancelled ? kDone : kFailed;
+  return cleanBefore && run.AllWritten() ? kDone : kFailed;
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 // data or header-only, BrainVoyager with or without .v16 (the input's size picks the two
 // options, so that one run stays well within the time limit). Afterwards nothing may exist
 // outside the output root but the input folder (where header-only headers belong).
-#include <wx/defs.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,15 +17,15 @@
 #include "output/OutputDirectory.h"
 #include "output/Outputter.h"
 #include "series/Converter.h"
-#include "series/UserInteraction.h"
+#include "series/RunContext.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class YesToAll : public zel::UserInteraction {
+class YesToAll : public zel::RunContext {
  public:
-  int AskOverwrite(const std::string&) override { return wxID_YESTOALL; }
+  zel::OverwriteAnswer AskOverwrite(const std::string&) override { return zel::OverwriteAnswer::YesToAll; }
 };
 
 void CheckNothingOutside(const fs::path& sandbox, const fs::path& input, const fs::path& root) {
@@ -49,15 +47,14 @@ void Convert(zel::Converter& converter, const fs::path& root) {
     converter.GetOutputFiles(uid);
     jobs[uid] = zel::MakeOutputPath(root.string(), zel::GetOutputDirectory(converter.GetSeriesFiles(uid)), true);
   }
-  converter.ConvertAll(jobs);
+  YesToAll yesToAll;
+  converter.ConvertAll(jobs, yesToAll);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InitOnce();
-  static YesToAll yesToAll;
-  zel::SetUserInteraction(&yesToAll);
   const fs::path sandbox = fuzz::ScratchDir() / "series";
   const fs::path input = sandbox / "deep" / "in";
   const fs::path root = sandbox / "deep" / "out";
@@ -80,6 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dynamic_cast<zel::BvOutputter&>(*converter.outputter).saveV16 = size / 2 % 2 == 1;
   Convert(converter, root);
   CheckNothingOutside(sandbox, input, root);
-  zel::SetUserInteraction(nullptr);
   return 0;
 }

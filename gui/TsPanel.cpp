@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "gui/DesktopContext.h"
 #include "gui/DicomTreeCtrl.h"
 #include "gui/DisplayText.h"
 #include "gui/FilesDialog.h"
@@ -50,12 +51,14 @@ std::vector<std::string> CollectFiles(const wxString& folder) {
   return paths;
 }
 
+// The status line after a run. Every run, a cancelled one too, reads "Finished.".
+wxString RunStatusText(const RunResult&) { return "Finished."; }
+
 }  // namespace
 
 TsPanel::TsPanel(wxWindow* parent, const std::vector<std::string>& paths)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
       converter(new Converter(formatIndex)) {
-  SetUserInteraction(&interaction);
   CreateControls(ReadOutputRoot());
   BindEvents();
   DragAcceptFiles(true);
@@ -67,7 +70,6 @@ TsPanel::~TsPanel() {
   config->Write(kDirKey, outputTree->GetItemText(outputTree->GetRootItem()));
   config->Flush();
   delete converter;
-  SetUserInteraction(nullptr);
 }
 
 void TsPanel::CreateControls(const wxString& outputRoot) {
@@ -316,8 +318,10 @@ void TsPanel::OnRemove(wxCommandEvent&) {
 }
 
 void TsPanel::OnNewSession(wxCommandEvent&) {
+  // The new registry is made before the old one goes, so that it never reuses its address.
+  Converter* fresh = new Converter(formatIndex);
   delete converter;
-  converter = new Converter(formatIndex);
+  converter = fresh;
   inputTree->Clear();
   outputTree->Clear();
   ResetOutputRootColour();
@@ -379,8 +383,9 @@ void TsPanel::OnConvertAll(wxCommandEvent&) {
   wxWindowDisabler disabled;
   wxBusyCursor busy;
   wxBusyInfo info("Converting files, please wait...");
-  converter->ConvertAll(outputTree->GetJobs());
-  wxLogStatus("Finished.");
+  DesktopContext context;
+  const RunResult result = converter->ConvertAll(outputTree->GetJobs(), context);
+  wxLogStatus("%s", RunStatusText(result));
   wxGetTopLevelParent(this)->Raise();
 }
 

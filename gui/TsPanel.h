@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "gui/DesktopInteraction.h"
-
 class wxChoice;
 class wxDropFilesEvent;
 class wxProgressDialog;
@@ -107,7 +105,6 @@ class TsPanel : public wxPanel {
   bool separateDirectories = true;
   wxStaticText* pathLabel;
   Converter* converter;
-  DesktopInteraction interaction;
 };
 
 }  // namespace zel

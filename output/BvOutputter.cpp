@@ -1,7 +1,5 @@
 #include "output/BvOutputter.h"
 
-#include <wx/defs.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -11,18 +9,16 @@
 #include "output/FmrHeader.h"
 #include "output/FileWriter.h"
 #include "output/LittleEndian.h"
+#include "output/OutputFolder.h"
 #include "output/PixelType.h"
 #include "output/VmrCube.h"
 #include "series/Converter.h"
+#include "series/RunLog.h"
 #include "series/SeriesHandler.h"
 #include "series/ShortPixelData.h"
 
 namespace zel {
 namespace {
-
-void CreateDirectory(const std::string& dir) {
-  wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-}
 
 void WriteCubeHeader(FileWriter& out) {
   out.Write(StoredBytes(std::vector<uint16_t>(3, VmrCube::kSide)));
@@ -70,41 +66,43 @@ std::vector<OutputFile> BvOutputter::GetOutputFiles(const std::string& uid) {
   return files;
 }
 
-int BvOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
+int BvOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
   const std::string& uid = job.first;
   wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid.c_str());
   PixelType type;
-  SeriesHandler* handler = GetConvertibleHandler(uid, type);
+  SeriesHandler* handler = GetConvertibleHandler(uid, series, type);
   if (!handler) return 0;
   return WithPixelType(type, [&](auto sample) {
-    return Convert<decltype(sample)>(uid, job.second, *handler);
+    return Convert<decltype(sample)>(uid, job.second, *handler, series);
   });
 }
 
 int BvOutputter::SkippedVolumes() const { return std::max(skipVolumes, 0); }
 
 template <typename T>
-int BvOutputter::Convert(const std::string& uid, const std::string& dir, SeriesHandler& handler) {
+int BvOutputter::Convert(const std::string& uid, const std::string& dir, SeriesHandler& handler, SeriesRun& series) {
   if (!handler.IsMosaic()) {
-    WriteAnatomical<T>(uid, dir, handler);
+    WriteAnatomical<T>(uid, dir, handler, series);
     return 1;
   }
   const int volumes = handler.GetNumberOfVolumes();
   if (SkippedVolumes() >= volumes) {
-    wxLogError("Series %s has %d%sCannot skip %d. No fmr project created.", uid.c_str(), volumes,
-               volumes < 2 ? " volume. " : " volumes. ", skipVolumes);
+    series.Refuse("Series " + std::string(uid.c_str()) + " has " + std::to_string(volumes) +
+                  (volumes < 2 ? " volume. " : " volumes. ") + "Cannot skip " + std::to_string(skipVolumes) +
+                  ". No fmr project created.");
     return 0;
   }
-  WriteFmr(uid, dir, handler);
-  WriteSliceTimeCourses<T>(uid, dir, handler);
+  WriteFmr(uid, dir, handler, series);
+  WriteSliceTimeCourses<T>(uid, dir, handler, series);
   return 1;
 }
 
-void BvOutputter::WriteFmr(const std::string& uid, const std::string& dir, SeriesHandler& handler) {
-  CreateDirectory(dir);
+void BvOutputter::WriteFmr(const std::string& uid, const std::string& dir, SeriesHandler& handler,
+                           SeriesRun& series) {
+  MakeOutputFolder(dir, series);
   const std::string name = GetOutputName(uid);
   const std::string path = dir + name + ".fmr";
-  if (ConfirmOverwrite(path.c_str()) != wxID_YES) return;
+  if (!series.ConfirmOverwrite(path)) return;
 
   FmrHeader header;
   header.nrOfVolumes = handler.GetNumberOfVolumes() - SkippedVolumes();
@@ -122,7 +120,7 @@ void BvOutputter::WriteFmr(const std::string& uid, const std::string& dir, Serie
   header.voxelDepth = voxel[2];
   handler.GetSeriesFiles().Find("SLICE_THICKNESS", header.sliceThickness);
 
-  FileWriter out(path);
+  FileWriter out(path, series);
   if (!out.IsOpen()) {
     wxLogError("Cannot create file %s.fmr", dir + name);
     return;
@@ -132,13 +130,13 @@ void BvOutputter::WriteFmr(const std::string& uid, const std::string& dir, Serie
 }
 
 template <typename T>
-void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::string& dir,
-                                        SeriesHandler& handler) {
-  CreateDirectory(dir);
+void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::string& dir, SeriesHandler& handler,
+                                        SeriesRun& series) {
+  MakeOutputFolder(dir, series);
   const std::string name = GetOutputName(uid);
   VolumeMap<T> volumes;
-  handler.GetVolumes(volumes);
-  if (!std::is_same<T, unsigned short>::value) wxLogError("Warning: data isn't 16 bit.");
+  handler.GetVolumes(volumes, series);
+  if (!std::is_same<T, unsigned short>::value) LogWarningAsError("Warning: data isn't 16 bit.");
 
   const int slices = handler.GetNumberOfSlices();
   const int rows = handler.GetRows();
@@ -147,7 +145,7 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
   // Time courses are sized by the tile: one that no file of this size can hold refuses the series.
   const HeaderRecord* first = handler.GetSeriesFiles().GetFirstRecord();
   if (first && sliceValues * sizeof(T) > first->fileSize) {
-    RefuseShortPixelData(handler.GetSeriesFiles().files.begin()->first, rows, columns);
+    RefuseShortPixelData(series, handler.GetSeriesFiles().files.begin()->first, rows, columns);
     return;
   }
 
@@ -172,8 +170,8 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
       }
     }
     const std::string path = dir + name + "_" + std::to_string(slices - i) + ".stc";
-    if (ConfirmOverwrite(path.c_str()) != wxID_YES) continue;
-    FileWriter out(path);
+    if (!series.ConfirmOverwrite(path)) continue;
+    FileWriter out(path, series);
     if (!out.IsOpen()) continue;
     out.Write(StoredBytes(std::vector<int16_t>{static_cast<int16_t>(rows), static_cast<int16_t>(columns)}));
     WriteStored(out, timeCourse);
@@ -182,16 +180,16 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
 }
 
 template <typename T>
-void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir,
-                                  SeriesHandler& handler) {
-  CreateDirectory(dir);
+void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir, SeriesHandler& handler,
+                                  SeriesRun& series) {
+  MakeOutputFolder(dir, series);
   const std::string base = dir + GetOutputName(uid);
-  const bool writeVmr = ConfirmOverwrite((base + ".vmr").c_str()) == wxID_YES;
-  const bool writeV16 = saveV16 && ConfirmOverwrite((base + ".v16").c_str()) == wxID_YES;
+  const bool writeVmr = series.ConfirmOverwrite(base + ".vmr");
+  const bool writeV16 = saveV16 && series.ConfirmOverwrite(base + ".v16");
   if (!writeVmr && !writeV16) return;
 
   VolumeMap<T> volumes;
-  handler.GetVolumes(volumes);
+  handler.GetVolumes(volumes, series);
   const Volume<T> empty;
   const Volume<T>& volume = volumes.empty() ? empty : volumes.begin()->second;
 
@@ -215,7 +213,7 @@ void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir
                volumes.empty() ? handler.GetColumns() : volume.columns, scale);
 
   if (writeVmr) {
-    FileWriter out(base + ".vmr");
+    FileWriter out(base + ".vmr", series);
     if (out.IsOpen()) {
       WriteCubeHeader(out);
       out.Write(cube.Vmr().data(), cube.Vmr().size());
@@ -223,7 +221,7 @@ void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir
     }
   }
   if (writeV16) {
-    FileWriter out(base + ".v16");
+    FileWriter out(base + ".v16", series);
     if (out.IsOpen()) {
       WriteCubeHeader(out);
       WriteStored(out, cube.V16());

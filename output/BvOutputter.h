@@ -21,7 +21,7 @@ class BvOutputter : public Outputter {
   // The base list, plus a ".v16" entry for each entry of an anatomical series when
   // saveV16 is set.
   std::vector<OutputFile> GetOutputFiles(const std::string& uid) override;
-  int ConvertSeries(std::pair<std::string, std::string> job) override;
+  int ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) override;
 
   // "Skip volumes:": leading volumes of a functional series that are not written.
   int skipVolumes = 0;
@@ -30,12 +30,13 @@ class BvOutputter : public Outputter {
 
  private:
   template <typename T>
-  int Convert(const std::string& uid, const std::string& dir, SeriesHandler& handler);
-  void WriteFmr(const std::string& uid, const std::string& dir, SeriesHandler& handler);
+  int Convert(const std::string& uid, const std::string& dir, SeriesHandler& handler, SeriesRun& series);
+  void WriteFmr(const std::string& uid, const std::string& dir, SeriesHandler& handler, SeriesRun& series);
   template <typename T>
-  void WriteSliceTimeCourses(const std::string& uid, const std::string& dir, SeriesHandler& handler);
+  void WriteSliceTimeCourses(const std::string& uid, const std::string& dir, SeriesHandler& handler,
+                             SeriesRun& series);
   template <typename T>
-  void WriteAnatomical(const std::string& uid, const std::string& dir, SeriesHandler& handler);
+  void WriteAnatomical(const std::string& uid, const std::string& dir, SeriesHandler& handler, SeriesRun& series);
   int SkippedVolumes() const;
 };
 

@@ -2,6 +2,11 @@
 
 #include <wx/log.h>
 
+#include <cerrno>
+#include <system_error>
+
+#include "series/SeriesRun.h"
+
 namespace zel {
 
 namespace {
@@ -11,8 +16,12 @@ const size_t kBufferSize = 256 * 1024;
 
 }  // namespace
 
-FileWriter::FileWriter(const std::string& path) : path(path), file(std::fopen(path.c_str(), "wb")) {
-  if (file == nullptr) return;
+FileWriter::FileWriter(const std::string& path, SeriesRun& series)
+    : path(path), series(series), file(std::fopen(path.c_str(), "wb")) {
+  if (file == nullptr) {
+    series.FileFailed(path, std::generic_category().message(errno));
+    return;
+  }
   buffer.reset(new char[kBufferSize]);
   std::setvbuf(file, buffer.get(), _IOFBF, kBufferSize);
 }
@@ -20,16 +29,26 @@ FileWriter::FileWriter(const std::string& path) : path(path), file(std::fopen(pa
 FileWriter::~FileWriter() { Close(); }
 
 void FileWriter::Write(const void* data, size_t size) {
-  if (file == nullptr || failed || size == 0) return;
-  failed = std::fwrite(data, 1, size, file) != size;
+  if (file == nullptr || !failure.empty() || size == 0) return;
+  if (std::fwrite(data, 1, size, file) != size) Fail();
 }
 
 bool FileWriter::Close() {
-  if (file == nullptr) return !failed;
-  failed |= std::fclose(file) != 0;
+  if (file == nullptr) return failure.empty();
+  if (std::fclose(file) != 0 && failure.empty()) Fail();
   file = nullptr;
-  if (failed) wxLogError("Cannot write file %s", path);
-  return !failed;
+  if (!failure.empty()) {
+    wxLogError("Cannot write file %s", path);
+    series.FileFailed(path, failure);
+    return false;
+  }
+  series.FileWritten(path);
+  return true;
+}
+
+void FileWriter::Fail() {
+  const int code = errno;
+  failure = std::generic_category().message(code != 0 ? code : EIO);
 }
 
 }  // namespace zel

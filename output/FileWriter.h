@@ -1,6 +1,8 @@
-// One output file written in binary. A failed write (a full disk, a vanished directory)
-// is reported once with wxLogError "Cannot write file <path>" when the file is closed;
-// it is never silent.
+// One output file written in binary. What becomes of it goes into the series' result: a
+// file that cannot be created is failed with the system's reason (the writer says so in its
+// own words, or not at all); a failed write (a full disk, a vanished directory) is reported
+// once with wxLogError "Cannot write file <path>" when the file is closed, and failed too;
+// a file closed with every byte in it is written. It is never silent.
 #pragma once
 
 #include <cstddef>
@@ -10,10 +12,12 @@
 
 namespace zel {
 
+class SeriesRun;
+
 class FileWriter {
  public:
   // Opens `path` for writing, replacing its contents; IsOpen tells whether that worked.
-  explicit FileWriter(const std::string& path);
+  FileWriter(const std::string& path, SeriesRun& series);
   // Closes the file if that was not done yet.
   ~FileWriter();
   FileWriter(const FileWriter&) = delete;
@@ -26,10 +30,14 @@ class FileWriter {
   bool Close();
 
  private:
+  // Keeps the reason of the first failure, from errno.
+  void Fail();
+
   std::string path;
+  SeriesRun& series;
   std::FILE* file;
   std::unique_ptr<char[]> buffer;  // the stream's; outlives it, as Close runs first
-  bool failed = false;
+  std::string failure;             // empty while nothing failed
 };
 
 }  // namespace zel

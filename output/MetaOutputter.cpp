@@ -1,7 +1,5 @@
 #include "output/MetaOutputter.h"
 
-#include <wx/defs.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <filesystem>
@@ -10,11 +8,11 @@
 
 #include "output/FileWriter.h"
 #include "output/LittleEndian.h"
+#include "output/OutputFolder.h"
 #include "output/PixelType.h"
 #include "series/Converter.h"
 #include "series/SeriesHandler.h"
 #include "series/SliceGeometry.h"
-#include "series/UserInteraction.h"
 
 namespace zel {
 namespace {
@@ -92,15 +90,17 @@ void MetaOutputter::ResetSeries(const std::string& uid) {
   Outputter::ResetSeries(uid);
 }
 
-int MetaOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
+int MetaOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
   const std::string& uid = job.first;
   wxLogGeneric(wxLOG_Status, "Converting series %s", uid.c_str());
   PixelType type;
-  SeriesHandler* handler = GetConvertibleHandler(uid, type);
+  SeriesHandler* handler = GetConvertibleHandler(uid, series, type);
   if (!handler) return 0;
   const int elementType = GetElementType(type);
-  if (headerOnly) return WriteHeadersInPlace(uid, *handler, elementType);
-  WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(job.second, *handler, elementType); });
+  if (headerOnly) return WriteHeadersInPlace(uid, *handler, elementType, series);
+  WithPixelType(type, [&](auto sample) {
+    WriteVolumes<decltype(sample)>(job.second, *handler, elementType, series);
+  });
   return 1;
 }
 
@@ -124,10 +124,10 @@ MetaImageHeader MetaOutputter::MakeHeader(SeriesHandler& handler, int elementTyp
 }
 
 template <typename T>
-void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler, int elementType) {
+void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler, int elementType, SeriesRun& series) {
   VolumeMap<T> volumes;
-  handler.GetVolumes(volumes);
-  wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+  handler.GetVolumes(volumes, series);
+  MakeOutputFolder(dir, series);
   MetaImageHeader header = MakeHeader(handler, elementType);
   for (const auto& entry : volumes) {
     const Volume<T>& volume = entry.second;
@@ -140,22 +140,24 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
     const std::string name = GetVolumeFileName(entry.first, volumeSuffixes);
     const std::string base = dir + name;
     header.elementDataFile = name + ".raw";
-    WriteHeader(base, header);
-    if (ConfirmOverwrite((base + ".raw").c_str()) == wxID_YES) {
-      FileWriter out(base + ".raw");
+    WriteHeader(base, header, series);
+    if (series.ConfirmOverwrite(base + ".raw")) {
+      FileWriter out(base + ".raw", series);
       if (out.IsOpen()) {
         for (const auto& slice : volume.slices) WriteStored(out, slice.second);
         out.Close();
       }
     }
-    GetUserInteraction().Yield();
+    series.Yield();
   }
 }
 
-int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, int elementType) {
+int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, int elementType,
+                                       SeriesRun& series) {
   if (handler.IsMosaic()) {
-    wxLogError("Series %s is a mosaic: a header that lists its files cannot describe its slices. "
-               "No MetaImage header written.", uid.c_str());
+    series.Refuse("Series " + std::string(uid.c_str()) +
+                  " is a mosaic: a header that lists its files cannot describe its slices. "
+                  "No MetaImage header written.");
     return 0;
   }
   const SeriesFiles& files = handler.GetSeriesFiles();
@@ -197,14 +199,19 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
       listable = false;
     }
     header.dimSize[2] = static_cast<int>(header.dataFiles.size());
-    if (listable) WriteHeader(volume.directory + GetVolumeFileName(id, volumeSuffixes), header);
+    const std::string base = volume.directory + GetVolumeFileName(id, volumeSuffixes);
+    if (listable) {
+      WriteHeader(base, header, series);
+    } else {
+      series.FileFailed(base + ".mhd", "a file it would list has a line break in its name");
+    }
   }
   return 1;
 }
 
-void MetaOutputter::WriteHeader(const std::string& base, const MetaImageHeader& header) {
-  if (ConfirmOverwrite((base + ".mhd").c_str()) != wxID_YES) return;
-  FileWriter out(base + ".mhd");
+void MetaOutputter::WriteHeader(const std::string& base, const MetaImageHeader& header, SeriesRun& series) {
+  if (!series.ConfirmOverwrite(base + ".mhd")) return;
+  FileWriter out(base + ".mhd", series);
   if (!out.IsOpen()) {
     wxLogError("Cannot create meta image header file %s.mhd", base);
     return;

@@ -21,7 +21,7 @@ class MetaOutputter : public Outputter {
 
   void MakeOutputFiles(const std::string& uid) override;
   void ResetSeries(const std::string& uid) override;
-  int ConvertSeries(std::pair<std::string, std::string> job) override;
+  int ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) override;
 
   // Write only headers that point at the DICOM files, in the files' own directories.
   bool headerOnly = false;
@@ -31,10 +31,10 @@ class MetaOutputter : public Outputter {
  private:
   MetaImageHeader MakeHeader(SeriesHandler& handler, int elementType) const;
   template <typename T>
-  void WriteVolumes(const std::string& dir, SeriesHandler& handler, int elementType);
-  int WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, int elementType);
+  void WriteVolumes(const std::string& dir, SeriesHandler& handler, int elementType, SeriesRun& series);
+  int WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, int elementType, SeriesRun& series);
   // Writes the header to base + ".mhd" when confirmed.
-  void WriteHeader(const std::string& base, const MetaImageHeader& header);
+  void WriteHeader(const std::string& base, const MetaImageHeader& header, SeriesRun& series);
 
   std::map<VolumeId, std::string> volumeSuffixes;
 };

@@ -1,21 +1,16 @@
 #include "output/Outputter.h"
 
-#include <wx/defs.h>
-
 #include <algorithm>
 #include <climits>
-#include <limits>
 #include <cstdio>
-#include <filesystem>
+#include <limits>
 #include <set>
-#include <system_error>
 
 #include "dicom/NumberText.h"
 #include "series/Converter.h"
 #include "series/SeriesFiles.h"
 #include "series/SeriesHandler.h"
 #include "series/SeriesKind.h"
-#include "series/UserInteraction.h"
 
 namespace zel {
 namespace {
@@ -48,27 +43,6 @@ std::vector<OutputFile> Outputter::GetOutputFiles(const std::string& uid) {
 void Outputter::ResetSeries(const std::string& uid) {
   outputFiles.erase(uid);
   outputNames.erase(uid);
-}
-
-int Outputter::ConfirmOverwrite(const char* path) {
-  if (converter->cancelRequested) return wxID_NO;
-  // Anything at the path counts, a dangling link too: writing through it would create
-  // a file elsewhere without a question.
-  std::error_code error;
-  if (overwriteAll || !std::filesystem::exists(std::filesystem::symlink_status(path, error)))
-    return wxID_YES;
-  switch (GetUserInteraction().AskOverwrite(path)) {
-    case wxID_CANCEL:
-      converter->cancelRequested = true;
-      return wxID_CANCEL;
-    case wxID_YESTOALL:
-      overwriteAll = true;
-      return wxID_YES;
-    case wxID_YES:
-      return wxID_YES;
-    default:
-      return wxID_NO;
-  }
 }
 
 std::string Outputter::GetSeriesValue(const std::string& uid, const std::string& name) {
@@ -175,9 +149,10 @@ void Outputter::ForgetVolumeSuffixes(const std::string& uid, std::map<VolumeId, 
   while (entry != suffixes.end() && entry->first.seriesUid == uid) entry = suffixes.erase(entry);
 }
 
-SeriesHandler* Outputter::GetConvertibleHandler(const std::string& uid, PixelType& type, int* bits) {
+SeriesHandler* Outputter::GetConvertibleHandler(const std::string& uid, SeriesRun& series, PixelType& type,
+                                                 int* bits) {
   SeriesHandler* handler = uid.empty() ? nullptr : converter->GetHandler(uid);
-  if (!handler || !GetPixelType(uid, handler->GetSeriesFiles(), type, bits)) return nullptr;
+  if (!handler || !GetPixelType(uid, handler->GetSeriesFiles(), series, type, bits)) return nullptr;
   return handler;
 }
 

@@ -1,5 +1,5 @@
-// The base of the three writers: output names of a series, volume suffixes, the list of
-// output files, and the overwrite confirmation of a conversion run.
+// The base of the three writers: output names of a series, volume suffixes, and the list of
+// output files.
 #pragma once
 
 #include <map>
@@ -15,6 +15,7 @@ namespace zel {
 
 class Converter;
 class SeriesHandler;
+class SeriesRun;
 
 // The format index chosen in the panel; any other value gives the SPM Analyze writer.
 using OutputFormat = int;
@@ -35,13 +36,10 @@ class Outputter {
   virtual std::vector<OutputFile> GetOutputFiles(const std::string& uid);
   // Forgets the names and files made for the series; called after every added file.
   virtual void ResetSeries(const std::string& uid);
-  // Writes the series job.first into the directory job.second (ending in "/").
-  // 1 when done, 0 for an empty UID or a refused series.
-  virtual int ConvertSeries(std::pair<std::string, std::string> job) = 0;
-
-  // Before every file a writer writes: wxID_YES (write it), wxID_NO (leave it) or
-  // wxID_CANCEL (the user stopped the run). Asks only when the file exists.
-  int ConfirmOverwrite(const char* path);
+  // Writes the series job.first into the directory job.second (ending in "/") as one
+  // series of a run: `series` confirms every file and keeps what became of the files and
+  // a refusal. 1 when done, 0 for an empty UID or a refused series.
+  virtual int ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) = 0;
   // The text of element `name` in the first file of the series, without leading and
   // trailing spaces; empty when absent.
   std::string GetSeriesValue(const std::string& uid, const std::string& name);
@@ -61,18 +59,14 @@ class Outputter {
   // Output name + volume suffix.
   std::string GetVolumeFileName(const VolumeId& id, std::map<VolumeId, std::string>& suffixes);
   // The handler of the series to convert and the pixel type it is read in (see GetPixelType);
-  // null for an empty or unknown UID and for a series whose pixel type cannot be read.
-  SeriesHandler* GetConvertibleHandler(const std::string& uid, PixelType& type, int* bits = nullptr);
+  // null for an empty or unknown UID and for a series whose pixel type cannot be read
+  // (refused in `series`).
+  SeriesHandler* GetConvertibleHandler(const std::string& uid, SeriesRun& series, PixelType& type,
+                                       int* bits = nullptr);
 
  protected:
   std::map<std::string, std::vector<OutputFile>> outputFiles;
   Converter* converter;  // not owned
-
- public:
-  // True after "Yes to All" in the current run; reset by Converter::ConvertAll.
-  bool overwriteAll = false;
-
- protected:
   std::map<std::string, std::string> outputNames;  // already file-safe
 };
 

@@ -1,15 +1,15 @@
 #include "output/PixelType.h"
 
-#include <wx/log.h>
-
 #include "series/SeriesFiles.h"
+#include "series/SeriesRun.h"
 
 namespace zel {
 
-bool GetPixelType(const std::string& uid, const SeriesFiles& files, PixelType& type, int* bits) {
+bool GetPixelType(const std::string& uid, const SeriesFiles& files, SeriesRun& series, PixelType& type, int* bits) {
   int allocated = 0;
   if (!files.Find("BITS_ALLOCATED", allocated)) {
-    wxLogError("Cannot convert series %s: BITS_ALLOCATED is missing or not a number", uid.c_str());
+    // The UID as far as a NUL pad.
+    series.Refuse("Cannot convert series " + std::string(uid.c_str()) + ": BITS_ALLOCATED is missing or not a number");
     return false;
   }
   if (bits) *bits = allocated;

@@ -7,14 +7,16 @@
 namespace zel {
 
 class SeriesFiles;
+class SeriesRun;
 
 enum class PixelType { UnsignedChar, SignedChar, Short, UnsignedShort };
 
 // 8 unsigned char, 9 signed char, 17 short, any other sum unsigned short; an absent
-// PIXEL_REPRESENTATION counts as 0. False, after logging "Cannot convert series <uid>:
-// BITS_ALLOCATED is missing or not a number", when the series cannot be read for that.
-// `bits`, when given, receives BITS_ALLOCATED.
-bool GetPixelType(const std::string& uid, const SeriesFiles& files, PixelType& type, int* bits = nullptr);
+// PIXEL_REPRESENTATION counts as 0. False, after refusing `series` with "Cannot convert
+// series <uid>: BITS_ALLOCATED is missing or not a number", when the series cannot be read
+// for that. `bits`, when given, receives BITS_ALLOCATED.
+bool GetPixelType(const std::string& uid, const SeriesFiles& files, SeriesRun& series, PixelType& type,
+                  int* bits = nullptr);
 
 // Calls `f` with a value of the C++ type of `type` (its value is 0); returns what it returns.
 template <typename F>

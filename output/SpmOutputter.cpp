@@ -1,24 +1,22 @@
 #include "output/SpmOutputter.h"
 
-#include <wx/defs.h>
 #include <wx/log.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <set>
-#include <system_error>
 #include <type_traits>
 #include <vector>
 
 #include "output/AnalyzeHeader.h"
 #include "output/FileWriter.h"
+#include "output/OutputFolder.h"
 #include "output/PixelType.h"
 #include "series/Converter.h"
+#include "series/RunLog.h"
 #include "series/SeriesHandler.h"
 #include "series/SliceGeometry.h"
 #include "series/VolumePlan.h"
-#include "series/UserInteraction.h"
 
 namespace zel {
 namespace {
@@ -112,24 +110,23 @@ void SpmOutputter::ResetSeries(const std::string& uid) {
   Outputter::ResetSeries(uid);
 }
 
-int SpmOutputter::ConvertSeries(std::pair<std::string, std::string> job) {
+int SpmOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
   const std::string& uid = job.first;
   wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
   PixelType type;
   int bits = 0;
-  if (!GetConvertibleHandler(uid, type, &bits)) return 0;
-  WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(uid, job.second, bits); });
+  if (!GetConvertibleHandler(uid, series, type, &bits)) return 0;
+  WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(uid, job.second, bits, series); });
   return 1;
 }
 
 template <typename T>
-void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, int bits) {
+void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, int bits, SeriesRun& series) {
   SeriesHandler& handler = *converter->GetHandler(uid);
   VolumeMap<T> volumes;
-  handler.GetVolumes(volumes);
+  handler.GetVolumes(volumes, series);
 
-  std::error_code ignored;
-  std::filesystem::create_directories(dir, ignored);
+  MakeOutputFolder(dir, series);
 
   const SeriesFiles& files = handler.GetSeriesFiles();
   AnalyzeHeader header;
@@ -156,7 +153,9 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
     Storage storage = Storage::AsStored;
     if (RescaleVaries(rescales)) {
       storage = Storage::Real;
-      if (!realValuesWarned) wxLogError("Warning: series %s: rescale differs between slices; written as real values", uid.c_str());
+      if (!realValuesWarned)
+        LogWarningAsError("Warning: series " + std::string(uid.c_str()) +
+                          ": rescale differs between slices; written as real values");
       realValuesWarned = true;
     } else if (HoldsValuesAbove32767(volume)) {
       storage = Storage::SignedInt32;
@@ -177,8 +176,8 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
     TakeSliceSpacing(volume.slices, header.pixdim[3]);
     const std::string base = dir + GetVolumeFileName(id, volumeSuffixes);
 
-    if (ConfirmOverwrite((base + ".hdr").c_str()) == wxID_YES) {
-      FileWriter hdr(base + ".hdr");
+    if (series.ConfirmOverwrite(base + ".hdr")) {
+      FileWriter hdr(base + ".hdr", series);
       if (hdr.IsOpen()) {
         hdr.Write(header.Encode());
         hdr.Close();
@@ -187,8 +186,8 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
       }
     }
 
-    if (ConfirmOverwrite((base + ".img").c_str()) == wxID_YES) {
-      FileWriter img(base + ".img");
+    if (series.ConfirmOverwrite(base + ".img")) {
+      FileWriter img(base + ".img", series);
       if (img.IsOpen()) {
         switch (storage) {
           case Storage::AsStored:
@@ -207,7 +206,7 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
         img.Close();
       }
     }
-    GetUserInteraction().Yield();
+    series.Yield();
   }
 }
 

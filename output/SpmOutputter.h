@@ -17,11 +17,11 @@ class SpmOutputter : public Outputter {
 
   void MakeOutputFiles(const std::string& uid) override;
   void ResetSeries(const std::string& uid) override;
-  int ConvertSeries(std::pair<std::string, std::string> job) override;
+  int ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) override;
 
  private:
   template <typename T>
-  void WriteVolumes(const std::string& uid, const std::string& dir, int bits);
+  void WriteVolumes(const std::string& uid, const std::string& dir, int bits, SeriesRun& series);
 
   std::map<VolumeId, std::string> volumeSuffixes;
 };

@@ -7,6 +7,7 @@
 #include "dicom/DicomFile.h"
 #include "dicom/HeaderRecord.h"
 #include "output/Outputter.h"
+#include "series/ConversionRun.h"
 #include "series/SeriesHandler.h"
 #include "series/SeriesHandlerFactory.h"
 
@@ -45,13 +46,14 @@ void Converter::SetOutputFormat(int formatIndex) {
   outputter = CreateOutputter(formatIndex, this);
 }
 
-bool Converter::AddFile(const char* path, bool checkExtension) {
+bool Converter::AddFile(const char* path, bool checkExtension, bool* refused) {
   if (checkExtension && !IsCandidateFile(path)) return false;
   HeaderRecord record;
   {
     DicomFile file(path);
     if (file.HasError()) {
       wxLogError("%s: %s", path, file.GetErrorText());
+      if (refused) *refused = true;
       return false;
     }
     record = ReadHeaderRecord(file);
@@ -102,22 +104,30 @@ std::vector<OutputFile> Converter::GetOutputFiles(const std::string& uid) {
   return outputter->GetOutputFiles(uid);
 }
 
-void Converter::ConvertAll(const std::map<std::string, std::string>& jobs) {
-  cancelRequested = false;
-  outputter->overwriteAll = false;
+RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, RunContext& context) {
+  ConversionRun run(context);
+  RunResult result;
   for (const auto& job : jobs) {
-    if (cancelRequested) break;
+    if (run.IsCancelled()) break;
+    context.SeriesStarted(result.series.size(), jobs.size(), job.first);
+    SeriesRun series(run, job.first);
     // The files were read when they were added: a series whose files changed since then is
     // not written at all.
-    if (HasSeries(job.first)) {
-      const std::string changed = GetSeriesFiles(job.first).FindChangedFile();
-      if (!changed.empty()) {
-        wxLogError("%s", changed);
-        continue;
-      }
+    const std::string changed = HasSeries(job.first) ? GetSeriesFiles(job.first).FindChangedFile() : "";
+    if (changed.empty()) {
+      outputter->ConvertSeries(std::pair<std::string, std::string>(job.first, job.second), series);
+    } else {
+      series.Refuse(changed);
     }
-    outputter->ConvertSeries(std::pair<std::string, std::string>(job.first, job.second));
+    result.series.push_back(series.TakeResult());
   }
+  result.cancelled = run.IsCancelled();
+  return result;
+}
+
+RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs) {
+  RunContext replaceNothing;
+  return ConvertAll(jobs, replaceNothing);
 }
 
 }  // namespace zel

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "output/OutputFile.h"
+#include "series/RunContext.h"
+#include "series/RunResult.h"
 
 namespace zel {
 
@@ -26,9 +28,9 @@ class Converter {
   void SetOutputFormat(int formatIndex);
   // Takes one file. With `checkExtension` (paths from a walked folder) files whose
   // extension is neither "dcm" nor empty, and files named DICOMDIR, are skipped silently.
-  // A file the reader refuses is reported as "<path>: <error text>". True when the file
-  // was handed to a series handler.
-  bool AddFile(const char* path, bool checkExtension);
+  // A file the reader refuses is reported as "<path>: <error text>" and sets `*refused`
+  // when given. True when the file was handed to a series handler.
+  bool AddFile(const char* path, bool checkExtension, bool* refused = nullptr);
   // Forgets a series; an unknown UID changes nothing.
   void RemoveSeries(const std::string& uid);
 
@@ -45,8 +47,12 @@ class Converter {
   std::vector<OutputFile> GetOutputFiles(const std::string& uid);
 
   // One conversion run: each job (series UID -> output directory ending in "/") in UID
-  // order, until the user cancels. Every run starts with fresh overwrite questions.
-  void ConvertAll(const std::map<std::string, std::string>& jobs);
+  // order, until the run is cancelled. `context` answers the overwrite questions, learns
+  // of each series as it starts, and takes the run's yields and messages. Every run
+  // starts with fresh questions.
+  RunResult ConvertAll(const std::map<std::string, std::string>& jobs, RunContext& context);
+  // The same with a context that replaces nothing.
+  RunResult ConvertAll(const std::map<std::string, std::string>& jobs);
 
  private:
   std::map<std::string, SeriesHandler*> handlers;
@@ -55,8 +61,6 @@ class Converter {
   // The current writer; owned, never null. The panel reaches the writer's names and
   // options through it.
   Outputter* outputter;
-  // Set by the writer when the user cancels during a run; no later series is started.
-  bool cancelRequested = false;
 };
 
 }  // namespace zel

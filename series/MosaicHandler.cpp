@@ -32,13 +32,13 @@ int MosaicHandler::GetNumberOfSlices() {
   return bytes >= static_cast<uint64_t>(std::max(declared, 0)) ? declared : static_cast<int>(bytes);
 }
 
-void MosaicHandler::GetVolumes(VolumeMap<unsigned char>& volumes) { ReadMosaics(volumes); }
-void MosaicHandler::GetVolumes(VolumeMap<signed char>& volumes) { ReadMosaics(volumes); }
-void MosaicHandler::GetVolumes(VolumeMap<unsigned short>& volumes) { ReadMosaics(volumes); }
-void MosaicHandler::GetVolumes(VolumeMap<short>& volumes) { ReadMosaics(volumes); }
+void MosaicHandler::GetVolumes(VolumeMap<unsigned char>& volumes, SeriesRun& series) { ReadMosaics(volumes, series); }
+void MosaicHandler::GetVolumes(VolumeMap<signed char>& volumes, SeriesRun& series) { ReadMosaics(volumes, series); }
+void MosaicHandler::GetVolumes(VolumeMap<unsigned short>& volumes, SeriesRun& series) { ReadMosaics(volumes, series); }
+void MosaicHandler::GetVolumes(VolumeMap<short>& volumes, SeriesRun& series) { ReadMosaics(volumes, series); }
 
 template <typename T>
-void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes) {
+void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes, SeriesRun& series) {
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
   // wxLogStatus exists only in GUI builds; a status record reaches the status bar alike.
@@ -74,7 +74,7 @@ void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes) {
     const bool complete =
         ReadPixelData(path, seriesFiles.RecordOf(path), image, static_cast<unsigned>(values * sizeof(T)));
     if (!complete || image.size() < values) {
-      RefuseShortPixelData(path, mosaicRows, mosaicColumns);
+      RefuseShortPixelData(series, path, mosaicRows, mosaicColumns);
       volumes.clear();
       return;
     }

@@ -12,10 +12,11 @@ namespace zel {
 class MosaicHandler : public SeriesHandler {
  public:
   std::vector<std::string> GetStringInfo() override;
-  void GetVolumes(VolumeMap<unsigned char>& volumes) override;
-  void GetVolumes(VolumeMap<signed char>& volumes) override;
-  void GetVolumes(VolumeMap<unsigned short>& volumes) override;
-  void GetVolumes(VolumeMap<short>& volumes) override;
+  using SeriesHandler::GetVolumes;
+  void GetVolumes(VolumeMap<unsigned char>& volumes, SeriesRun& series) override;
+  void GetVolumes(VolumeMap<signed char>& volumes, SeriesRun& series) override;
+  void GetVolumes(VolumeMap<unsigned short>& volumes, SeriesRun& series) override;
+  void GetVolumes(VolumeMap<short>& volumes, SeriesRun& series) override;
   bool IsMosaic() override { return true; }
   // One volume per volume key of the files.
   std::vector<VolumeId> GetVolumeIds() override;
@@ -34,7 +35,7 @@ class MosaicHandler : public SeriesHandler {
 
  private:
   template <typename T>
-  void ReadMosaics(VolumeMap<T>& volumes);
+  void ReadMosaics(VolumeMap<T>& volumes, SeriesRun& series);
 };
 
 }  // namespace zel

@@ -7,9 +7,9 @@
 
 #include "dicom/NumberText.h"
 #include "dicom/PixelData.h"
+#include "series/RunLog.h"
 #include "series/SetAsideLog.h"
 #include "series/ShortPixelData.h"
-#include "series/UserInteraction.h"
 
 namespace zel {
 namespace {
@@ -61,13 +61,13 @@ std::vector<std::string> SeriesHandler::GetStringInfo() {
   return lines;
 }
 
-void SeriesHandler::GetVolumes(VolumeMap<unsigned char>& volumes) { ReadVolumes(volumes); }
-void SeriesHandler::GetVolumes(VolumeMap<signed char>& volumes) { ReadVolumes(volumes); }
-void SeriesHandler::GetVolumes(VolumeMap<unsigned short>& volumes) { ReadVolumes(volumes); }
-void SeriesHandler::GetVolumes(VolumeMap<short>& volumes) { ReadVolumes(volumes); }
+void SeriesHandler::GetVolumes(VolumeMap<unsigned char>& volumes, SeriesRun& series) { ReadVolumes(volumes, series); }
+void SeriesHandler::GetVolumes(VolumeMap<signed char>& volumes, SeriesRun& series) { ReadVolumes(volumes, series); }
+void SeriesHandler::GetVolumes(VolumeMap<unsigned short>& volumes, SeriesRun& series) { ReadVolumes(volumes, series); }
+void SeriesHandler::GetVolumes(VolumeMap<short>& volumes, SeriesRun& series) { ReadVolumes(volumes, series); }
 
 template <typename T>
-void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
+void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes, SeriesRun& series) {
   volumes.clear();
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
@@ -75,13 +75,15 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
   wxLogGeneric(wxLOG_Status, "Reading series %s", uid.c_str());
 
   const VolumePlan& plan = GetVolumePlan();
+  const std::string printed = uid.c_str();
   if (plan.incompleteRepeats) {
-    wxLogError("Warning: series %s: %d positions hold %d to %d files; volumes are incomplete", uid.c_str(),
-               plan.positions, plan.fewestFiles, plan.mostFiles);
+    LogWarningAsError("Warning: series " + printed + ": " + std::to_string(plan.positions) + " positions hold " +
+                      std::to_string(plan.fewestFiles) + " to " + std::to_string(plan.mostFiles) +
+                      " files; volumes are incomplete");
   }
   if (plan.unevenSpacing) {
-    wxLogError("Warning: series %s: slice spacing varies from %s to %s mm", uid.c_str(),
-               FloatToText(plan.smallestGap), FloatToText(plan.largestGap));
+    LogWarningAsError("Warning: series " + printed + ": slice spacing varies from " + FloatToText(plan.smallestGap) +
+                      " to " + FloatToText(plan.largestGap) + " mm");
   }
 
   // A file without a position beside one placed at 0 still cannot be placed.
@@ -91,18 +93,18 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes) {
     volume.rows = id.rows;
     volume.columns = id.columns;
     const std::size_t values = id.rows > 0 && id.columns > 0 ? std::size_t(id.rows) * std::size_t(id.columns) : 0;
-    for (const PlannedSlice& planned : planned.slices) {
-      const std::string& path = *planned.path;
+    for (const PlannedSlice& file : planned.slices) {
+      const std::string& path = *file.path;
       std::vector<T> slice;
       const bool complete =
           ReadPixelData(path, seriesFiles.RecordOf(path), slice, static_cast<unsigned>(values * sizeof(T)));
       if (!complete || slice.size() < values) {
-        RefuseShortPixelData(path, id.rows, id.columns);
+        RefuseShortPixelData(series, path, id.rows, id.columns);
         volumes.clear();
         return;
       }
-      if (!volume.slices.insert_or_assign(planned.position, std::move(slice)).second) setAside.Count(id);
-      GetUserInteraction().Yield();
+      if (!volume.slices.insert_or_assign(file.position, std::move(slice)).second) setAside.Count(id);
+      series.Yield();
     }
   }
   if (!volumes.empty()) {

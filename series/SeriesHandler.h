@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "series/SeriesFiles.h"
+#include "series/SeriesRun.h"
 #include "series/Volume.h"
 #include "series/VolumePlan.h"
 
@@ -22,11 +23,19 @@ class SeriesHandler {
   // The series information text, one string per line.
   virtual std::vector<std::string> GetStringInfo();
   // Empty `volumes`, then fill it with every volume of the series; slices are keyed by
-  // their position along the slice normal. Yields to the user interaction after every file.
-  virtual void GetVolumes(VolumeMap<unsigned char>& volumes);
-  virtual void GetVolumes(VolumeMap<signed char>& volumes);
-  virtual void GetVolumes(VolumeMap<unsigned short>& volumes);
-  virtual void GetVolumes(VolumeMap<short>& volumes);
+  // their position along the slice normal. `series` is the series' part of a conversion
+  // run: the plain reader yields to it after every file, and a file that cannot be read
+  // refuses the series there.
+  virtual void GetVolumes(VolumeMap<unsigned char>& volumes, SeriesRun& series);
+  virtual void GetVolumes(VolumeMap<signed char>& volumes, SeriesRun& series);
+  virtual void GetVolumes(VolumeMap<unsigned short>& volumes, SeriesRun& series);
+  virtual void GetVolumes(VolumeMap<short>& volumes, SeriesRun& series);
+  // The same outside any run: nothing yields, and a refusal is only logged.
+  template <typename T>
+  void GetVolumes(VolumeMap<T>& volumes) {
+    SeriesRun alone;
+    GetVolumes(volumes, alone);
+  }
   // The most slices of any volume, and the number of volumes, that the writers will write.
   virtual int GetNumberOfSlices();
   virtual int GetNumberOfVolumes();
@@ -56,7 +65,7 @@ class SeriesHandler {
 
  private:
   template <typename T>
-  void ReadVolumes(VolumeMap<T>& volumes);
+  void ReadVolumes(VolumeMap<T>& volumes, SeriesRun& series);
 
   VolumePlan plan;
   size_t planRevision = static_cast<size_t>(-1);

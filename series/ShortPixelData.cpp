@@ -1,11 +1,13 @@
 #include "series/ShortPixelData.h"
 
-#include <wx/log.h>
+#include "series/SeriesRun.h"
 
 namespace zel {
 
-void RefuseShortPixelData(const std::string& path, int rows, int columns) {
-  wxLogError("%s: the pixel data holds fewer than %d x %d pixels", path.c_str(), rows, columns);
+void RefuseShortPixelData(SeriesRun& series, const std::string& path, int rows, int columns) {
+  // The path as far as a NUL byte, as the C string it was logged as.
+  series.Refuse(std::string(path.c_str()) + ": the pixel data holds fewer than " + std::to_string(rows) + " x " +
+                std::to_string(columns) + " pixels");
 }
 
 }  // namespace zel

@@ -6,7 +6,9 @@
 
 namespace zel {
 
-// Logs "<path>: the pixel data holds fewer than <rows> x <columns> pixels".
-void RefuseShortPixelData(const std::string& path, int rows, int columns);
+class SeriesRun;
+
+// Refuses `series` with "<path>: the pixel data holds fewer than <rows> x <columns> pixels".
+void RefuseShortPixelData(SeriesRun& series, const std::string& path, int rows, int columns);
 
 }  // namespace zel

@@ -1,7 +1,6 @@
 #include "CliFixture.h"
 
 #include <gtest/gtest.h>
-#include <wx/defs.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,7 +12,7 @@
 #include "support/FileBytes.h"
 #include "support/LogCapture.h"
 #include "support/MosaicImage.h"
-#include "support/ScriptedInteraction.h"
+#include "support/ScriptedContext.h"
 
 namespace fs = std::filesystem;
 
@@ -115,7 +114,7 @@ testsupport::ProgramResult Convert(const std::vector<std::string>& arguments, co
 void ConvertWithCore(const std::string& inputDir, const std::string& root, int format, bool separateDirectories,
                      const std::function<void(zel::Converter&)>& configure, const std::vector<std::string>& series) {
   testsupport::LogCapture quiet;
-  testsupport::ScriptedInteraction yes({}, wxID_YES);
+  testsupport::ScriptedContext yes({}, zel::OverwriteAnswer::Yes);
   zel::Converter converter(format);
   std::vector<std::string> paths;
   for (const auto& entry : fs::recursive_directory_iterator(inputDir)) {
@@ -129,7 +128,7 @@ void ConvertWithCore(const std::string& inputDir, const std::string& root, int f
     if (!series.empty() && std::find(series.begin(), series.end(), uid.c_str()) == series.end()) continue;
     jobs[uid] = zel::MakeOutputPath(root, zel::GetOutputDirectory(converter.GetSeriesFiles(uid)), separateDirectories);
   }
-  converter.ConvertAll(jobs);
+  converter.ConvertAll(jobs, yes);
 }
 
 std::map<std::string, std::string> ReadTree(const std::string& dir, const std::string& onlyExtension) {

@@ -1,7 +1,6 @@
 #include "output/BvOutputter.h"
 
 #include <gtest/gtest.h>
-#include <wx/defs.h>
 
 #include <filesystem>
 #include <functional>
@@ -12,7 +11,7 @@
 #include "support/FileBytes.h"
 #include "support/LogCapture.h"
 #include "support/MosaicImage.h"
-#include "support/ScriptedInteraction.h"
+#include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 #include "series/Converter.h"
 
@@ -95,7 +94,8 @@ class BvOutputterTest : public ::testing::Test {
 
   // Odd-length UIDs keep their NUL pad in the registry.
   std::string Uid() const { return converter.GetSeriesList().at(0); }
-  int Convert() { return Bv().ConvertSeries({Uid(), Dir()}); }
+  int Convert() { return testsupport::ConvertSeries(Bv(), {Uid(), Dir()}); }
+  int Convert(zel::RunContext& answers) { return testsupport::ConvertSeries(Bv(), {Uid(), Dir()}, answers); }
 
   std::vector<std::string> FileNames(const std::string& uid = "") {
     std::vector<std::string> names;
@@ -249,7 +249,7 @@ TEST_F(BvOutputterTest, CannotSkipAllVolumes) {
     }
     auto& bv = dynamic_cast<zel::BvOutputter&>(*local.outputter);
     bv.skipVolumes = c.skip;
-    EXPECT_EQ(bv.ConvertSeries({local.GetSeriesList().at(0), out.Path().string() + "/sub/"}), 0);
+    EXPECT_EQ(testsupport::ConvertSeries(bv, {local.GetSeriesList().at(0), out.Path().string() + "/sub/"}), 0);
     EXPECT_EQ(capture.Errors(), std::vector<std::string>{c.error});
     EXPECT_FALSE(fs::exists(out.Path() / "sub"));
   }
@@ -368,8 +368,8 @@ TEST_F(BvOutputterTest, RefusedFmrStillWritesTheSliceFiles) {
   AddFunctional(Functional(), [](int v, int t, int) { return static_cast<uint16_t>(10 * v + t); });
   fs::create_directories(Dir());
   testdicom::WriteFile(Out(std::string(kName) + ".fmr"), std::string("old"));
-  testsupport::ScriptedInteraction answers({wxID_NO}, wxID_YES);
-  EXPECT_EQ(Convert(), 1);
+  testsupport::ScriptedContext answers({zel::OverwriteAnswer::No}, zel::OverwriteAnswer::Yes);
+  EXPECT_EQ(Convert(answers), 1);
   EXPECT_EQ(answers.Asked(), std::vector<std::string>{Out(std::string(kName) + ".fmr")});
   EXPECT_EQ(ReadFileBytes(Out(std::string(kName) + ".fmr")), "old");
   for (int number = 1; number <= 4; ++number) {
@@ -381,8 +381,8 @@ TEST_F(BvOutputterTest, FailuresToCreateOrWriteAreReported) {
   AddFunctional(Functional(), [](int, int, int) { return 1; });
   fs::create_directories(Out(std::string(kName) + ".fmr"));  // a directory where the file would go
   fs::create_symlink("/dev/full", Out(std::string(kName) + "_2.stc"));
-  testsupport::ScriptedInteraction answers({}, wxID_YES);
-  EXPECT_EQ(Convert(), 1);
+  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
+  EXPECT_EQ(Convert(answers), 1);
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Cannot create file " + Out(kName) + ".fmr",
                                                    "Cannot write file " + Out(std::string(kName) + "_2.stc")}));
   EXPECT_TRUE(fs::exists(Out(std::string(kName) + "_1.stc")));
@@ -393,13 +393,13 @@ TEST_F(BvOutputterTest, AFullDiskIsReportedForTheCube) {
   AddAnatomical({std::vector<uint16_t>(16, 1)});
   fs::create_directories(Dir());
   fs::create_symlink("/dev/full", Out(std::string(kName) + ".vmr"));
-  testsupport::ScriptedInteraction answers({}, wxID_YES);
-  Convert();
+  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
+  Convert(answers);
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"Cannot write file " + Out(std::string(kName) + ".vmr")});
 }
 
 TEST_F(BvOutputterTest, RefusedSeries) {
-  EXPECT_EQ(Bv().ConvertSeries({"", Dir()}), 0);
+  EXPECT_EQ(testsupport::ConvertSeries(Bv(), {"", Dir()}), 0);
   EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Getting image volumes for "});
   testdicom::MrImage image;
   DataSet data = testdicom::MakeMrImage(image);

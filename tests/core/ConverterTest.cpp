@@ -1,10 +1,11 @@
 #include "series/Converter.h"
 
 #include <gtest/gtest.h>
-#include <wx/defs.h>
 
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"
+#include "support/MosaicImage.h"
+#include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 #include "output/Outputter.h"
 #include "series/SeriesFiles.h"
@@ -40,7 +41,9 @@ TEST(Converter, TakesOnlyDicomLikeNamesFromWalkedFolders) {
     const std::string path = WriteImage(dir, c.name);
     LogCapture log;
     zel::Converter converter(0);
-    EXPECT_EQ(converter.AddFile(path.c_str(), c.checkExtension), c.taken);
+    bool refused = false;
+    EXPECT_EQ(converter.AddFile(path.c_str(), c.checkExtension, &refused), c.taken);
+    EXPECT_FALSE(refused);  // a name skipped is not refused
     EXPECT_EQ(converter.GetSeriesList().size(), c.taken ? 1u : 0u);
     EXPECT_TRUE(log.Errors().empty());
   }
@@ -52,9 +55,22 @@ TEST(Converter, ReportsARefusedFileInOneLineAndMakesNoSeries) {
   testdicom::WriteFile(path, MakeMrImage({}).Remove(0x0020, 0x000E));
   LogCapture log;
   zel::Converter converter(0);
-  EXPECT_FALSE(converter.AddFile(path.c_str(), true));
+  bool refused = false;
+  EXPECT_FALSE(converter.AddFile(path.c_str(), true, &refused));
+  EXPECT_TRUE(refused);
   EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": Unable to find series UID."});
   EXPECT_TRUE(converter.GetSeriesList().empty());
+
+  // A file taken with an error line (a mosaic read as one image) is not refused.
+  testdicom::SyngoMosaic mosaic;
+  mosaic.softwareVersion = "syngo MR D13D";
+  mosaic.imagesInMosaic = "";
+  const std::string taken = testdicom::WriteFile(dir.File("mosaic.dcm"), testdicom::MakeSyngoMosaic(mosaic));
+  refused = false;
+  log.Clear();
+  EXPECT_TRUE(converter.AddFile(taken.c_str(), true, &refused));
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(log.Errors().size(), 1u);
 }
 
 TEST(Converter, ListsSeriesInByteWiseUidOrder) {
@@ -109,13 +125,13 @@ TEST(Converter, RemovingASeriesAndChangingTheFormatKeepTheOthers) {
   EXPECT_EQ(converter.GetSeriesList(), std::vector<std::string>{"1.2.3.4.50"});
 }
 
-TEST(Converter, EveryRunStartsWithFreshOverwriteQuestions) {
+TEST(Converter, AnEmptyRunStartsNothing) {
   zel::Converter converter(0);
-  converter.cancelRequested = true;
-  converter.outputter->overwriteAll = true;
-  converter.ConvertAll({});
-  EXPECT_FALSE(converter.cancelRequested);
-  EXPECT_FALSE(converter.outputter->overwriteAll);
+  testsupport::ScriptedContext context;
+  const zel::RunResult result = converter.ConvertAll({}, context);
+  EXPECT_TRUE(result.series.empty());
+  EXPECT_FALSE(result.cancelled);
+  EXPECT_TRUE(context.Started().empty());
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "output/MetaOutputter.h"
 
 #include <gtest/gtest.h>
-#include <wx/defs.h>
 
 #include <filesystem>
 #include <string>
@@ -12,7 +11,7 @@
 #include "support/FileBytes.h"
 #include "support/LogCapture.h"
 #include "support/MosaicImage.h"
-#include "support/ScriptedInteraction.h"
+#include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -74,7 +73,8 @@ class MetaOutputterTest : public ::testing::Test {
 
   // Odd-length UIDs keep their NUL pad in the registry.
   std::string Uid() const { return converter.GetSeriesList().at(0); }
-  int Convert() { return Meta().ConvertSeries({Uid(), Dir()}); }
+  int Convert() { return testsupport::ConvertSeries(Meta(), {Uid(), Dir()}); }
+  int Convert(zel::RunContext& answers) { return testsupport::ConvertSeries(Meta(), {Uid(), Dir()}, answers); }
 
   testsupport::TempDir input;
   testsupport::TempDir output;
@@ -359,8 +359,8 @@ TEST_F(MetaOutputterTest, FailuresToCreateOrWriteAreReported) {
   converter.outputter->SetOutputName(Uid(), "S");
   fs::create_directories(Dir() + "S_1.mhd");
   fs::create_symlink("/dev/full", Dir() + "S_2.raw");
-  testsupport::ScriptedInteraction answers({}, wxID_YES);
-  Convert();
+  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
+  Convert(answers);
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Cannot create meta image header file " + Dir() + "S_1.mhd",
                                                    "Cannot write file " + Dir() + "S_2.raw"}));
   EXPECT_EQ(ReadFileBytes(Dir() + "S_1.raw").size(), 64u * 64 * 30 * 2);
@@ -378,12 +378,12 @@ TEST_F(MetaOutputterTest, SuffixesAreForgottenWhenTheSeriesChanges) {
 
 TEST_F(MetaOutputterTest, YieldsAfterEveryVolume) {
   AddTwoVolumes();
-  testsupport::ScriptedInteraction answers({}, wxID_YES);
+  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
   const int before = answers.Yields();
-  Convert();
+  Convert(answers);
   // The plain reader yields after each of its 60 files, the writer after each volume.
   EXPECT_EQ(answers.Yields() - before, 60 + 2);
-  EXPECT_EQ(Meta().ConvertSeries({"", Dir()}), 0);
+  EXPECT_EQ(testsupport::ConvertSeries(Meta(), {"", Dir()}), 0);
 }
 
 }  // namespace

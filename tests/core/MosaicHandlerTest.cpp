@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "series/ConversionRun.h"
 #include "series/MosaicGrid.h"
 #include "series/NumarisMosaicHandler.h"
 #include "series/SyngoMosaicHandler.h"
-#include "series/UserInteraction.h"
 #include "support/LogCapture.h"
 #include "support/MosaicImage.h"
+#include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -246,15 +247,12 @@ TEST(SyngoMosaicHandler, TwoMosaicsWithOneKeyKeepTheLaterPath) {
   auto handler = LoadSyngo(dir, {first, second, other});
   EXPECT_EQ(handler->GetNumberOfVolumes(), 2);
 
-  struct CountingInteraction : zel::UserInteraction {
-    void Yield() override { ++yields; }
-    int yields = 0;
-  } interaction;
-  zel::SetUserInteraction(&interaction);
   testsupport::LogCapture log;
+  testsupport::ScriptedContext context;
+  zel::ConversionRun run(context);
+  zel::SeriesRun series(run, "");
   zel::VolumeMap<short> volumes;
-  handler->GetVolumes(volumes);
-  zel::SetUserInteraction(nullptr);
+  handler->GetVolumes(volumes, series);
 
   ASSERT_EQ(volumes.size(), 2u);
   const zel::Volume<short>& kept = volumes.begin()->second;
@@ -265,7 +263,7 @@ TEST(SyngoMosaicHandler, TwoMosaicsWithOneKeyKeepTheLaterPath) {
             std::vector<std::string>{
                 "Series 1.2.3.4.5: 1 file set aside in volume 1 (a later file has the same volume key)"});
   EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Reading series 1.2.3.4.5"}));
-  EXPECT_EQ(interaction.yields, 0);
+  EXPECT_EQ(context.Yields(), 0);
 }
 
 // A Numaris mosaic of 3 x 3 numbered tiles of 64 x 64 holding `slices` slices.

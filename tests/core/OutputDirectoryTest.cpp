@@ -1,14 +1,13 @@
 #include "output/OutputDirectory.h"
 
 #include <gtest/gtest.h>
-#include <wx/defs.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 
 #include "support/DicomWriter.h"
-#include "support/ScriptedInteraction.h"
+#include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 #include "series/Converter.h"
 #include "series/SeriesFiles.h"
@@ -76,7 +75,7 @@ TEST(OutputDirectory, TextFromTheFilesNeverLeadsOutOfTheRoot) {
   testdicom::WriteFile(input.File("a"), MakeMrImage(climbing));
   testdicom::WriteFile(input.File("b"), MakeMrImage(described).Text(0x0008, 0x1030, "LO", "../up/y"));
 
-  testsupport::ScriptedInteraction answers({}, wxID_YES);
+  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
   zel::Converter converter(0);
   ASSERT_TRUE(converter.AddFile(input.File("a").c_str(), false));
   ASSERT_TRUE(converter.AddFile(input.File("b").c_str(), false));
@@ -84,7 +83,7 @@ TEST(OutputDirectory, TextFromTheFilesNeverLeadsOutOfTheRoot) {
   for (const std::string& uid : converter.GetSeriesList()) {
     jobs[uid] = MakeOutputPath(root.string(), GetOutputDirectory(converter.GetSeriesFiles(uid)), true);
   }
-  converter.ConvertAll(jobs);
+  converter.ConvertAll(jobs, answers);
 
   EXPECT_EQ(FilesBelow(root), (std::vector<std::string>{
                                   "_/.._.._x_12/.._.._.._x_12.hdr",

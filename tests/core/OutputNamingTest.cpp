@@ -49,7 +49,6 @@ TEST(OutputNaming, FormatNamesAndWriters) {
     EXPECT_EQ(dynamic_cast<zel::MetaOutputter*>(writer) != nullptr, format == 1) << format;
     EXPECT_EQ(dynamic_cast<zel::BvOutputter*>(writer) != nullptr, format == 2) << format;
     EXPECT_EQ(dynamic_cast<zel::SpmOutputter*>(writer) != nullptr, format != 1 && format != 2) << format;
-    EXPECT_FALSE(outputter->overwriteAll);
   }
 }
 

@@ -1,7 +1,6 @@
 // The overwrite answers over conversion runs: "Yes to All" lasts the run, "Cancel" stops
 // the run, the next run asks again.
 #include <gtest/gtest.h>
-#include <wx/defs.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +8,7 @@
 
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"
-#include "support/ScriptedInteraction.h"
+#include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 #include "output/Outputter.h"
 #include "series/Converter.h"
@@ -17,7 +16,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ScriptedInteraction;
+using testsupport::ScriptedContext;
+using zel::OverwriteAnswer;
 using testsupport::TempDir;
 
 // Three one-volume series, each written into a directory of its own.
@@ -33,8 +33,8 @@ class Runs : public testing::Test {
       ASSERT_TRUE(converter.AddFile(path.c_str(), false));
       jobs[image.seriesUid] = (output.Path() / std::to_string(i)).string() + "/";
     }
-    ScriptedInteraction none;
-    converter.ConvertAll(jobs);
+    ScriptedContext none;
+    converter.ConvertAll(jobs, none);
     ASSERT_TRUE(none.Asked().empty());
   }
 
@@ -66,14 +66,14 @@ class Runs : public testing::Test {
 TEST_F(Runs, YesToAllLastsTheRunIncludingLaterSeries) {
   Empty(Files());
   {
-    ScriptedInteraction answers({wxID_YESTOALL});
-    converter.ConvertAll(jobs);
+    ScriptedContext answers({OverwriteAnswer::YesToAll});
+    converter.ConvertAll(jobs, answers);
     EXPECT_EQ(answers.Asked(), std::vector<std::string>{Files()[0]});
     EXPECT_EQ(Rewritten(), std::vector<bool>(6, true));
   }
   Empty(Files());
-  ScriptedInteraction next({}, wxID_NO);
-  converter.ConvertAll(jobs);
+  ScriptedContext next({}, OverwriteAnswer::No);
+  converter.ConvertAll(jobs, next);
   EXPECT_EQ(next.Asked(), Files());
   EXPECT_EQ(Rewritten(), std::vector<bool>(6, false));
 }
@@ -82,27 +82,30 @@ TEST_F(Runs, CancelAtTheSecondSeriesWritesNothingMore) {
   Empty(Files());
   fs::remove_all(jobs["1.2.3.43"]);
   testsupport::LogCapture log;
+  zel::RunResult cancelled;
   {
-    ScriptedInteraction answers({wxID_YES, wxID_YES, wxID_CANCEL}, wxID_YES);
-    converter.ConvertAll(jobs);
+    ScriptedContext answers({OverwriteAnswer::Yes, OverwriteAnswer::Yes, OverwriteAnswer::Cancel},
+                            OverwriteAnswer::Yes);
+    cancelled = converter.ConvertAll(jobs, answers);
     EXPECT_EQ(answers.Asked(), (std::vector<std::string>{Files()[0], Files()[1], Files()[2]}));
   }
   EXPECT_EQ(Rewritten(), (std::vector<bool>{true, true, false, false, false, false}));
   EXPECT_FALSE(fs::exists(jobs["1.2.3.43"]));
   for (const std::string& status : log.Statuses()) EXPECT_EQ(status.find("1.2.3.43"), std::string::npos) << status;
-  EXPECT_TRUE(converter.cancelRequested);
+  EXPECT_TRUE(cancelled.cancelled);
 
-  ScriptedInteraction again({}, wxID_YES);
-  converter.ConvertAll(jobs);
+  ScriptedContext again({}, OverwriteAnswer::Yes);
+  const zel::RunResult next = converter.ConvertAll(jobs, again);
   EXPECT_EQ(again.Asked(), (std::vector<std::string>{Files()[0], Files()[1], Files()[2], Files()[3]}));
   EXPECT_EQ(Rewritten(), std::vector<bool>(6, true));
-  EXPECT_FALSE(converter.cancelRequested);
+  EXPECT_FALSE(next.cancelled);
 }
 
 TEST_F(Runs, NoLeavesJustThatFile) {
   Empty(Files());
-  ScriptedInteraction answers({wxID_YES, wxID_NO, wxID_NO, wxID_YES}, wxID_YES);
-  converter.ConvertAll(jobs);
+  ScriptedContext answers({OverwriteAnswer::Yes, OverwriteAnswer::No, OverwriteAnswer::No, OverwriteAnswer::Yes},
+                          OverwriteAnswer::Yes);
+  converter.ConvertAll(jobs, answers);
   EXPECT_EQ(answers.Asked(), Files());
   EXPECT_EQ(Rewritten(), (std::vector<bool>{true, false, false, true, true, true}));
 }

@@ -11,7 +11,7 @@
 #include "series/MosaicHandler.h"
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"
-#include "support/ScriptedInteraction.h"
+#include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -89,7 +89,7 @@ TEST(ResourceBounds, SeriesWithDeclaredHugeImageIsRefused) {
   for (const testdicom::DataSet& first :
        {testdicom::MakeMrImage(DeclaredHuge()), DeclaringMosaic(DeclaredHuge(), "4", "64p*64")}) {
     testsupport::TempDir input, output;
-    testsupport::ScriptedInteraction answers({}, wxID_YES);
+    testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
     zel::Converter converter(0);
     std::string path = input.File("a.dcm");
     testdicom::WriteFile(path, first);
@@ -102,7 +102,7 @@ TEST(ResourceBounds, SeriesWithDeclaredHugeImageIsRefused) {
 
     long before = PeakResidentKiB();
     testsupport::LogCapture log;
-    converter.ConvertAll({{converter.GetSeriesList()[0], output.Path().string() + "/"}});
+    converter.ConvertAll({{converter.GetSeriesList()[0], output.Path().string() + "/"}}, answers);
     EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);
     std::vector<std::string> errors = log.Errors();
     EXPECT_EQ(errors, std::vector<std::string>{path + ": the pixel data holds fewer than 65535 x 65535 pixels"});
@@ -123,7 +123,7 @@ testdicom::DataSet SmallMosaic(const std::string& images, const std::string& mat
 // neither the slice positions nor the writers' loops over slices grow with it.
 TEST(ResourceBounds, MosaicSliceCountIsBoundedByTheFile) {
   testsupport::TempDir input, output;
-  testsupport::ScriptedInteraction answers({}, wxID_YES);
+  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
   std::string path = input.File("mosaic.dcm");
   testdicom::WriteFile(path, SmallMosaic("2000000000", "4p*4"));
   zel::Converter converter(2);
@@ -137,7 +137,7 @@ TEST(ResourceBounds, MosaicSliceCountIsBoundedByTheFile) {
 
   long before = PeakResidentKiB();
   testsupport::LogCapture log;
-  converter.ConvertAll({{uid, output.Path().string() + "/"}});
+  converter.ConvertAll({{uid, output.Path().string() + "/"}}, answers);
   // KiB; some slack for the sanitizer's quarantine of freed blocks, unbounded it is gigabytes.
   EXPECT_LT(PeakResidentKiB() - before, 64 * 1024);
 }
@@ -146,7 +146,7 @@ TEST(ResourceBounds, MosaicSliceCountIsBoundedByTheFile) {
 // by the tile, refuse the series with one line naming the file.
 TEST(ResourceBounds, MosaicTileLargerThanTheFileIsRefused) {
   testsupport::TempDir input, output;
-  testsupport::ScriptedInteraction answers({}, wxID_YES);
+  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
   std::string path = input.File("mosaic.dcm");
   testdicom::WriteFile(path, SmallMosaic("1", "65535*65535"));
   zel::Converter converter(2);
@@ -155,7 +155,7 @@ TEST(ResourceBounds, MosaicTileLargerThanTheFileIsRefused) {
 
   long before = PeakResidentKiB();
   testsupport::LogCapture log;
-  converter.ConvertAll({{uid, output.Path().string() + "/"}});
+  converter.ConvertAll({{uid, output.Path().string() + "/"}}, answers);
   EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);
   std::vector<std::string> errors = log.Errors();
   EXPECT_EQ(std::count(errors.begin(), errors.end(), path + ": the pixel data holds fewer than 65535 x 65535 pixels"), 1)

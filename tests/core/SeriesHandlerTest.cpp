@@ -5,29 +5,22 @@
 #include <memory>
 
 #include "dicom/DicomDictionary.h"
+#include "series/ConversionRun.h"
 #include "series/NumarisMosaicHandler.h"
 #include "dicom/NumberText.h"
 #include "series/SeriesHandlerFactory.h"
 #include "series/SeriesKind.h"
 #include "series/SyngoMosaicHandler.h"
-#include "series/UserInteraction.h"
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"
 #include "support/MosaicImage.h"
+#include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using testdicom::DataSet;
 using testdicom::MrImage;
-
-class CountingInteraction : public zel::UserInteraction {
- public:
-  CountingInteraction() { zel::SetUserInteraction(this); }
-  ~CountingInteraction() override { zel::SetUserInteraction(nullptr); }
-  void Yield() override { ++yields; }
-  int yields = 0;
-};
 
 TEST(NumberList, ReadsNumberKOfABackslashList) {
   struct Case {
@@ -211,10 +204,12 @@ TEST(SeriesHandler, ThePlainReaderYieldsAfterEveryFile) {
     image.position[2] = i;
     handler.AddFile(testdicom::WriteFile(dir.File("im" + std::to_string(i)), testdicom::MakeMrImage(image)).c_str());
   }
-  CountingInteraction interaction;
+  testsupport::ScriptedContext context;
+  zel::ConversionRun run(context);
+  zel::SeriesRun series(run, "");
   zel::VolumeMap<short> volumes;
-  handler.GetVolumes(volumes);
-  EXPECT_EQ(interaction.yields, 3);
+  handler.GetVolumes(volumes, series);
+  EXPECT_EQ(context.Yields(), 3);
   EXPECT_FALSE(handler.IsMosaic());
   EXPECT_EQ(handler.GetNumberOfSlices(), 3);
   EXPECT_EQ(zel::SeriesHandler().GetNumberOfSlices(), 0);

@@ -1,7 +1,6 @@
 #include "output/SpmOutputter.h"
 
 #include <gtest/gtest.h>
-#include <wx/defs.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +10,7 @@
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
 #include "support/LogCapture.h"
-#include "support/ScriptedInteraction.h"
+#include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 #include "series/Converter.h"
 
@@ -22,7 +21,7 @@ using testdicom::DataSet;
 using testdicom::MakeMrImage;
 using testdicom::MrImage;
 using testsupport::LogCapture;
-using testsupport::ScriptedInteraction;
+using testsupport::ScriptedContext;
 using testsupport::TempDir;
 
 int16_t I16(const std::string& bytes, size_t offset) {
@@ -53,6 +52,7 @@ class SpmSeries {
   std::string Dir() const { return (output.Path() / "out").string() + "/"; }
   std::string Uid() const { return converter.GetSeriesList().at(0); }
   void Convert() { converter.ConvertAll({{Uid(), Dir()}}); }
+  void Convert(zel::RunContext& answers) { converter.ConvertAll({{Uid(), Dir()}}, answers); }
   // The base paths of the volumes, in volume order.
   std::vector<std::string> Bases() {
     std::vector<std::string> bases;
@@ -254,7 +254,7 @@ TEST(SpmOutputter, RefusesASeriesWithoutNumericBitsAllocated) {
     SpmSeries series;
     series.Add(dataSet, "im");
     LogCapture log;
-    EXPECT_EQ(series.converter.outputter->ConvertSeries({series.Uid(), series.Dir()}), 0);
+    EXPECT_EQ(testsupport::ConvertSeries(*series.converter.outputter, {series.Uid(), series.Dir()}), 0);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{
                                 "Cannot convert series 1.2.3.4.56: BITS_ALLOCATED is missing or not a number"});
     EXPECT_FALSE(fs::exists(series.Dir()));
@@ -265,10 +265,10 @@ TEST(SpmOutputter, AnEmptyUidWritesNothing) {
   SpmSeries series;
   series.Add(MakeMrImage({}), "im");
   LogCapture log;
-  EXPECT_EQ(series.converter.outputter->ConvertSeries({"", series.Dir()}), 0);
+  EXPECT_EQ(testsupport::ConvertSeries(*series.converter.outputter, {"", series.Dir()}), 0);
   EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Getting image volumes for "});
   EXPECT_FALSE(fs::exists(series.Dir()));
-  EXPECT_EQ(series.converter.outputter->ConvertSeries({series.Uid(), series.Dir()}), 1);
+  EXPECT_EQ(testsupport::ConvertSeries(*series.converter.outputter, {series.Uid(), series.Dir()}), 1);
 }
 
 TEST(SpmOutputter, FailuresToCreateOrWriteAreReported) {
@@ -276,16 +276,16 @@ TEST(SpmOutputter, FailuresToCreateOrWriteAreReported) {
   series.Add(MakeMrImage({}), "im");
   const std::string base = series.Bases().at(0);
   fs::create_directories(base + ".hdr");  // a header that cannot be created
-  ScriptedInteraction answers({}, wxID_YES);
+  ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
   LogCapture log;
-  series.Convert();
+  series.Convert(answers);
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"Cannot create SPM Analyze header file " + base + ".hdr"});
   EXPECT_EQ(series.Image().size(), 4u * 4 * 2);
 
   fs::remove(base + ".img");
   fs::create_symlink("/dev/full", base + ".img");  // a disk that is full
   log.Clear();
-  series.Convert();
+  series.Convert(answers);
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Cannot create SPM Analyze header file " + base + ".hdr",
                                                     "Cannot write file " + base + ".img"}));
 }

@@ -4,7 +4,6 @@
 // Options before FORMAT set the writer's options: --header-only and --field NAME
 // (MetaImage), --skip-volumes N and --v16 (BrainVoyager).
 // Exit status 1 when anything was reported as an error.
-#include <wx/defs.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -20,13 +19,14 @@
 #include "output/MetaOutputter.h"
 #include "output/OutputDirectory.h"
 #include "series/Converter.h"
-#include "series/UserInteraction.h"
+#include "series/RunLog.h"
+#include "series/RunContext.h"
 
 namespace {
 
-class ReplaceAll : public zel::UserInteraction {
+class ReplaceAll : public zel::RunContext {
  public:
-  int AskOverwrite(const std::string&) override { return wxID_YESTOALL; }
+  zel::OverwriteAnswer AskOverwrite(const std::string&) override { return zel::OverwriteAnswer::YesToAll; }
 };
 
 class CountingLog : public wxLogStderr {
@@ -35,8 +35,8 @@ class CountingLog : public wxLogStderr {
 
  protected:
   void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override {
-    // Texts that start "Warning: " are warnings the core logs as errors; they fail nothing.
-    if (level <= wxLOG_Error && !message.StartsWith("Warning: ")) ++errors;
+    // Warnings the core logs at error level fail nothing.
+    if (level <= wxLOG_Error && !zel::IsWarningAsError(info)) ++errors;
     if (level != wxLOG_Status) wxLogStderr::DoLogRecord(level, message, info);
   }
 };
@@ -104,8 +104,6 @@ int main(int argc, char** argv) {
   if (!initializer.IsOk()) return 1;
   CountingLog* log = new CountingLog;
   delete wxLog::SetActiveTarget(log);
-  ReplaceAll replaceAll;
-  zel::SetUserInteraction(&replaceAll);
 
   zel::Converter converter(std::atoi(argv[1]));
   options.Apply(converter.outputter);
@@ -120,8 +118,7 @@ int main(int argc, char** argv) {
   for (const std::string& uid : converter.GetSeriesList()) {
     jobs[uid] = zel::MakeOutputPath(argv[2], zel::GetOutputDirectory(converter.GetSeriesFiles(uid)), true);
   }
-  converter.ConvertAll(jobs);
-  const int errors = log->errors;
-  zel::SetUserInteraction(nullptr);
-  return errors == 0 ? 0 : 1;
+  ReplaceAll replaceAll;
+  converter.ConvertAll(jobs, replaceAll);
+  return log->errors == 0 ? 0 : 1;
 }

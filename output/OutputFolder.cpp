@@ -1,0 +1,17 @@
+#include "output/OutputFolder.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "series/SeriesRun.h"
+
+namespace zel {
+
+void MakeOutputFolder(const std::string& dir, SeriesRun& series) {
+  if (dir.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) series.FolderNotMade(dir, error.message());
+}
+
+}  // namespace zel

@@ -1,0 +1,37 @@
+// The state of one conversion run: the caller's context, the answers "Yes to All" and
+// "Cancel", which hold until the run ends, and the run's log target, installed on the
+// running thread while the object lives. Converter::ConvertAll makes one per call, so
+// every run starts with fresh questions; the writers see it through SeriesRun.
+#pragma once
+
+#include "series/RunContext.h"
+#include "series/RunLog.h"
+
+namespace zel {
+
+class ConversionRun {
+ public:
+  // The run's messages go to the context's log, or to the log target active now.
+  explicit ConversionRun(RunContext& context);
+  ConversionRun(const ConversionRun&) = delete;
+  ConversionRun& operator=(const ConversionRun&) = delete;
+
+  RunContext& GetContext() { return context; }
+  RunLog& GetLog() { return log; }
+
+  // True once "Cancel" was answered or the context said that the caller cancelled; it
+  // stays true for the rest of the run.
+  bool IsCancelled();
+  void Cancel() { cancelRequested = true; }
+  // True after "Yes to All": every later file of the run is replaced without a question.
+  bool IsOverwritingAll() const { return overwriteAll; }
+  void OverwriteAll() { overwriteAll = true; }
+
+ private:
+  RunContext& context;
+  RunLog log;
+  bool overwriteAll = false;
+  bool cancelRequested = false;
+};
+
+}  // namespace zel

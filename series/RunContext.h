@@ -1,0 +1,36 @@
+// What a conversion run receives from its caller: the answer to the overwrite question,
+// whether the caller has cancelled, where progress and messages go, and a chance for the
+// windows to repaint. The desktop program, the command-line tool and tests each pass their
+// own; this base asks nothing, replaces nothing and never stops a run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class wxLog;
+
+namespace zel {
+
+// The four answers to "<path> exists. Overwrite?".
+enum class OverwriteAnswer { Yes, YesToAll, No, Cancel };
+
+class RunContext {
+ public:
+  virtual ~RunContext() = default;
+
+  // Asked only when something exists at `path`.
+  virtual OverwriteAnswer AskOverwrite(const std::string& /*path*/) { return OverwriteAnswer::No; }
+  // Polled before every series and every output file; true ends the run as "Cancel" does.
+  virtual bool IsCancelled() { return false; }
+  // Series `index` (counted from 0) of the run's `count` series starts; `uid` as the job
+  // names it.
+  virtual void SeriesStarted(size_t /*index*/, size_t /*count*/, const std::string& /*uid*/) {}
+  // Between the files and volumes of long work; the desktop program repaints here.
+  virtual void Yield() {}
+  // Where the run's messages go; null: the log target active when the run starts. A run on
+  // a worker thread writes to it from that thread, so such a run names a log that may be
+  // written from there.
+  virtual wxLog* GetLog() { return nullptr; }
+};
+
+}  // namespace zel

@@ -1,0 +1,53 @@
+// One series within a conversion run, as its writer and its handler see it: they ask it
+// whether a file may be written, let the caller's windows repaint through it, and tell it
+// what became of the files and whether the series is refused. While it lives, the error
+// and warning lines logged on the running thread are kept in its result.
+#pragma once
+
+#include <string>
+
+#include "series/RunResult.h"
+
+namespace zel {
+
+class ConversionRun;
+
+class SeriesRun {
+ public:
+  // A series outside any run (a viewer reading volumes, a test): nothing that exists is
+  // replaced, nothing yields, and the lines logged are not kept.
+  SeriesRun() = default;
+  // Series `uid` of `run`.
+  SeriesRun(ConversionRun& run, const std::string& uid);
+  ~SeriesRun();
+  SeriesRun(const SeriesRun&) = delete;
+  SeriesRun& operator=(const SeriesRun&) = delete;
+
+  // Before every file a writer writes: true to write it. Asks the caller only when
+  // something exists at `path` (a dangling link too: writing through it would create a
+  // file elsewhere without a question), and never after "Yes to All". Once the run is
+  // cancelled every answer is false at once, so nothing more is written. A file that "No"
+  // or "Cancel" keeps is kept in the result.
+  bool ConfirmOverwrite(const std::string& path);
+  // Between files and volumes: the caller's windows repaint.
+  void Yield();
+  // Refuses the series: logs `reason` as an error line and keeps it as the refusal (the
+  // first one, when there are more). The caller writes nothing more of the series.
+  void Refuse(const std::string& reason);
+  bool IsRefused() const { return result.refused; }
+
+  // What the writers' files and folders came to; FileWriter and MakeOutputFolder report here.
+  void FileWritten(const std::string& path);
+  void FileFailed(const std::string& path, const std::string& reason);
+  void FolderNotMade(const std::string& path, const std::string& reason);
+
+  const SeriesResult& GetResult() const { return result; }
+  // Hands the result over; lines logged afterwards are no longer kept.
+  SeriesResult TakeResult();
+
+ private:
+  ConversionRun* run = nullptr;  // null outside a run
+  SeriesResult result;
+};
+
+}  // namespace zel

@@ -1,0 +1,170 @@
+// The command-line run's progress lines, summary and exit status come from the core's
+// result, not from the writer's status texts or the output folder: a writer of the test's
+// own that words its status differently, names another series, or says nothing, gives the
+// same summary as a real one would.
+#include <gtest/gtest.h>
+#include <wx/log.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "cli/Console.h"
+#include "cli/ConsoleLog.h"
+#include "cli/ConversionRun.h"
+#include "cli/OverwritePolicy.h"
+#include "cli/SeriesChoice.h"
+#include "output/FileWriter.h"
+#include "output/OutputFolder.h"
+#include "output/Outputter.h"
+#include "series/Converter.h"
+#include "series/SeriesRun.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One file "<output name>.txt" per series. Its status line, if any, is made by `status`
+// from the UID; the series `refused` is refused before anything is written.
+class TestWriter : public zel::Outputter {
+ public:
+  TestWriter(zel::Converter* converter, std::function<std::string(const std::string&)> status,
+             std::string refused)
+      : Outputter(converter), status(std::move(status)), refused(std::move(refused)) {}
+
+  void MakeOutputFiles(const std::string& uid) override { outputFiles[uid] = {{GetOutputName(uid), "", "txt"}}; }
+
+  int ConvertSeries(std::pair<std::string, std::string> job, zel::SeriesRun& series) override {
+    const std::string text = status(job.first);
+    if (!text.empty()) wxLogGeneric(wxLOG_Status, "%s", text);
+    if (job.first.c_str() == refused) {
+      series.Refuse("the test writer refuses " + refused);
+      return 0;
+    }
+    zel::MakeOutputFolder(job.second, series);
+    const std::string path = job.second + GetOutputName(job.first) + ".txt";
+    if (series.ConfirmOverwrite(path)) {
+      zel::FileWriter out(path, series);
+      out.Write("test");
+    }
+    return 1;
+  }
+
+ private:
+  std::function<std::string(const std::string&)> status;
+  std::string refused;
+};
+
+// Replaces the converter's writer; the series stay registered.
+void UseWriter(zel::Converter& converter, zel::Outputter* writer) {
+  delete converter.outputter;
+  converter.outputter = writer;
+}
+
+// What the command-line tool prints for one run and whether it exits with 0.
+struct Printed {
+  std::vector<std::string> lines;
+  bool allWritten = false;
+};
+
+Printed RunFromTheCommandLine(zel::Converter& converter, const std::map<std::string, std::string>& jobs,
+                              zel::OverwritePolicy::Mode mode) {
+  std::FILE* stream = std::tmpfile();
+  Printed printed;
+  {
+    zel::Console console(stream, false);
+    zel::ConsoleLog log(console);
+    std::istringstream noAnswers;
+    zel::OverwritePolicy policy(mode, console, noAnswers);
+    const zel::RunSummary summary = zel::RunConversion(converter, jobs, console, policy);
+    console.Status(zel::SummaryText(summary, 0));
+    printed.allWritten = summary.AllWritten();
+  }
+  std::rewind(stream);
+  char line[1024];
+  while (std::fgets(line, sizeof line, stream)) {
+    std::string text = line;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    printed.lines.push_back(text);
+  }
+  std::fclose(stream);
+  return printed;
+}
+
+TEST(RunSummary, ComesFromTheResultWhateverTheWriterSays) {
+  const std::string plain = clitest::kPlainUid, mosaic = clitest::kMosaicUid, anatomy = clitest::kAnatomyUid;
+  const std::vector<std::string> progress = {"series 1 of 3: " + plain, "series 2 of 3: " + mosaic,
+                                             "series 3 of 3: " + anatomy};
+  struct Case {
+    const char* title;
+    std::function<std::string(const std::string&)> status;
+    std::string refused;                          // the printed UID of a series the writer refuses
+    std::function<void(const std::string&)> prepare;  // of the output root
+    zel::OverwritePolicy::Mode mode;
+    std::vector<std::string> lines;               // after the progress lines and status texts
+    bool allWritten;
+  } cases[] = {
+      {"silent", [](const std::string&) { return std::string(); }, "", {}, zel::OverwritePolicy::Mode::Never,
+       {"3 series converted, 3 files written, 0 files skipped, 0 files refused."}, true},
+      {"its own words", [](const std::string&) { return std::string("Writing the next one"); }, "", {},
+       zel::OverwritePolicy::Mode::Never,
+       {"3 series converted, 3 files written, 0 files skipped, 0 files refused."}, true},
+      {"naming the last series every time", [&](const std::string&) { return "Converting series " + anatomy; }, "",
+       {}, zel::OverwritePolicy::Mode::Never,
+       {"3 series converted, 3 files written, 0 files skipped, 0 files refused."}, true},
+      {"silent, existing files kept", [](const std::string&) { return std::string(); }, "",
+       [](const std::string& root) {
+         fs::create_directories(root + "/1");
+         std::ofstream(root + "/1/DOE^JOHN_4711_7.txt") << "old";
+       },
+       zel::OverwritePolicy::Mode::Never,
+       {"3 series converted, 2 files written, 1 file skipped, 0 files refused."}, true},
+      {"silent, one series refused", [](const std::string&) { return std::string(); }, mosaic, {},
+       zel::OverwritePolicy::Mode::Never,
+       {"2 series converted, 2 files written, 0 files skipped, 0 files refused, 1 series failed, 1 file not written."},
+       false},
+      {"silent, a full disk", [](const std::string&) { return std::string(); }, "",
+       [](const std::string& root) {
+         fs::create_directories(root + "/3");
+         fs::create_symlink("/dev/full", root + "/3/ROE^JANE_88_3.txt");
+       },
+       zel::OverwritePolicy::Mode::Always,
+       {"2 series converted, 2 files written, 0 files skipped, 0 files refused, 1 series failed, 1 file not written."},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    testsupport::TempDir temp;
+    clitest::WriteAllSeries(temp.File("in"));
+    zel::Converter converter(zel::kSpmAnalyzeFormat);
+    for (const auto& entry : fs::recursive_directory_iterator(temp.File("in"))) {
+      if (entry.is_regular_file()) converter.AddFile(entry.path().c_str(), true);
+    }
+    UseWriter(converter, new TestWriter(&converter, c.status, c.refused));
+    std::map<std::string, std::string> jobs;
+    int n = 0;
+    for (const std::string& uid : converter.GetSeriesList()) jobs[uid] = temp.File("out/" + std::to_string(++n)) + "/";
+    if (c.prepare) c.prepare(temp.File("out"));
+
+    const Printed printed = RunFromTheCommandLine(converter, jobs, c.mode);
+    std::vector<std::string> shown;
+    for (const std::string& line : printed.lines) {
+      // The status texts and a refusal come in between; the order of the rest is fixed.
+      if (line.rfind("series ", 0) == 0 || line.find(" converted, ") != std::string::npos) shown.push_back(line);
+    }
+    std::vector<std::string> expected = progress;
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(shown, expected) << ::testing::PrintToString(printed.lines);
+    EXPECT_EQ(printed.allWritten, c.allWritten);
+  }
+}
+
+}  // namespace

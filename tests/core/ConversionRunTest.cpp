@@ -1,0 +1,277 @@
+// What a conversion run reports and where it reports it: for every series the files written,
+// kept and failed, a refusal with its line, the series the run was cancelled in; the run's
+// messages go to its own log, apart from every other run's, on the main thread and on a
+// worker thread.
+#include <gtest/gtest.h>
+#include <wx/thread.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "output/BvOutputter.h"
+#include "series/Converter.h"
+#include "support/DicomWriter.h"
+#include "support/FileBytes.h"
+#include "support/LogCapture.h"
+#include "support/MosaicImage.h"
+#include "support/ScriptedContext.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::LogCapture;
+using testsupport::ScriptedContext;
+using testsupport::TempDir;
+using zel::OverwriteAnswer;
+
+// Three one-volume series 1.2.3.41 to 1.2.3.43, each written by the SPM Analyze writer
+// into a directory of its own: "<dir>DOE^JOHN_4711_<n>.hdr" and ".img".
+class ThreeSeries {
+ public:
+  // `change` may alter the image of series n (1 to 3) before it is written.
+  explicit ThreeSeries(const std::function<void(int, testdicom::DataSet&)>& change = {}) {
+    for (int n = 1; n <= 3; ++n) {
+      testdicom::MrImage image;
+      image.seriesUid = "1.2.3.4" + std::to_string(n);  // even length: no NUL pad
+      image.seriesNumber = n;
+      testdicom::DataSet data = testdicom::MakeMrImage(image);
+      if (change) change(n, data);
+      const std::string path = input.File("im" + std::to_string(n));
+      testdicom::WriteFile(path, data);
+      converter.AddFile(path.c_str(), false);
+      jobs[image.seriesUid] = Dir(n);
+    }
+  }
+
+  std::string Dir(int n) const { return output.File(std::to_string(n)) + "/"; }
+  std::string File(int n, const std::string& extension) const {
+    return Dir(n) + "DOE^JOHN_4711_" + std::to_string(n) + "." + extension;
+  }
+  // Every output file there already, with stale contents.
+  void WriteStale() {
+    for (int n = 1; n <= 3; ++n) {
+      fs::create_directories(Dir(n));
+      for (const char* extension : {"hdr", "img"}) std::ofstream(File(n, extension)) << "old";
+    }
+  }
+
+  TempDir input, output;
+  zel::Converter converter{zel::kSpmAnalyzeFormat};
+  std::map<std::string, std::string> jobs;
+};
+
+std::string Extension(const std::string& path) { return fs::path(path).extension().string().substr(1); }
+
+// One line per series: "<n>: written hdr img; kept ...; failed img (reason); ...; <k> errors".
+std::string Describe(const zel::SeriesResult& series) {
+  std::string line = series.uid.substr(series.uid.size() - 1) + ":";
+  auto list = [&line](const char* label, const std::vector<std::string>& items) {
+    if (items.empty()) return;
+    line += std::string(line.back() == ':' ? " " : "; ") + label;
+    for (const std::string& item : items) line += " " + item;
+  };
+  std::vector<std::string> written, kept, failed, folders;
+  for (const std::string& path : series.written) written.push_back(Extension(path));
+  for (const std::string& path : series.kept) kept.push_back(Extension(path));
+  for (const zel::FileProblem& file : series.failed) failed.push_back(Extension(file.path) + " (" + file.reason + ")");
+  for (const zel::FileProblem& folder : series.foldersNotMade) folders.push_back("(" + folder.reason + ")");
+  list("written", written);
+  list("kept", kept);
+  list("failed", failed);
+  list("folder not made", folders);
+  if (series.refused) list("refused:", {series.refusal});
+  list("cancelled", series.cancelled ? std::vector<std::string>{"here"} : std::vector<std::string>{});
+  return line + "; " + std::to_string(series.errors.size()) + " errors";
+}
+
+std::vector<std::string> Describe(const zel::RunResult& result) {
+  std::vector<std::string> lines;
+  for (const zel::SeriesResult& series : result.series) lines.push_back(Describe(series));
+  return lines;
+}
+
+TEST(ConversionRun, ReportsWhatBecameOfEverySeries) {
+  using Change = std::function<void(int, testdicom::DataSet&)>;
+  struct Case {
+    const char* title;
+    Change change;                                 // of the input images
+    std::function<void(ThreeSeries&)> prepare;     // of the output tree
+    std::vector<OverwriteAnswer> answers;          // then Yes
+    std::vector<std::string> expected;
+    bool cancelled;
+  } cases[] = {
+      {"nothing there yet",
+       {},
+       {},
+       {},
+       {"1: written hdr img; 0 errors", "2: written hdr img; 0 errors", "3: written hdr img; 0 errors"},
+       false},
+      {"No keeps a file, Yes replaces it",
+       {},
+       [](ThreeSeries& s) { s.WriteStale(); },
+       {OverwriteAnswer::No, OverwriteAnswer::Yes, OverwriteAnswer::Yes, OverwriteAnswer::No},
+       {"1: written img; kept hdr; 0 errors", "2: written hdr; kept img; 0 errors", "3: written hdr img; 0 errors"},
+       false},
+      {"a full disk and a header that cannot be created",
+       {},
+       [](ThreeSeries& s) {
+         fs::create_directories(s.File(1, "hdr"));
+         fs::create_directories(s.Dir(2));
+         fs::create_symlink("/dev/full", s.File(2, "img"));
+       },
+       {},
+       {"1: written img; failed hdr (Is a directory); 1 errors",
+        "2: written hdr; failed img (No space left on device); 1 errors", "3: written hdr img; 0 errors"},
+       false},
+      {"a folder that cannot be made",
+       {},
+       [](ThreeSeries& s) { std::ofstream(s.output.File("3")) << "a file"; },
+       {},
+       {"1: written hdr img; 0 errors", "2: written hdr img; 0 errors",
+        "3: failed hdr (Not a directory) img (Not a directory); folder not made (File exists); 1 errors"},
+       false},
+      {"refused: no BITS_ALLOCATED, and short pixel data",
+       [](int n, testdicom::DataSet& data) {
+         if (n == 1) data.Remove(0x0028, 0x0100);
+         if (n == 3) data.Remove(0x0028, 0x0010).U16(0x0028, 0x0010, {4096});  // rows the file cannot hold
+       },
+       {},
+       {},
+       {"1: refused: Cannot convert series 1.2.3.41: BITS_ALLOCATED is missing or not a number; 1 errors",
+        "2: written hdr img; 0 errors",
+        "3: refused: <input>/im3: the pixel data holds fewer than 4096 x 4 pixels; 1 errors"},
+       false},
+      {"Cancel at the second series: nothing more written, the third not started",
+       {},
+       [](ThreeSeries& s) { s.WriteStale(); },
+       {OverwriteAnswer::Yes, OverwriteAnswer::Yes, OverwriteAnswer::Cancel},
+       {"1: written hdr img; 0 errors", "2: kept hdr; cancelled here; 0 errors"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ThreeSeries series(c.change);
+    if (c.prepare) c.prepare(series);
+    LogCapture log;
+    ScriptedContext answers(c.answers, OverwriteAnswer::Yes);
+    const zel::RunResult result = series.converter.ConvertAll(series.jobs, answers);
+
+    std::vector<std::string> expected = c.expected;
+    for (std::string& line : expected) {
+      const size_t input = line.find("<input>");
+      if (input != std::string::npos) line.replace(input, 7, series.input.Path().string());
+    }
+    EXPECT_EQ(Describe(result), expected);
+    EXPECT_EQ(result.cancelled, c.cancelled);
+    // The error lines of each series are those it logged.
+    std::vector<std::string> errors;
+    for (const zel::SeriesResult& one : result.series) {
+      errors.insert(errors.end(), one.errors.begin(), one.errors.end());
+    }
+    EXPECT_EQ(errors, log.Errors());
+    EXPECT_EQ(answers.Started().size(), result.series.size());
+  }
+}
+
+// The one error line that is a warning (BrainVoyager's 8-bit data) is shown as before but
+// kept as a warning: the series does not fail for it.
+TEST(ConversionRun, KeepsAWarningShownAsAnErrorApart) {
+  TempDir input, output;
+  zel::Converter converter(zel::kBrainVoyagerFormat);
+  for (int v = 1; v <= 2; ++v) {
+    testdicom::SyngoMosaic mosaic;
+    mosaic.image.instance = mosaic.image.acquisition = v;
+    mosaic.image.rows = mosaic.image.columns = 4;
+    mosaic.image.bitsAllocated = 8;
+    mosaic.image.pixels = std::vector<uint16_t>(16, 7);
+    mosaic.imagesInMosaic = "4";
+    mosaic.matrixText = "2p*2";
+    const std::string path = input.File("m" + std::to_string(v) + ".dcm");
+    testdicom::WriteFile(path, testdicom::MakeSyngoMosaic(mosaic));
+    converter.AddFile(path.c_str(), false);
+  }
+  LogCapture log;
+  const zel::RunResult result = converter.ConvertAll({{converter.GetSeriesList().at(0), output.File("bv") + "/"}});
+  ASSERT_EQ(result.series.size(), 1u);
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"Warning: data isn't 16 bit."});
+  EXPECT_TRUE(result.series[0].errors.empty());
+  EXPECT_EQ(result.series[0].warnings, std::vector<std::string>{"Warning: data isn't 16 bit."});
+  EXPECT_EQ(result.series[0].written.size(), 5u);  // the .fmr and four .stc files
+}
+
+// Two converters in one process on the same existing files: one answers "Yes to All", the
+// other "No" to every question, and the second runs while the first one yields, in the middle
+// of its run. Each gets its own questions, results and messages; neither run's state or
+// messages reach the other, nor the process's log target.
+TEST(ConversionRun, TwoRunsInOneProcessKeepTheirAnswersResultsAndMessages) {
+  ThreeSeries yes, no;
+  no.jobs.clear();
+  for (int n = 1; n <= 3; ++n) no.jobs["1.2.3.4" + std::to_string(n)] = yes.Dir(n);
+  yes.WriteStale();
+
+  LogCapture yesLog, noLog;
+  LogCapture process;
+  ScriptedContext keepAll({}, OverwriteAnswer::No, &noLog);
+  zel::RunResult kept;
+  class Nesting : public ScriptedContext {
+   public:
+    using ScriptedContext::ScriptedContext;
+    std::function<void()> once;
+    void Yield() override {
+      ScriptedContext::Yield();
+      if (!once) return;
+      auto run = once;
+      once = nullptr;
+      run();
+    }
+  } replaceAll({OverwriteAnswer::YesToAll}, OverwriteAnswer::No, &yesLog);
+  replaceAll.once = [&] { kept = no.converter.ConvertAll(no.jobs, keepAll); };
+  const zel::RunResult replaced = yes.converter.ConvertAll(yes.jobs, replaceAll);
+
+  EXPECT_EQ(replaceAll.Asked(), std::vector<std::string>{yes.File(1, "hdr")});
+  EXPECT_EQ(keepAll.Asked().size(), 6u);
+  EXPECT_EQ(Describe(replaced), (std::vector<std::string>{"1: written hdr img; 0 errors",
+                                                         "2: written hdr img; 0 errors",
+                                                         "3: written hdr img; 0 errors"}));
+  EXPECT_EQ(Describe(kept), (std::vector<std::string>{"1: kept hdr img; 0 errors", "2: kept hdr img; 0 errors",
+                                                     "3: kept hdr img; 0 errors"}));
+  const std::vector<std::string> statuses = {"Getting image volumes for 1.2.3.41", "Reading series 1.2.3.41",
+                                             "Getting image volumes for 1.2.3.42", "Reading series 1.2.3.42",
+                                             "Getting image volumes for 1.2.3.43", "Reading series 1.2.3.43"};
+  EXPECT_EQ(yesLog.Statuses(), statuses);
+  EXPECT_EQ(noLog.Statuses(), statuses);
+  EXPECT_TRUE(process.All().empty());
+  EXPECT_NE(testsupport::ReadFileBytes(yes.File(3, "img")), "old");
+}
+
+// A run on a worker thread logs to its own log from there; the main thread's target sees
+// nothing of it.
+TEST(ConversionRun, ARunOnAWorkerThreadLogsApart) {
+  ThreeSeries series;
+  LogCapture workerLog;
+  LogCapture process;
+  ScriptedContext context({}, OverwriteAnswer::No, &workerLog);
+  zel::RunResult result;
+  class Worker : public wxThread {
+   public:
+    explicit Worker(std::function<void()> work) : wxThread(wxTHREAD_JOINABLE), work(std::move(work)) {}
+    ExitCode Entry() override {
+      work();
+      return nullptr;
+    }
+    std::function<void()> work;
+  } worker([&] { result = series.converter.ConvertAll(series.jobs, context); });
+  ASSERT_EQ(worker.Run(), wxTHREAD_NO_ERROR);
+  worker.Wait();
+
+  EXPECT_EQ(result.series.size(), 3u);
+  EXPECT_EQ(workerLog.Statuses().size(), 6u);
+  EXPECT_TRUE(process.All().empty());
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "ScriptedContext.h"
+
+#include "output/Outputter.h"
+#include "series/ConversionRun.h"
+#include "series/SeriesRun.h"
+
+namespace testsupport {
+
+ScriptedContext::ScriptedContext(std::vector<zel::OverwriteAnswer> script, zel::OverwriteAnswer otherwise, wxLog* log)
+    : answers(script.begin(), script.end()), otherwise(otherwise), log(log) {}
+
+zel::OverwriteAnswer ScriptedContext::AskOverwrite(const std::string& path) {
+  asked.push_back(path);
+  if (answers.empty()) return otherwise;
+  const zel::OverwriteAnswer answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void ScriptedContext::SeriesStarted(size_t index, size_t count, const std::string& uid) {
+  started.push_back(std::to_string(index + 1) + " of " + std::to_string(count) + ": " + uid);
+}
+
+int ConvertSeries(zel::Outputter& writer, const std::pair<std::string, std::string>& job,
+                  zel::RunContext& context, zel::SeriesResult* result) {
+  zel::ConversionRun run(context);
+  zel::SeriesRun series(run, job.first);
+  const int done = writer.ConvertSeries(job, series);
+  if (result) *result = series.TakeResult();
+  return done;
+}
+
+int ConvertSeries(zel::Outputter& writer, const std::pair<std::string, std::string>& job) {
+  zel::RunContext replaceNothing;
+  return ConvertSeries(writer, job, replaceNothing);
+}
+
+}  // namespace testsupport

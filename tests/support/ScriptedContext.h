@@ -1,0 +1,53 @@
+// A run context for tests: overwrite answers from a script, then a fixed one; it remembers
+// every path it was asked about, counts the yields and the series started, and can name the
+// log its runs write to.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "series/RunContext.h"
+#include "series/RunResult.h"
+
+namespace zel {
+class Outputter;
+}
+
+namespace testsupport {
+
+class ScriptedContext : public zel::RunContext {
+ public:
+  // `script`: the answers in order; `otherwise`: the answer once the script is used up;
+  // `log`: where the run's messages go (null: the active log target).
+  explicit ScriptedContext(std::vector<zel::OverwriteAnswer> script = {},
+                           zel::OverwriteAnswer otherwise = zel::OverwriteAnswer::No, wxLog* log = nullptr);
+
+  zel::OverwriteAnswer AskOverwrite(const std::string& path) override;
+  void SeriesStarted(size_t index, size_t count, const std::string& uid) override;
+  void Yield() override { ++yields; }
+  wxLog* GetLog() override { return log; }
+
+  const std::vector<std::string>& Asked() const { return asked; }
+  // "<index + 1> of <count>: <uid>" for every series started.
+  const std::vector<std::string>& Started() const { return started; }
+  int Yields() const { return yields; }
+
+ private:
+  std::deque<zel::OverwriteAnswer> answers;
+  zel::OverwriteAnswer otherwise;
+  wxLog* log;
+  std::vector<std::string> asked;
+  std::vector<std::string> started;
+  int yields = 0;
+};
+
+// Writes one series with `writer` as a run of its own with `context`'s answers, and
+// returns what ConvertSeries returns; `result`, when given, receives the series' result.
+int ConvertSeries(zel::Outputter& writer, const std::pair<std::string, std::string>& job,
+                  zel::RunContext& context, zel::SeriesResult* result = nullptr);
+// The same with a context that replaces nothing.
+int ConvertSeries(zel::Outputter& writer, const std::pair<std::string, std::string>& job);
+
+}  // namespace testsupport
