@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gui/DesktopInteraction.h"
+#include "output/FormatRegistry.h"
 
 class wxChoice;
 class wxDropFilesEvent;
@@ -85,7 +86,7 @@ class TsPanel : public wxPanel {
   wxChoice* GetFormatChoice() const { return formatChoice; }
   wxStaticText* GetPathLabel() const { return pathLabel; }
   Converter* GetConverter() const { return converter; }
-  int GetFormatIndex() const { return formatIndex; }
+  OutputFormat GetFormatIndex() const { return formatIndex; }
 
  private:
   void CreateControls(const wxString& outputRoot);
@@ -103,7 +104,7 @@ class TsPanel : public wxPanel {
   DicomTreeCtrl* inputTree;
   OutputTreeCtrl* outputTree;
   wxChoice* formatChoice;
-  int formatIndex = 0;
+  OutputFormat formatIndex = kDefaultFormat;
   bool separateDirectories = true;
   wxStaticText* pathLabel;
   Converter* converter;

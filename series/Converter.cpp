@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "dicom/DicomFile.h"
+#include "output/FormatRegistry.h"
 #include "output/Outputter.h"
 #include "series/SeriesHandler.h"
 #include "series/SeriesHandlerFactory.h"

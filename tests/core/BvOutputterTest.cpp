@@ -14,6 +14,7 @@
 #include "support/MosaicImage.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
+#include "output/BuiltInFormats.h"
 #include "series/Converter.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "support/DicomWriter.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
+#include "output/BuiltInFormats.h"
 #include "series/Converter.h"
 #include "series/SeriesFiles.h"
 
@@ -77,7 +78,7 @@ TEST(OutputDirectory, TextFromTheFilesNeverLeadsOutOfTheRoot) {
   testdicom::WriteFile(input.File("b"), MakeMrImage(described).Text(0x0008, 0x1030, "LO", "../up/y"));
 
   testsupport::ScriptedInteraction answers({}, wxID_YES);
-  zel::Converter converter(0);
+  zel::Converter converter(zel::kSpmAnalyzeFormat);
   ASSERT_TRUE(converter.AddFile(input.File("a").c_str(), false));
   ASSERT_TRUE(converter.AddFile(input.File("b").c_str(), false));
   std::map<std::string, std::string> jobs;
