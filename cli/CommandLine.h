@@ -22,10 +22,10 @@ struct CommandLine {
 
   Task task = Task::Convert;
   OutputFormat format = kDefaultFormat;  // the output format's index in the registry
-  std::string outputDir;           // empty: the working directory
-  bool flat = false;               // every series in the output root
-  GivenOptions writerOptions;      // the options of the format's writer, in the order given
-  bool besideInputs = false;       // one of them has the writer write beside the input files
+  std::string outputDir;                 // empty: the working directory
+  bool flat = false;                     // every series in the output root
+  GivenOptions writerOptions;            // the options of the format's writer, in the order given
+  bool besideInputs = false;             // one of them has the writer write beside the input files
   std::vector<std::string> series;                         // empty: every series
   std::vector<std::pair<std::string, std::string>> names;  // series UID, output name
   OverwritePolicy::Mode overwrite = OverwritePolicy::Mode::Never;
