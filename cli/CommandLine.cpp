@@ -1,19 +1,19 @@
 #include "cli/CommandLine.h"
 
+#include "cli/OfferedFormats.h"
+
 #include <getopt.h>
 
-#include <climits>
-#include <cstdlib>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace zel {
 namespace {
 
 enum LongOnly {
   kFlat = 1000,
-  kSkipVolumes,
-  kV16,
-  kHeaderOnly,
-  kField,
   kSeries,
   kName,
   kOverwrite,
@@ -23,16 +23,13 @@ enum LongOnly {
   kAnyExtension,
   kHelp,
   kVersion,
+  kFirstWriterOption,  // the writers' options follow, in the order of OfferedWriterOptions
 };
 
-const option kOptions[] = {
+const option kOwnOptions[] = {
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"flat", no_argument, nullptr, kFlat},
-    {"skip-volumes", required_argument, nullptr, kSkipVolumes},
-    {"v16", no_argument, nullptr, kV16},
-    {"header-only", no_argument, nullptr, kHeaderOnly},
-    {"field", required_argument, nullptr, kField},
     {"series", required_argument, nullptr, kSeries},
     {"name", required_argument, nullptr, kName},
     {"overwrite", required_argument, nullptr, kOverwrite},
@@ -43,14 +40,42 @@ const option kOptions[] = {
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
 };
 
-int Format(const std::string& name) {
-  if (name == "spm") return 0;
-  if (name == "meta") return 1;
-  if (name == "bv") return 2;
-  throw UsageError("unknown format '" + name + "' (use spm, meta or bv)");
+// The table getopt_long reads: the program's own options, then the writers' options.
+class OptionTable {
+ public:
+  OptionTable() : writerOptions(OfferedWriterOptions()) {
+    table.assign(std::begin(kOwnOptions), std::end(kOwnOptions));
+    for (size_t i = 0; i < writerOptions.size(); ++i) {
+      const WriterOption& writerOption = *writerOptions[i].option;
+      for (const option& own : kOwnOptions) {
+        if (writerOption.name == own.name) throw std::logic_error("writer option --" + writerOption.name + " is taken");
+      }
+      table.push_back({writerOption.name.c_str(), writerOption.valueName.empty() ? no_argument : required_argument,
+                       nullptr, kFirstWriterOption + static_cast<int>(i)});
+    }
+    table.push_back({nullptr, 0, nullptr, 0});
+  }
+
+  const option* Options() const { return table.data(); }
+  // The writer option that getopt_long's `code` stands for; nullptr for the program's own.
+  const WriterOption* WriterOptionOf(int code) const {
+    const size_t index = static_cast<size_t>(code - kFirstWriterOption);
+    return code >= kFirstWriterOption && index < writerOptions.size() ? writerOptions[index].option : nullptr;
+  }
+  // Every writer option, in the order of --help.
+  const std::vector<OfferedOption>& WriterOptions() const { return writerOptions; }
+
+ private:
+  std::vector<OfferedOption> writerOptions;
+  std::vector<option> table;
+};
+
+OutputFormat Format(const std::string& key) {
+  OutputFormat format = OutputFormats().IndexOf(key);
+  if (format < 0) throw UsageError("unknown format '" + key + "' (use " + Alternatives(FormatKeys()) + ")");
+  return format;
 }
 
 OverwritePolicy::Mode Overwrite(const std::string& name) {
@@ -60,13 +85,12 @@ OverwritePolicy::Mode Overwrite(const std::string& name) {
   throw UsageError("unknown overwrite answer '" + name + "' (use ask, always or never)");
 }
 
-int Count(const std::string& text) {
-  char* end = nullptr;
-  long value = text.empty() ? -1 : std::strtol(text.c_str(), &end, 10);
-  if (value < 0 || value > INT_MAX || *end != '\0') {
-    throw UsageError("--skip-volumes needs a whole number of 0 or more, not '" + text + "'");
+void ReadWriterOption(CommandLine& line, const WriterOption& option, const std::string& value) {
+  if (option.checkValue) {
+    std::string problem = option.checkValue(value);
+    if (!problem.empty()) throw UsageError(problem);
   }
-  return static_cast<int>(value);
+  line.writerOptions.push_back({option.name, value});
 }
 
 std::pair<std::string, std::string> Name(const std::string& text) {
@@ -88,16 +112,18 @@ std::string Offending(char** argv) {
   return argv[optind - 1];
 }
 
-void Check(bool allowed, const char* option, const char* format) {
-  if (!allowed) throw UsageError(std::string(option) + " needs --format " + format);
+bool Given(const CommandLine& line, const WriterOption& option) {
+  return !GivenValues(line.writerOptions, option.name).empty();
 }
 
 // Combinations that cannot mean what the user wants.
-void Validate(const CommandLine& line, bool skipGiven) {
-  Check(!skipGiven || line.format == 2, "--skip-volumes", "bv");
-  Check(!line.v16 || line.format == 2, "--v16", "bv");
-  Check(!line.headerOnly || line.format == 1, "--header-only", "meta");
-  Check(line.fields.empty() || line.format == 1, "--field", "meta");
+void Validate(const CommandLine& line, const OptionTable& table) {
+  const FormatEntry* chosen = OutputFormats().Entry(line.format);
+  for (const OfferedOption& offered : table.WriterOptions()) {
+    if (offered.format != chosen && Given(line, *offered.option)) {
+      throw UsageError("--" + offered.option->name + " needs --format " + offered.format->key);
+    }
+  }
   if (line.task == CommandLine::Task::Dump) {
     if (!line.paths.empty()) throw UsageError("--dump takes one file and no other paths");
     return;
@@ -114,14 +140,18 @@ CommandLine Only(CommandLine::Task task) {
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
+  const OptionTable table;
   CommandLine line;
-  bool skipGiven = false;
   opterr = 0;
   optind = 0;  // 0 restarts the scan, so that the parser can run more than once in a process
   for (;;) {
-    int code = getopt_long(argc, argv, ":f:o:q", kOptions, nullptr);
+    int code = getopt_long(argc, argv, ":f:o:q", table.Options(), nullptr);
     if (code == -1) break;
     std::string value = optarg ? optarg : "";
+    if (const WriterOption* writerOption = table.WriterOptionOf(code)) {
+      ReadWriterOption(line, *writerOption, value);
+      continue;
+    }
     switch (code) {
       case 'f': line.format = Format(value); break;
       case 'o':
@@ -130,13 +160,6 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         break;
       case 'q': line.quiet = true; break;
       case kFlat: line.flat = true; break;
-      case kSkipVolumes:
-        line.skipVolumes = Count(value);
-        skipGiven = true;
-        break;
-      case kV16: line.v16 = true; break;
-      case kHeaderOnly: line.headerOnly = true; break;
-      case kField: line.fields.push_back(value); break;
       case kSeries: line.series.push_back(value); break;
       case kName: line.names.push_back(Name(value)); break;
       case kOverwrite:
@@ -160,43 +183,11 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     }
   }
   for (int i = optind; i < argc; ++i) line.paths.push_back(argv[i]);
-  Validate(line, skipGiven);
+  Validate(line, table);
+  for (const OfferedOption& offered : table.WriterOptions()) {
+    line.besideInputs = line.besideInputs || (offered.option->besideInputs && Given(line, *offered.option));
+  }
   return line;
-}
-
-std::string UsageText() {
-  return "Usage: tessary-convert [options] PATH...\n"
-         "Converts the DICOM series found in the files and folders named into SPM Analyze,\n"
-         "MetaImage or BrainVoyager files. Folders are searched recursively for files named\n"
-         "*.dcm or without an extension.\n"
-         "\n"
-         "  -f, --format spm|meta|bv   output format (default spm)\n"
-         "  -o, --output DIR           output root folder (default: the working directory)\n"
-         "      --flat                 write every series into the output root instead of\n"
-         "                             SUBJECT/STUDY_SERIES folders\n"
-         "      --skip-volumes N       BrainVoyager: leave out the first N volumes of a\n"
-         "                             functional series\n"
-         "      --v16                  BrainVoyager: also write the .v16 file of an anatomical\n"
-         "                             series\n"
-         "      --header-only          MetaImage: write only headers that point at the DICOM\n"
-         "                             files, beside them\n"
-         "      --field NAME           MetaImage: copy the element NAME into every header\n"
-         "                             (repeatable; names as in the data dictionary)\n"
-         "      --series UID           convert only this series (repeatable)\n"
-         "      --name UID=NAME        output name of a series\n"
-         "      --overwrite ask|always|never\n"
-         "                             what to do with existing output files (default: ask\n"
-         "                             when reading from a terminal, never otherwise)\n"
-         "      --any-extension        take every file in a folder, whatever its name\n"
-         "      --list                 list the series found and the files each would give\n"
-         "      --info UID             print the information text of a series\n"
-         "      --dump FILE            print the elements of one DICOM file\n"
-         "  -q, --quiet                print errors and questions only\n"
-         "      --help                 print this text\n"
-         "      --version              print the version\n"
-         "\n"
-         "Exit status: 0 when everything asked for was written, 1 when a file or series\n"
-         "was refused or an output file could not be written, 2 on bad usage.\n";
 }
 
 }  // namespace zel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/OverwritePolicy.h"
+#include "output/FormatRegistry.h"
 
 #include <stdexcept>
 #include <string>
@@ -20,13 +21,11 @@ struct CommandLine {
   enum class Task { Convert, List, Info, Dump, Help, Version };
 
   Task task = Task::Convert;
-  int format = 0;                  // the output format index: 0 SPM Analyze, 1 MetaImage, 2 BrainVoyager
-  std::string outputDir;           // empty: the working directory
-  bool flat = false;               // every series in the output root
-  int skipVolumes = 0;
-  bool v16 = false;
-  bool headerOnly = false;
-  std::vector<std::string> fields;
+  OutputFormat format = kDefaultFormat;  // the output format's index in the registry
+  std::string outputDir;                 // empty: the working directory
+  bool flat = false;                     // every series in the output root
+  GivenOptions writerOptions;            // the options of the format's writer, in the order given
+  bool besideInputs = false;             // one of them has the writer write beside the input files
   std::vector<std::string> series;                         // empty: every series
   std::vector<std::pair<std::string, std::string>> names;  // series UID, output name
   OverwritePolicy::Mode overwrite = OverwritePolicy::Mode::Never;
@@ -40,8 +39,5 @@ struct CommandLine {
 
 // Reads the arguments (argv[0] is the program); throws UsageError.
 CommandLine ParseCommandLine(int argc, char** argv);
-
-// The text of --help.
-std::string UsageText();
 
 }  // namespace zel

@@ -1,9 +1,7 @@
 #include "cli/SeriesChoice.h"
 
 #include "cli/CommandLine.h"
-#include "dicom/DicomDictionary.h"
-#include "output/BvOutputter.h"
-#include "output/MetaOutputter.h"
+#include "output/FormatRegistry.h"
 #include "output/OutputDirectory.h"
 #include "output/Outputter.h"
 #include "series/Converter.h"
@@ -14,26 +12,13 @@
 
 namespace zel {
 
-void CheckFieldNames(const std::vector<std::string>& fields) {
-  if (fields.empty()) return;
-  std::vector<std::string> names = GenericDictionary().GetNames();
-  std::set<std::string> known(names.begin(), names.end());
-  for (const std::string& field : fields) {
-    if (!known.count(field) || field.compare(0, 2, "MF") == 0) {
-      throw UsageError("--field " + field + ": not an element name of the data dictionary");
-    }
-  }
+void CheckWriterOptions(const CommandLine& line) {
+  std::string problem = OutputFormats().Entry(line.format)->CheckOptions(line.writerOptions);
+  if (!problem.empty()) throw UsageError(problem);
 }
 
 void ApplyWriterOptions(Converter& converter, const CommandLine& line) {
-  if (auto* bv = dynamic_cast<BvOutputter*>(converter.outputter)) {
-    bv->skipVolumes = line.skipVolumes;
-    bv->saveV16 = line.v16;
-  }
-  if (auto* meta = dynamic_cast<MetaOutputter*>(converter.outputter)) {
-    meta->headerOnly = line.headerOnly;
-    meta->extraFields = line.fields;
-  }
+  OutputFormats().Entry(line.format)->ApplyOptions(*converter.outputter, line.writerOptions);
 }
 
 std::string PrintedUid(const std::string& uid) { return uid.substr(0, uid.find('\0')); }

@@ -11,12 +11,11 @@ namespace zel {
 class Converter;
 struct CommandLine;
 
-// Every --field must be a name of the generic dictionary that the MetaImage options offer
-// (names starting with "MF" are the file meta group's and are not offered); throws UsageError.
-void CheckFieldNames(const std::vector<std::string>& fields);
+// The checks of the writer's options that need the dictionaries (WriterOption::checkValues);
+// throws UsageError.
+void CheckWriterOptions(const CommandLine& line);
 
-// Sets the options of the converter's writer: skipped volumes and .v16 (BrainVoyager),
-// header-only and extra fields (MetaImage).
+// Sets the options given for the converter's writer, which was made for line.format.
 void ApplyWriterOptions(Converter& converter, const CommandLine& line);
 
 // A UID as it is printed: a value padded with a NUL to even length ends before the NUL.

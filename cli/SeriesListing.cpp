@@ -36,7 +36,7 @@ std::string Field(const std::string& label, const std::string& value) {
 }  // namespace
 
 std::vector<std::string> ListSeries(Converter& converter, const std::map<std::string, std::string>& jobs,
-                                    bool headerOnly) {
+                                    bool besideInputs) {
   std::vector<std::string> lines;
   for (const auto& [uid, directory] : jobs) {
     const SeriesFiles& files = converter.GetSeriesFiles(uid);
@@ -52,7 +52,7 @@ std::vector<std::string> ListSeries(Converter& converter, const std::map<std::st
     lines.push_back(Field("slices", std::to_string(handler->GetNumberOfSlices())));
     int kind = GetSeriesKind(files);
     lines.push_back(Field("kind", KindName(kind)));
-    lines.push_back(Field("output", headerOnly ? "beside the DICOM files" : directory));
+    lines.push_back(Field("output", besideInputs ? "beside the DICOM files" : directory));
     for (const OutputFile& output : converter.GetOutputFiles(uid)) lines.push_back(Field("", output.GetFileName()));
   }
   return lines;

@@ -11,9 +11,9 @@ namespace zel {
 
 class Converter;
 
-// `jobs` gives each series' output directory; `headerOnly` says the headers go beside
+// `jobs` gives each series' output directory; `besideInputs` says the writer writes beside
 // the DICOM files instead.
 std::vector<std::string> ListSeries(Converter& converter, const std::map<std::string, std::string>& jobs,
-                                    bool headerOnly);
+                                    bool besideInputs);
 
 }  // namespace zel

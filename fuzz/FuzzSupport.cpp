@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "output/BuiltInFormats.h"
+
 namespace fuzz {
 namespace {
 
@@ -47,6 +49,7 @@ void InitOnce() {
   static wxInitializer initializer;
   if (!initializer.IsOk()) std::abort();
   delete wxLog::SetActiveTarget(new SilentLog);
+  zel::RegisterBuiltInFormats();
   ScratchDir();
   std::atexit(RemoveScratch);
 }

@@ -10,8 +10,8 @@
 
 namespace fuzz {
 
-// Initialises wxWidgets' base library once and sends every log message to a sink that
-// formats it and throws it away.
+// Initialises wxWidgets' base library once, sends every log message to a sink that formats
+// it and throws it away, and registers the built-in output formats.
 void InitOnce();
 
 // A folder of this process, removed at exit (in /dev/shm when it exists).

@@ -12,10 +12,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "output/BvOutputter.h"
-#include "output/MetaOutputter.h"
+#include "output/BuiltInFormats.h"
 #include "output/OutputDirectory.h"
-#include "output/Outputter.h"
 #include "series/Converter.h"
 #include "series/RunContext.h"
 
@@ -51,6 +49,11 @@ void Convert(zel::Converter& converter, const fs::path& root) {
   converter.ConvertAll(jobs, yesToAll);
 }
 
+// Turns on the switch `option` of the converter's writer, which `format` made.
+void SetSwitch(zel::Converter& converter, zel::OutputFormat format, const std::string& option) {
+  zel::OutputFormats().Entry(format)->ApplyOptions(*converter.outputter, {{option, ""}});
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,10 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Convert(converter, root);
   converter.SetOutputFormat(zel::kMetaImageFormat);
-  dynamic_cast<zel::MetaOutputter&>(*converter.outputter).headerOnly = size % 2 == 1;
+  if (size % 2 == 1) SetSwitch(converter, zel::kMetaImageFormat, "header-only");
   Convert(converter, root);
   converter.SetOutputFormat(zel::kBrainVoyagerFormat);
-  dynamic_cast<zel::BvOutputter&>(*converter.outputter).saveV16 = size / 2 % 2 == 1;
+  if (size / 2 % 2 == 1) SetSwitch(converter, zel::kBrainVoyagerFormat, "v16");
   Convert(converter, root);
   CheckNothingOutside(sandbox, input, root);
   return 0;

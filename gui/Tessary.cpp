@@ -1,13 +1,15 @@
 #include "gui/Tessary.h"
 
 #include "gui/DisplayText.h"
-#include "series/ProgramLocale.h"
 #include "gui/TsFrame.h"
+#include "output/BuiltInFormats.h"
+#include "series/ProgramLocale.h"
 
 namespace zel {
 
 bool Tessary::OnInit() {
   UseProgramLocale();
+  RegisterBuiltInFormats();
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) paths.push_back(FromDisplay(argv[i]));
   auto* frame = new TsFrame("Tessary", wxDefaultPosition, wxDefaultSize, paths);

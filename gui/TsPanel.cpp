@@ -75,8 +75,9 @@ TsPanel::~TsPanel() {
 void TsPanel::CreateControls(const wxString& outputRoot) {
   inputTree = new DicomTreeCtrl(this, inputTreeId);
   outputTree = new OutputTreeCtrl(this, outputTreeId, outputRoot.utf8_str());
-  const wxString formats[] = {"SPM Analyze", "Meta Image", "BrainVoyager"};
-  formatChoice = new wxChoice(this, formatChoiceId, wxDefaultPosition, wxDefaultSize, 3, formats);
+  wxArrayString labels;
+  for (const FormatEntry& format : OutputFormats().Entries()) labels.Add(ToDisplay(format.label));
+  formatChoice = new wxChoice(this, formatChoiceId, wxDefaultPosition, wxDefaultSize, labels);
   formatChoice->SetSelection(formatIndex);
   // The label shows paths literally: an "&" in a path is no mnemonic.
   pathLabel = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(outputRoot));

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "output/FormatRegistry.h"
+
 class wxChoice;
 class wxDropFilesEvent;
 class wxProgressDialog;
@@ -83,7 +85,7 @@ class TsPanel : public wxPanel {
   wxChoice* GetFormatChoice() const { return formatChoice; }
   wxStaticText* GetPathLabel() const { return pathLabel; }
   Converter* GetConverter() const { return converter; }
-  int GetFormatIndex() const { return formatIndex; }
+  OutputFormat GetFormatIndex() const { return formatIndex; }
 
  private:
   void CreateControls(const wxString& outputRoot);
@@ -101,7 +103,7 @@ class TsPanel : public wxPanel {
   DicomTreeCtrl* inputTree;
   OutputTreeCtrl* outputTree;
   wxChoice* formatChoice;
-  int formatIndex = 0;
+  OutputFormat formatIndex = kDefaultFormat;
   bool separateDirectories = true;
   wxStaticText* pathLabel;
   Converter* converter;

@@ -160,19 +160,6 @@ std::string Outputter::GetVolumeFileName(const VolumeId& id, std::map<VolumeId, 
   return GetOutputName(id.seriesUid) + GetVolumeSuffix(id, suffixes);
 }
 
-const char* GetFormatName(OutputFormat format) {
-  switch (format) {
-    case kSpmAnalyzeFormat:
-      return "SPM Analyze";
-    case kMetaImageFormat:
-      return "Meta Image";
-    case kBrainVoyagerFormat:
-      return "BrainVoyager";
-    default:
-      return "Unknown type";
-  }
-}
-
 std::string SanitizeName(const std::string& text) {
   static const std::string unsafe = "\\/:*?\"<>|;, ";
   std::string safe = text;

@@ -17,12 +17,6 @@ class Converter;
 class SeriesHandler;
 class SeriesRun;
 
-// The format index chosen in the panel; any other value gives the SPM Analyze writer.
-using OutputFormat = int;
-constexpr OutputFormat kSpmAnalyzeFormat = 0;
-constexpr OutputFormat kMetaImageFormat = 1;
-constexpr OutputFormat kBrainVoyagerFormat = 2;
-
 class Outputter {
  public:
   explicit Outputter(Converter* converter);
@@ -70,10 +64,6 @@ class Outputter {
   std::map<std::string, std::string> outputNames;  // already file-safe
 };
 
-// A new writer for `format`, owned by the caller.
-Outputter* CreateOutputter(OutputFormat format, Converter* converter);
-// "SPM Analyze", "Meta Image", "BrainVoyager", or "Unknown type".
-const char* GetFormatName(OutputFormat format);
 // The same text with each of \ / : * ? " < > | ; , and space replaced by "_".
 std::string SanitizeName(const std::string& text);
 // SanitizeName, a NUL byte (which would cut the path short) and a line break (which would

@@ -6,6 +6,7 @@
 
 #include "dicom/DicomFile.h"
 #include "dicom/HeaderRecord.h"
+#include "output/FormatRegistry.h"
 #include "output/Outputter.h"
 #include "series/ConversionRun.h"
 #include "series/SeriesHandler.h"

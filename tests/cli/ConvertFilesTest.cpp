@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "output/BuiltInFormats.h"
 #include "output/BvOutputter.h"
 #include "output/MetaOutputter.h"
 #include "output/Outputter.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "output/BuiltInFormats.h"
 #include "series/Converter.h"
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"
@@ -75,7 +76,7 @@ TEST(Listing, InfoPrintsTheCoresInformationLines) {
   std::string expected;
   {
     testsupport::LogCapture quiet;
-    zel::Converter converter(0);
+    zel::Converter converter(zel::kSpmAnalyzeFormat);
     for (const auto& entry : fs::directory_iterator(temp.File("in/mosaic")))
       converter.AddFile(entry.path().string().c_str(), true);
     for (const std::string& line : converter.GetStringInfo(converter.GetSeriesList().at(0)))

@@ -23,6 +23,7 @@
 #include "cli/SeriesChoice.h"
 #include "output/FileWriter.h"
 #include "output/OutputFolder.h"
+#include "output/BuiltInFormats.h"
 #include "output/Outputter.h"
 #include "series/Converter.h"
 #include "series/SeriesRun.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "output/BuiltInFormats.h"
 #include "output/Outputter.h"
 #include "series/Converter.h"
 #include "series/SeriesHandler.h"

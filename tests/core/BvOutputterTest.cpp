@@ -13,6 +13,7 @@
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
+#include "output/BuiltInFormats.h"
 #include "series/Converter.h"
 
 namespace {

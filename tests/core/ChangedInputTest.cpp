@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "output/BuiltInFormats.h"
 #include "output/Outputter.h"
 #include "series/Converter.h"
 #include "support/DicomWriter.h"

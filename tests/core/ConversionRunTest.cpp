@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "output/BvOutputter.h"
+#include "output/BuiltInFormats.h"
 #include "series/Converter.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"

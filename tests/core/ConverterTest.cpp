@@ -7,6 +7,7 @@
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
+#include "output/BuiltInFormats.h"
 #include "output/Outputter.h"
 #include "series/SeriesFiles.h"
 #include "series/SeriesHandler.h"
@@ -40,7 +41,7 @@ TEST(Converter, TakesOnlyDicomLikeNamesFromWalkedFolders) {
     TempDir dir;
     const std::string path = WriteImage(dir, c.name);
     LogCapture log;
-    zel::Converter converter(0);
+    zel::Converter converter(zel::kSpmAnalyzeFormat);
     bool refused = false;
     EXPECT_EQ(converter.AddFile(path.c_str(), c.checkExtension, &refused), c.taken);
     EXPECT_FALSE(refused);  // a name skipped is not refused
@@ -54,7 +55,7 @@ TEST(Converter, ReportsARefusedFileInOneLineAndMakesNoSeries) {
   const std::string path = dir.File("no-series.dcm");
   testdicom::WriteFile(path, MakeMrImage({}).Remove(0x0020, 0x000E));
   LogCapture log;
-  zel::Converter converter(0);
+  zel::Converter converter(zel::kSpmAnalyzeFormat);
   bool refused = false;
   EXPECT_FALSE(converter.AddFile(path.c_str(), true, &refused));
   EXPECT_TRUE(refused);
@@ -81,7 +82,7 @@ TEST(Converter, ListsSeriesInByteWiseUidOrder) {
   earlier.seriesUid = "1.20.1";
   sameSeries.seriesUid = "1.3.10";
   sameSeries.instance = 2;
-  zel::Converter converter(0);
+  zel::Converter converter(zel::kSpmAnalyzeFormat);
   ASSERT_TRUE(converter.AddFile(WriteImage(dir, "a", later).c_str(), false));
   ASSERT_TRUE(converter.AddFile(WriteImage(dir, "b", earlier).c_str(), false));
   ASSERT_TRUE(converter.AddFile(WriteImage(dir, "c", sameSeries).c_str(), false));
@@ -97,7 +98,7 @@ TEST(Converter, ListsSeriesInByteWiseUidOrder) {
 TEST(Converter, TheSameFileTwiceIsOneFile) {
   TempDir dir;
   const std::string path = WriteImage(dir, "image.dcm");
-  zel::Converter converter(0);
+  zel::Converter converter(zel::kSpmAnalyzeFormat);
   EXPECT_TRUE(converter.AddFile(path.c_str(), true));
   EXPECT_TRUE(converter.AddFile(path.c_str(), true));
   ASSERT_EQ(converter.GetSeriesList().size(), 1u);
@@ -109,13 +110,13 @@ TEST(Converter, RemovingASeriesAndChangingTheFormatKeepTheOthers) {
   MrImage one, other;
   one.seriesUid = "1.2.3.4.50";
   other.seriesUid = "1.2.3.4.60";
-  zel::Converter converter(0);
+  zel::Converter converter(zel::kSpmAnalyzeFormat);
   converter.AddFile(WriteImage(dir, "a", one).c_str(), false);
   converter.AddFile(WriteImage(dir, "b", other).c_str(), false);
   const std::vector<std::string> both = converter.GetSeriesList();
   ASSERT_EQ(both.size(), 2u);
 
-  for (int format : {1, 2, 0, 99}) {
+  for (int format : {zel::kMetaImageFormat, zel::kBrainVoyagerFormat, zel::kSpmAnalyzeFormat, 99}) {
     converter.SetOutputFormat(format);
     EXPECT_EQ(converter.GetSeriesList(), both) << format;
   }
@@ -126,7 +127,7 @@ TEST(Converter, RemovingASeriesAndChangingTheFormatKeepTheOthers) {
 }
 
 TEST(Converter, AnEmptyRunStartsNothing) {
-  zel::Converter converter(0);
+  zel::Converter converter(zel::kSpmAnalyzeFormat);
   testsupport::ScriptedContext context;
   const zel::RunResult result = converter.ConvertAll({}, context);
   EXPECT_TRUE(result.series.empty());

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "output/BuiltInFormats.h"
 #include "output/Outputter.h"
 #include "series/Converter.h"
 #include "support/DicomWriter.h"

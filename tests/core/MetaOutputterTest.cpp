@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "output/BuiltInFormats.h"
 #include "series/Converter.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"

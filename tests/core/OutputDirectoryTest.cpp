@@ -9,6 +9,7 @@
 #include "support/DicomWriter.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
+#include "output/BuiltInFormats.h"
 #include "series/Converter.h"
 #include "series/SeriesFiles.h"
 
@@ -76,7 +77,7 @@ TEST(OutputDirectory, TextFromTheFilesNeverLeadsOutOfTheRoot) {
   testdicom::WriteFile(input.File("b"), MakeMrImage(described).Text(0x0008, 0x1030, "LO", "../up/y"));
 
   testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
-  zel::Converter converter(0);
+  zel::Converter converter(zel::kSpmAnalyzeFormat);
   ASSERT_TRUE(converter.AddFile(input.File("a").c_str(), false));
   ASSERT_TRUE(converter.AddFile(input.File("b").c_str(), false));
   std::map<std::string, std::string> jobs;

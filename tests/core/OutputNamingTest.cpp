@@ -5,7 +5,9 @@
 #include "support/DicomWriter.h"
 #include "support/TempDir.h"
 #include "dicom/DicomDictionary.h"
+#include "output/BuiltInFormats.h"
 #include "output/BvOutputter.h"
+#include "output/FormatRegistry.h"
 #include "output/MetaOutputter.h"
 #include "output/Outputter.h"
 #include "output/SpmOutputter.h"
@@ -54,7 +56,7 @@ TEST(OutputNaming, FormatNamesAndWriters) {
 
 class Series {
  public:
-  zel::Converter converter{0};
+  zel::Converter converter{zel::kSpmAnalyzeFormat};
 
   void Add(const DataSet& dataSet) {
     const std::string path = dir.File("im" + std::to_string(++count));

@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
+#include "output/BuiltInFormats.h"
 #include "output/Outputter.h"
 #include "series/Converter.h"
 
@@ -59,7 +60,7 @@ class Runs : public testing::Test {
   }
 
   TempDir input, output;
-  zel::Converter converter{0};
+  zel::Converter converter{zel::kSpmAnalyzeFormat};
   std::map<std::string, std::string> jobs;
 };
 

@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
+#include "output/BuiltInFormats.h"
 #include "series/Converter.h"
 
 namespace {
@@ -42,7 +43,7 @@ float F32(const std::string& bytes, size_t offset) {
 // One series written file by file, converted into its own output directory.
 class SpmSeries {
  public:
-  zel::Converter converter{0};
+  zel::Converter converter{zel::kSpmAnalyzeFormat};
 
   void Add(const DataSet& dataSet, const std::string& name) {
     const std::string path = input.File(name);

@@ -13,6 +13,7 @@
 #include "gui/ImageFrame.h"
 #include "gui/MetaOptionsDlg.h"
 #include "gui/SpmOptionsDlg.h"
+#include "output/BuiltInFormats.h"
 #include "series/Converter.h"
 
 using windowtesting::ActInModal;
@@ -48,7 +49,7 @@ class InspectionScreenshots : public PanelTest {
     EXPECT_GT(shot.GetHeight(), 50);
   }
   template <typename Dialog>
-  void ShootOptions(int format, const std::string& name) {
+  void ShootOptions(zel::OutputFormat format, const std::string& name) {
     panel->GetFormatChoice()->SetSelection(format);
     wxCommandEvent change(wxEVT_CHOICE, zel::TsPanel::formatChoiceId);
     panel->OnFormatChange(change);
@@ -77,9 +78,9 @@ TEST_F(InspectionScreenshots, InspectionWindows) {
 }
 
 TEST_F(InspectionScreenshots, OptionsDialogs) {
-  ShootOptions<zel::SpmOptionsDlg>(0, "options-spm-analyze");
-  ShootOptions<zel::MetaOptionsDlg>(1, "options-metaimage");
-  ShootOptions<zel::BvOptionsDlg>(2, "options-brainvoyager");
+  ShootOptions<zel::SpmOptionsDlg>(zel::kSpmAnalyzeFormat, "options-spm-analyze");
+  ShootOptions<zel::MetaOptionsDlg>(zel::kMetaImageFormat, "options-metaimage");
+  ShootOptions<zel::BvOptionsDlg>(zel::kBrainVoyagerFormat, "options-brainvoyager");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "gui/BvOptionsDlg.h"
 #include "gui/MetaOptionsDlg.h"
 #include "gui/SpmOptionsDlg.h"
+#include "output/BuiltInFormats.h"
 #include "output/BvOutputter.h"
 #include "output/MetaOutputter.h"
 #include "series/Converter.h"
@@ -44,7 +45,7 @@ class OptionsTest : public PanelTest {
     for (const std::string& uid : panel->GetConverter()->GetSeriesList()) panel->AddSeriesToTrees(uid);
   }
 
-  void ChooseFormat(int index) {
+  void ChooseFormat(zel::OutputFormat index) {
     panel->GetFormatChoice()->SetSelection(index);
     wxCommandEvent event(wxEVT_CHOICE, zel::TsPanel::formatChoiceId);
     panel->OnFormatChange(event);
@@ -92,18 +93,18 @@ void PressEscape(wxDialog* dialog) {
 }
 
 TEST_F(OptionsTest, OkayWithoutChangesSetsNoFlagAndLeavesTheOutputTree) {
-  for (int format : {0, 1, 2}) {
+  for (zel::OutputFormat format : {zel::kSpmAnalyzeFormat, zel::kMetaImageFormat, zel::kBrainVoyagerFormat}) {
     ChooseFormat(format);
     MarkOutputItems(OutputRoot());
     const std::vector<std::string> before = OutputItems();
     ASSERT_FALSE(before.empty());
     const wxString choice = panel->GetFormatChoice()->GetStringSelection();
-    if (format == 0) {
+    if (format == zel::kSpmAnalyzeFormat) {
       Options<zel::SpmOptionsDlg>([](zel::SpmOptionsDlg* dialog) {
         PressOkay(dialog);
         EXPECT_FALSE(dialog->directoriesChanged);
       });
-    } else if (format == 1) {
+    } else if (format == zel::kMetaImageFormat) {
       Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
         PressOkay(dialog);
         EXPECT_FALSE(dialog->directoriesChanged);
@@ -144,7 +145,7 @@ TEST_F(OptionsTest, SpmDialogChangesTheSeparateDirectoriesAndTheTreeIsBuiltAnew)
 }
 
 TEST_F(OptionsTest, SkipVolumesAloneIsStoredWithoutTouchingTheTree) {
-  ChooseFormat(2);
+  ChooseFormat(zel::kBrainVoyagerFormat);
   MarkOutputItems(OutputRoot());
   const std::vector<std::string> before = OutputItems();
   Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
@@ -187,7 +188,7 @@ TEST_F(OptionsTest, TheNextConversionSkipsTheChosenNumberOfVolumes) {
     testdicom::WriteFile(path, testdicom::MakeSyngoMosaic(mosaic));
     ASSERT_TRUE(panel->GetConverter()->AddFile(path.c_str(), false));
   }
-  ChooseFormat(2);
+  ChooseFormat(zel::kBrainVoyagerFormat);
   for (const std::string& uid : panel->GetConverter()->GetSeriesList()) panel->AddSeriesToTrees(uid);
   Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
     ChildrenOfType<wxSpinCtrl>(dialog).at(0)->SetValue(1);
@@ -208,7 +209,7 @@ TEST_F(OptionsTest, TheNextConversionSkipsTheChosenNumberOfVolumes) {
 }
 
 TEST_F(OptionsTest, TypedSkipCountsOutsideTheRangeAreClamped) {
-  ChooseFormat(2);
+  ChooseFormat(zel::kBrainVoyagerFormat);
   for (const auto& [typed, stored] : {std::pair<const char*, int>{"150", 100}, {"-5", 0}, {"42", 42}}) {
     Options<zel::BvOptionsDlg>([typed = typed](zel::BvOptionsDlg* dialog) {
       ChildrenOfType<wxSpinCtrl>(dialog).at(0)->SetValue(typed);
@@ -219,7 +220,7 @@ TEST_F(OptionsTest, TypedSkipCountsOutsideTheRangeAreClamped) {
 }
 
 TEST_F(OptionsTest, SaveV16AloneAddsTheSeriesAgainWithoutClearing) {
-  ChooseFormat(2);
+  ChooseFormat(zel::kBrainVoyagerFormat);
   MarkOutputItems(OutputRoot());
   ASSERT_EQ(FileItems().size(), 1u);
   Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
@@ -244,7 +245,7 @@ TEST_F(OptionsTest, SaveV16AloneAddsTheSeriesAgainWithoutClearing) {
 }
 
 TEST_F(OptionsTest, BvDialogChangesTheSeparateDirectories) {
-  ChooseFormat(2);
+  ChooseFormat(zel::kBrainVoyagerFormat);
   Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
     ChildWithLabel<wxCheckBox>(dialog, kSeparateLabel)->SetValue(false);
     ChildWithLabel<wxCheckBox>(dialog, "Save .v16 file")->SetValue(true);
@@ -258,7 +259,7 @@ TEST_F(OptionsTest, BvDialogChangesTheSeparateDirectories) {
 }
 
 TEST_F(OptionsTest, MetaDialogListsTheGenericNamesWithoutMetaGroupNames) {
-  ChooseFormat(1);
+  ChooseFormat(zel::kMetaImageFormat);
   Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
     EXPECT_EQ(dialog->GetTitle(), "MetaImage options");
     EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
@@ -284,7 +285,7 @@ TEST_F(OptionsTest, MetaDialogListsTheGenericNamesWithoutMetaGroupNames) {
 }
 
 TEST_F(OptionsTest, ChosenFieldsAreStoredInListOrderAndShownCheckedNextTime) {
-  ChooseFormat(1);
+  ChooseFormat(zel::kMetaImageFormat);
   auto check = [](wxCheckListBox* list, const char* name) {
     const int index = list->FindString(name, true);
     ASSERT_NE(index, wxNOT_FOUND) << name;
@@ -327,7 +328,7 @@ TEST_F(OptionsTest, ChosenFieldsAreStoredInListOrderAndShownCheckedNextTime) {
 }
 
 TEST_F(OptionsTest, SaveHeaderOnlyTurnsSeparateDirectoriesOffAndGreysTheOutputRoot) {
-  ChooseFormat(1);
+  ChooseFormat(zel::kMetaImageFormat);
   Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
     wxCheckBox* headerOnly = ChildWithLabel<wxCheckBox>(dialog, kHeaderOnlyLabel);
     wxCheckBox* separate = ChildWithLabel<wxCheckBox>(dialog, kSeparateLabel);
@@ -365,7 +366,7 @@ TEST_F(OptionsTest, SaveHeaderOnlyTurnsSeparateDirectoriesOffAndGreysTheOutputRo
 }
 
 TEST_F(OptionsTest, TheCloseBoxAndEscapeWriteNothing) {
-  ChooseFormat(2);
+  ChooseFormat(zel::kBrainVoyagerFormat);
   for (auto leave : {std::function<void(wxDialog*)>([](wxDialog* d) { d->Close(); }),
                      std::function<void(wxDialog*)>(PressEscape)}) {
     Options<zel::BvOptionsDlg>([&](zel::BvOptionsDlg* dialog) {
@@ -383,13 +384,13 @@ TEST_F(OptionsTest, TheCloseBoxAndEscapeWriteNothing) {
 }
 
 TEST_F(OptionsTest, OptionsReturnToTheDefaultsWithANewWriter) {
-  ChooseFormat(2);
+  ChooseFormat(zel::kBrainVoyagerFormat);
   Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
     ChildrenOfType<wxSpinCtrl>(dialog).at(0)->SetValue(5);
     PressOkay(dialog);
   });
-  ChooseFormat(0);
-  ChooseFormat(2);
+  ChooseFormat(zel::kSpmAnalyzeFormat);
+  ChooseFormat(zel::kBrainVoyagerFormat);
   EXPECT_EQ(Bv().skipVolumes, 0);
 }
 

@@ -8,6 +8,7 @@
 #include "DialogAnswers.h"
 #include "PanelFixture.h"
 #include "gui/zelTreeItemData.h"
+#include "output/BuiltInFormats.h"
 #include "series/Converter.h"
 
 namespace guitest {
@@ -97,7 +98,7 @@ TEST_F(PanelCommands, RemovingAStudyRemovesAllItsSeries) {
 TEST_F(PanelCommands, NewSessionEmptiesBothTreesAndKeepsTheSettings) {
   Output().SetItemText(OutputRoot(), "/data/out");
   panel->SetSeparateDirectories(false);
-  panel->GetFormatChoice()->SetSelection(2);
+  panel->GetFormatChoice()->SetSelection(zel::kBrainVoyagerFormat);
   panel->OnFormatChange(none);
   zel::Converter* before = panel->GetConverter();
   panel->OnNewSession(none);
@@ -119,12 +120,12 @@ TEST_F(PanelCommands, OnlyADifferentFormatRebuildsTheOutputTree) {
   Output().SetItemText(series, "edited");
   Output().SetItemTextColour(OutputRoot(), *wxLIGHT_GREY);
 
-  panel->GetFormatChoice()->SetSelection(0);  // the format in use
+  panel->GetFormatChoice()->SetSelection(zel::kSpmAnalyzeFormat);  // the format in use
   panel->OnFormatChange(none);
   EXPECT_EQ(OutputItem("edited"), series);
   EXPECT_EQ(Output().GetItemTextColour(OutputRoot()), *wxLIGHT_GREY);
 
-  panel->GetFormatChoice()->SetSelection(1);
+  panel->GetFormatChoice()->SetSelection(zel::kMetaImageFormat);
   panel->OnFormatChange(none);
   EXPECT_EQ(panel->GetFormatIndex(), 1);
   EXPECT_FALSE(OutputItem("edited").IsOk());

@@ -20,7 +20,7 @@ from vtk.util.numpy_support import vtk_to_numpy
 from series_check import (check_with_driver, files_under, fixture_series, mr_image, read_header_fields, read_series,
                           slice_distance, slices_by_volume, volume_key, write_slices)
 
-META_FORMAT = "1"
+META_FORMAT = "meta"
 MOSAIC_TILES, MOSAIC_TILE = 9, 8  # the generated mosaic: 9 tiles of 8 x 8 in a 3 x 3 grid
 
 # (bits allocated, pixel representation) -> numpy type, ".mhd" element type, VTK scalar type

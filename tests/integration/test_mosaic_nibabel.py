@@ -67,18 +67,18 @@ def read_metaimage(root):
     return volumes
 
 
-FORMATS = (("SPM Analyze", "0", "spm", read_analyze), ("MetaImage", "1", "meta", read_metaimage))
+FORMATS = (("SPM Analyze", "spm", read_analyze), ("MetaImage", "meta", read_metaimage))
 
 
 def converter():
-    """The command that converts (format index, format name, root, paths): the command-line
+    """The command that converts (format key, root, paths): the command-line
     tool when it is built, else the test driver on the same core."""
     tool = program("tessary-convert")
     if tool is not None:
-        return lambda index, name, root, paths: [tool, "-q", "-f", name, "-o", root, "--overwrite", "always"] + paths
+        return lambda key, root, paths: [tool, "-q", "-f", key, "-o", root, "--overwrite", "always"] + paths
     driver = program("tessary_test_convert")
     if driver is not None:
-        return lambda index, name, root, paths: [driver, index, root] + paths
+        return lambda key, root, paths: [driver, key, root] + paths
     return None
 
 
@@ -132,9 +132,9 @@ def check_series(command, name, facts, work):
     expected = {os.path.basename(p): nibabel_volume(p) for p in paths}
     tool = program("tessary-convert")
     problems = check_order(tool, name, facts, paths) if tool is not None else []
-    for format_name, index, short_name, read in FORMATS:
-        root = os.path.join(work, "out_%s_%s" % (index, name))
-        result = subprocess.run(command(index, short_name, root, paths), capture_output=True, text=True)
+    for format_name, key, read in FORMATS:
+        root = os.path.join(work, "out_%s_%s" % (key, name))
+        result = subprocess.run(command(key, root, paths), capture_output=True, text=True)
         if any(volume is None for volume in expected.values()):
             # A file without pixel data cannot back the image it declares: the series is refused.
             written = [f for _, _, fs in os.walk(root) for f in fs]

@@ -48,7 +48,7 @@ def expected_volumes(paths):
 
 def check_series(tool, work, name, paths):
     root = os.path.join(work, "out_" + name)
-    result = subprocess.run([tool, "0", root] + paths, capture_output=True, text=True)
+    result = subprocess.run([tool, "spm", root] + paths, capture_output=True, text=True)
     if result.returncode != 0:
         return ["%s: the converter failed: %s" % (name, result.stderr.strip())]
     first, volumes = expected_volumes(paths)

@@ -1,22 +1,21 @@
 // Converts DICOM files the way "Convert all" does, into the directories the output tree
 // lays out under ROOT, and replaces what is there ("Yes to All"). The integration tests
 // drive it. Folders are walked with the extension check, files are taken as named.
-// Options before FORMAT set the writer's options: --header-only and --field NAME
-// (MetaImage), --skip-volumes N and --v16 (BrainVoyager).
+// FORMAT is a format's key as tessary-convert takes it (spm, meta, bv); the options before
+// it set its writer's options, as tessary-convert names them: --header-only and --field NAME
+// (meta), --skip-volumes N and --v16 (bv).
 // Exit status 1 when anything was reported as an error.
 #include <wx/init.h>
 #include <wx/log.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "output/BvOutputter.h"
-#include "output/MetaOutputter.h"
+#include "output/BuiltInFormats.h"
 #include "output/OutputDirectory.h"
 #include "series/Converter.h"
 #include "series/RunLog.h"
@@ -50,50 +49,34 @@ std::vector<std::string> FilesIn(const std::string& folder) {
   return files;
 }
 
-struct WriterOptions {
-  bool headerOnly = false;
-  std::vector<std::string> fields;
-  int skipVolumes = 0;
-  bool saveV16 = false;
-
-  // Reads the options at argv[first...]; returns the index of the first other argument.
-  int Read(int argc, char** argv, int first) {
-    int i = first;
-    for (; i < argc && std::string(argv[i]).rfind("--", 0) == 0; ++i) {
-      const std::string option = argv[i];
-      if (option == "--header-only") {
-        headerOnly = true;
-      } else if (option == "--v16") {
-        saveV16 = true;
-      } else if (option == "--field" && i + 1 < argc) {
-        fields.push_back(argv[++i]);
-      } else if (option == "--skip-volumes" && i + 1 < argc) {
-        skipVolumes = std::atoi(argv[++i]);
-      } else {
-        return -1;
-      }
-    }
-    return i;
+// The option of any format called `name`; nullptr when there is none.
+const zel::WriterOption* FindWriterOption(const std::string& name) {
+  for (const zel::FormatEntry& format : zel::OutputFormats().Entries()) {
+    if (const zel::WriterOption* option = format.FindOption(name)) return option;
   }
+  return nullptr;
+}
 
-  void Apply(zel::Outputter* outputter) const {
-    if (auto* meta = dynamic_cast<zel::MetaOutputter*>(outputter)) {
-      meta->headerOnly = headerOnly;
-      meta->extraFields = fields;
-    }
-    if (auto* bv = dynamic_cast<zel::BvOutputter*>(outputter)) {
-      bv->skipVolumes = skipVolumes;
-      bv->saveV16 = saveV16;
-    }
+// Reads the writer options at argv[first...] into `given`; returns the index of the first
+// other argument, -1 for an option that no format has or a value that is missing.
+int ReadWriterOptions(int argc, char** argv, int first, zel::GivenOptions& given) {
+  int i = first;
+  for (; i < argc && std::string(argv[i]).rfind("--", 0) == 0; ++i) {
+    const zel::WriterOption* option = FindWriterOption(argv[i] + 2);
+    if (!option || (!option->valueName.empty() && i + 1 >= argc)) return -1;
+    given.push_back({option->name, option->valueName.empty() ? "" : argv[++i]});
   }
-};
+  return i;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  WriterOptions options;
-  const int format = options.Read(argc, argv, 1);
-  if (format < 0 || argc - format < 3) {
+  zel::RegisterBuiltInFormats();
+  zel::GivenOptions options;
+  const int format = ReadWriterOptions(argc, argv, 1, options);
+  const zel::OutputFormat index = format < 0 || argc - format < 3 ? -1 : zel::OutputFormats().IndexOf(argv[format]);
+  if (index < 0) {
     std::fprintf(stderr, "usage: %s [--header-only] [--field NAME]... [--skip-volumes N] [--v16] FORMAT ROOT PATH...\n",
                  argv[0]);
     return 2;
@@ -105,8 +88,8 @@ int main(int argc, char** argv) {
   CountingLog* log = new CountingLog;
   delete wxLog::SetActiveTarget(log);
 
-  zel::Converter converter(std::atoi(argv[1]));
-  options.Apply(converter.outputter);
+  zel::Converter converter(index);
+  zel::OutputFormats().Entry(index)->ApplyOptions(*converter.outputter, options);
   for (int i = 3; i < argc; ++i) {
     if (std::filesystem::is_directory(argv[i])) {
       for (const std::string& file : FilesIn(argv[i])) converter.AddFile(file.c_str(), true);

@@ -1,0 +1,117 @@
+#include "cli/TessaryConvert.h"
+
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "cli/ConsoleLog.h"
+#include "cli/ConversionRun.h"
+#include "cli/HeaderDump.h"
+#include "cli/InputFiles.h"
+#include "cli/InputIntake.h"
+#include "cli/OverwritePolicy.h"
+#include "cli/SeriesChoice.h"
+#include "cli/SeriesListing.h"
+#include "cli/UsageText.h"
+#include "series/Converter.h"
+#include "series/ProgramLocale.h"
+
+#include <wx/init.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+using zel::CommandLine;
+
+const int kDone = 0;
+const int kFailed = 1;
+const int kBadUsage = 2;
+
+int ReportUsage(const std::string& message) {
+  std::fprintf(stderr, "tessary-convert: %s\nTry 'tessary-convert --help' for more information.\n", message.c_str());
+  return kBadUsage;
+}
+
+void PrintLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::printf("%s\n", line.c_str());
+}
+
+// Without --overwrite: ask when the answers can come from a terminal, else keep every
+// existing file.
+zel::OverwritePolicy::Mode OverwriteMode(const CommandLine& line) {
+  if (line.overwriteGiven) return line.overwrite;
+  return isatty(STDIN_FILENO) ? zel::OverwritePolicy::Mode::Ask : zel::OverwritePolicy::Mode::Never;
+}
+
+int Run(const CommandLine& line) {
+  zel::Console console(stderr, line.quiet);
+  zel::ConsoleLog log(console);
+  if (line.task == CommandLine::Task::Dump) return zel::PrintHeaderDump(line.dumpFile, console) ? kDone : kFailed;
+
+  zel::CheckWriterOptions(line);
+  zel::InputFiles inputs = zel::CollectInputFiles(line.paths, line.anyExtension);
+  for (const std::string& problem : inputs.problems) console.Line(problem);
+
+  zel::Converter converter(line.format);
+  zel::ApplyWriterOptions(converter, line);
+  int refused = zel::AddInputFiles(converter, inputs, console);
+  if (converter.GetSeriesList().empty()) {
+    console.Line("No DICOM series found.");
+    return kFailed;
+  }
+  std::vector<std::string> uids = zel::ChooseSeries(converter, line);
+
+  // Nothing refused, every argument found.
+  auto clean = [&] { return log.Failures() == 0 && inputs.problems.empty(); };
+  if (line.task == CommandLine::Task::Info) {
+    PrintLines(converter.GetStringInfo(zel::FindSeries(converter, line.infoUid, "--info")));
+    return clean() ? kDone : kFailed;
+  }
+  // Files beside the DICOM files: the desktop program turns separate directories off then.
+  bool separate = !line.flat && !line.besideInputs;
+  auto jobs = zel::MakeJobs(converter, uids, zel::OutputRoot(line), separate);
+  if (line.task == CommandLine::Task::List) {
+    PrintLines(zel::ListSeries(converter, jobs, line.besideInputs));
+    return clean() ? kDone : kFailed;
+  }
+
+  // What the run itself did comes from its result.
+  const bool cleanBefore = clean();
+  zel::OverwritePolicy policy(OverwriteMode(line), console, std::cin);
+  zel::RunSummary run = zel::RunConversion(converter, jobs, console, policy);
+  console.Status(zel::SummaryText(run, refused));
+
+  return cleanBefore && run.AllWritten() ? kDone : kFailed;
+}
+
+}  // namespace
+
+int zel::RunTessaryConvert(int argc, char** argv) {
+  zel::UseProgramLocale();
+  CommandLine line;
+  try {
+    line = zel::ParseCommandLine(argc, argv);
+  } catch (const zel::UsageError& error) {
+    return ReportUsage(error.what());
+  }
+  if (line.task == CommandLine::Task::Help) {
+    std::fputs(zel::UsageText().c_str(), stdout);
+    return kDone;
+  }
+  if (line.task == CommandLine::Task::Version) {
+    std::printf("tessary-convert %s\n", TESSARY_VERSION);
+    return kDone;
+  }
+  wxInitializer initializer;
+  if (!initializer.IsOk()) {
+    std::fprintf(stderr, "tessary-convert: cannot initialise wxWidgets\n");
+    return kFailed;
+  }
+  try {
+    return Run(line);
+  } catch (const zel::UsageError& error) {
+    return ReportUsage(error.what());
+  }
+}

@@ -1,0 +1,56 @@
+#include "PlainTextFormat.h"
+
+#include "output/FileWriter.h"
+#include "output/OutputFolder.h"
+#include "output/Outputter.h"
+#include "series/Converter.h"
+#include "series/SeriesFiles.h"
+#include "series/SeriesRun.h"
+
+namespace testsupport {
+namespace {
+
+class PlainTextOutputter : public zel::Outputter {
+ public:
+  using zel::Outputter::Outputter;
+
+  void MakeOutputFiles(const std::string& uid) override {
+    outputFiles[uid] = {};
+    if (converter->HasSeries(uid)) outputFiles[uid].push_back({GetOutputName(uid), "", "txt"});
+  }
+
+  int ConvertSeries(std::pair<std::string, std::string> job, zel::SeriesRun& series) override {
+    const std::string& uid = job.first;
+    if (uid.empty() || !converter->HasSeries(uid)) return 0;
+    zel::MakeOutputFolder(job.second, series);
+    const std::string path = job.second + GetOutputName(uid) + ".txt";
+    if (series.ConfirmOverwrite(path)) {
+      zel::FileWriter file(path, series);
+      file.Write(PlainTextContents(heading, uid.c_str(), converter->GetSeriesFiles(uid).files.size()));
+      file.Close();
+    }
+    return 1;
+  }
+
+  std::string heading;
+};
+
+zel::WriterOption Heading() {
+  zel::WriterOption option{"heading", "TEXT", "write TEXT on the first line of every file"};
+  option.apply = zel::ForWriter<PlainTextOutputter>(
+      [](PlainTextOutputter& writer, const std::vector<std::string>& values) { writer.heading = values.back(); });
+  return option;
+}
+
+}  // namespace
+
+zel::FormatEntry PlainTextFormat() {
+  return {"txt", "Plain Text", "plain text",
+          [](zel::Converter* converter) { return new PlainTextOutputter(converter); }, {Heading()}};
+}
+
+std::string PlainTextContents(const std::string& heading, const std::string& uid, size_t files) {
+  return (heading.empty() ? "" : heading + "\n") + uid + "\n" + std::to_string(files) + " files\n";
+}
+
+}  // namespace testsupport
