@@ -144,4 +144,48 @@ TEST(RegisteredFormats, AFormatMoreListsAndWritesItsFiles) {
   }
 }
 
+TEST(RegisteredFormats, TheSummaryOfAFormatMoreComesFromItsRun) {
+  // The plain-text writer's only status text names no series: the progress line, the
+  // summary and the exit status come from the run's result all the same.
+  TempDir temp;
+  clitest::WritePlainSeries(temp.File("in"));
+  const std::string root = temp.File("out");
+  const std::string written = root + "/DOE^JOHN/4711_7/DOE^JOHN_4711_7.txt";
+  const std::string progress = std::string("series 1 of 1: ") + clitest::kPlainUid + "\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    const char* line;     // besides the progress line and the summary; empty: none
+    const char* summary;
+    int status;
+  } cases[] = {
+      {"written", {}, "", "1 series converted, 1 file written, 0 files skipped, 0 files refused.", 0},
+      {"kept", {"--overwrite", "never"}, " exists: kept (--overwrite never).",
+       "1 series converted, 0 files written, 1 file skipped, 0 files refused.", 0},
+      {"full disk", {"--overwrite", "always"}, "",
+       "0 series converted, 0 files written, 0 files skipped, 0 files refused, 1 series failed, 1 file not written.",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (std::string(c.what) == "full disk") {
+      std::filesystem::remove(written);
+      std::filesystem::create_symlink("/dev/full", written);
+    }
+    std::vector<std::string> arguments{"-f", "txt", "-o", root};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(temp.File("in"));
+    const testsupport::ProgramResult run = ConvertWithText(arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(progress + "Typing some text\n"), std::string::npos) << run.err;
+    if (*c.line) {
+      EXPECT_NE(run.err.find(written + c.line + "\n"), std::string::npos) << run.err;
+    }
+    if (std::string(c.what) == "full disk") {
+      EXPECT_NE(run.err.find("Cannot write file " + written + "\n"), std::string::npos) << run.err;
+    }
+    EXPECT_NE(run.err.find(std::string("\n") + c.summary + "\n"), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace

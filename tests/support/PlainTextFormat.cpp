@@ -1,5 +1,7 @@
 #include "PlainTextFormat.h"
 
+#include <wx/log.h>
+
 #include "output/FileWriter.h"
 #include "output/OutputFolder.h"
 #include "output/Outputter.h"
@@ -22,6 +24,8 @@ class PlainTextOutputter : public zel::Outputter {
   int ConvertSeries(std::pair<std::string, std::string> job, zel::SeriesRun& series) override {
     const std::string& uid = job.first;
     if (uid.empty() || !converter->HasSeries(uid)) return 0;
+    // Worded unlike any real writer's status text, and naming no UID.
+    wxLogGeneric(wxLOG_Status, "Typing some text");
     zel::MakeOutputFolder(job.second, series);
     const std::string path = job.second + GetOutputName(uid) + ".txt";
     if (series.ConfirmOverwrite(path)) {
