@@ -1,7 +1,7 @@
 #include "cli/ConsoleLog.h"
 
 #include "cli/Console.h"
-#include "series/RunLog.h"
+#include "run/RunLog.h"
 
 #include <algorithm>
 #include <string>

@@ -3,9 +3,9 @@
 #include "cli/Console.h"
 #include "cli/OverwritePolicy.h"
 #include "cli/SeriesChoice.h"
-#include "series/Converter.h"
-#include "series/RunContext.h"
-#include "series/RunResult.h"
+#include "convert/Converter.h"
+#include "run/RunContext.h"
+#include "run/RunResult.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "series/FolderFiles.h"
+#include "convert/FolderFiles.h"
 
 namespace fs = std::filesystem;
 

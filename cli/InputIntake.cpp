@@ -1,7 +1,7 @@
 #include "cli/InputIntake.h"
 
 #include "cli/Console.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 #include <string>
 

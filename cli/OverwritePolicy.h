@@ -3,7 +3,7 @@
 // question at a time; what an answer means for the rest of the run is the core's business.
 #pragma once
 
-#include "series/RunContext.h"
+#include "run/RunContext.h"
 
 #include <istream>
 #include <string>

@@ -4,7 +4,7 @@
 #include "output/FormatRegistry.h"
 #include "output/OutputDirectory.h"
 #include "output/Outputter.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "cli/SeriesChoice.h"
 #include "output/OutputFile.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "series/SeriesFiles.h"
 #include "series/SeriesHandler.h"
 #include "series/SeriesKind.h"

@@ -11,8 +11,8 @@
 #include "cli/SeriesChoice.h"
 #include "cli/SeriesListing.h"
 #include "cli/UsageText.h"
-#include "series/Converter.h"
-#include "series/ProgramLocale.h"
+#include "convert/Converter.h"
+#include "convert/ProgramLocale.h"
 
 #include <wx/init.h>
 

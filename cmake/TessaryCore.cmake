@@ -20,13 +20,11 @@ endfunction()
 wx_config(WX_BASE_CXXFLAGS --cxxflags base)
 wx_config(WX_BASE_LIBS --libs base)
 
-# The core: reading, series assembly, writers and naming; the two windows of output/ belong
-# to the desktop library.
+# The core, one folder a layer: reading, conversion runs, series assembly, writers and
+# naming, and the registry of series that converts them.
 file(GLOB TESSARY_CORE_SOURCES CONFIGURE_DEPENDS
-  ${TESSARY_ROOT}/dicom/*.cpp ${TESSARY_ROOT}/series/*.cpp ${TESSARY_ROOT}/output/*.cpp)
-set(TESSARY_OUTPUT_WINDOWS
-  ${TESSARY_ROOT}/output/OverwriteDlg.cpp ${TESSARY_ROOT}/output/OutputTreeCtrl.cpp)
-list(REMOVE_ITEM TESSARY_CORE_SOURCES ${TESSARY_OUTPUT_WINDOWS})
+  ${TESSARY_ROOT}/dicom/*.cpp ${TESSARY_ROOT}/run/*.cpp ${TESSARY_ROOT}/series/*.cpp ${TESSARY_ROOT}/output/*.cpp
+  ${TESSARY_ROOT}/convert/*.cpp)
 
 # A static library of the core (plus `ARGN`), linking only wxWidgets' base library and Boost.
 function(tessary_core_library name)

@@ -14,8 +14,8 @@
 #include "FuzzSupport.h"
 #include "output/BuiltInFormats.h"
 #include "output/OutputDirectory.h"
-#include "series/Converter.h"
-#include "series/RunContext.h"
+#include "convert/Converter.h"
+#include "run/RunContext.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include <wx/app.h>
 
-#include "output/OverwriteDlg.h"
+#include "gui/OverwriteDlg.h"
 
 namespace zel {
 

@@ -3,7 +3,7 @@
 // log target.
 #pragma once
 
-#include "series/RunContext.h"
+#include "run/RunContext.h"
 
 namespace zel {
 

@@ -3,7 +3,7 @@
 #include "gui/DisplayText.h"
 #include "gui/TsFrame.h"
 #include "output/BuiltInFormats.h"
-#include "series/ProgramLocale.h"
+#include "convert/ProgramLocale.h"
 
 namespace zel {
 

@@ -22,10 +22,10 @@
 #include "gui/FilesDialog.h"
 #include "gui/ttButton.h"
 #include "gui/zelTreeItemData.h"
-#include "output/OutputTreeCtrl.h"
+#include "gui/OutputTreeCtrl.h"
 #include "output/Outputter.h"
-#include "series/Converter.h"
-#include "series/FolderFiles.h"
+#include "convert/Converter.h"
+#include "convert/FolderFiles.h"
 #include "series/SeriesFiles.h"
 
 namespace zel {

@@ -3,8 +3,8 @@
 #include "gui/FormatOptions.h"
 #include "gui/TsPanel.h"
 #include "output/FormatRegistry.h"
-#include "output/OutputTreeCtrl.h"
-#include "series/Converter.h"
+#include "gui/OutputTreeCtrl.h"
+#include "convert/Converter.h"
 
 namespace zel {
 

@@ -8,8 +8,8 @@
 #include "gui/InfoFrame.h"
 #include "gui/PopupMenus.h"
 #include "gui/TsPanel.h"
-#include "output/OutputTreeCtrl.h"
-#include "series/Converter.h"
+#include "gui/OutputTreeCtrl.h"
+#include "convert/Converter.h"
 
 namespace zel {
 namespace {

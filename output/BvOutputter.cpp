@@ -12,8 +12,8 @@
 #include "output/OutputFolder.h"
 #include "output/PixelType.h"
 #include "output/VmrCube.h"
-#include "series/Converter.h"
-#include "series/RunLog.h"
+#include "convert/Converter.h"
+#include "run/RunLog.h"
 #include "series/SeriesHandler.h"
 #include "series/ShortPixelData.h"
 

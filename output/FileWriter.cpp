@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "series/SeriesRun.h"
+#include "run/SeriesRun.h"
 
 namespace zel {
 

@@ -10,7 +10,7 @@
 #include "output/LittleEndian.h"
 #include "output/OutputFolder.h"
 #include "output/PixelType.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "series/SeriesHandler.h"
 #include "series/SliceGeometry.h"
 

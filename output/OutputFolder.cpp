@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "series/SeriesRun.h"
+#include "run/SeriesRun.h"
 
 namespace zel {
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "dicom/NumberText.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "series/SeriesFiles.h"
 #include "series/SeriesHandler.h"
 #include "series/SeriesKind.h"

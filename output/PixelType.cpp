@@ -1,7 +1,7 @@
 #include "output/PixelType.h"
 
 #include "series/SeriesFiles.h"
-#include "series/SeriesRun.h"
+#include "run/SeriesRun.h"
 
 namespace zel {
 

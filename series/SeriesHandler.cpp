@@ -7,7 +7,7 @@
 
 #include "dicom/NumberText.h"
 #include "dicom/PixelData.h"
-#include "series/RunLog.h"
+#include "run/RunLog.h"
 #include "series/SetAsideLog.h"
 #include "series/ShortPixelData.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "series/SeriesFiles.h"
-#include "series/SeriesRun.h"
+#include "run/SeriesRun.h"
 #include "series/Volume.h"
 #include "series/VolumePlan.h"
 

@@ -1,6 +1,6 @@
 #include "series/ShortPixelData.h"
 
-#include "series/SeriesRun.h"
+#include "run/SeriesRun.h"
 
 namespace zel {
 

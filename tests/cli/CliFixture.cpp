@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "output/OutputDirectory.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
 #include "support/LogCapture.h"

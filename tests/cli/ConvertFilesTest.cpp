@@ -13,7 +13,7 @@
 #include "output/BvOutputter.h"
 #include "output/MetaOutputter.h"
 #include "output/Outputter.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "CliFixture.h"
 #include "output/BuiltInFormats.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

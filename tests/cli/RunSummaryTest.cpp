@@ -25,8 +25,8 @@
 #include "output/OutputFolder.h"
 #include "output/BuiltInFormats.h"
 #include "output/Outputter.h"
-#include "series/Converter.h"
-#include "series/SeriesRun.h"
+#include "convert/Converter.h"
+#include "run/SeriesRun.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "output/BuiltInFormats.h"
 #include "output/Outputter.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "series/SeriesHandler.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"

@@ -14,7 +14,7 @@
 
 #include "output/BvOutputter.h"
 #include "output/BuiltInFormats.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
 #include "support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 #include <gtest/gtest.h>
 

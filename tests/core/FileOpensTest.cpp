@@ -12,7 +12,7 @@
 
 #include "output/BuiltInFormats.h"
 #include "output/Outputter.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"
 #include "support/MosaicImage.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "series/FolderFiles.h"
+#include "convert/FolderFiles.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include "output/BvOutputter.h"
 #include "output/MetaOutputter.h"
 #include "output/SpmOutputter.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "output/BuiltInFormats.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
 #include "support/LogCapture.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "series/ConversionRun.h"
+#include "run/ConversionRun.h"
 #include "series/MosaicGrid.h"
 #include "series/NumarisMosaicHandler.h"
 #include "series/SyngoMosaicHandler.h"

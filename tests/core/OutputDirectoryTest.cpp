@@ -10,7 +10,7 @@
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 #include "output/BuiltInFormats.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "series/SeriesFiles.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "output/MetaOutputter.h"
 #include "output/Outputter.h"
 #include "output/SpmOutputter.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "support/TempDir.h"
 #include "output/BuiltInFormats.h"
 #include "output/Outputter.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 namespace {
 

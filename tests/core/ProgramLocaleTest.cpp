@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "series/ProgramLocale.h"
+#include "convert/ProgramLocale.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "dicom/DicomFile.h"
 #include "output/BuiltInFormats.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "series/MosaicHandler.h"
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "dicom/DicomDictionary.h"
-#include "series/ConversionRun.h"
+#include "run/ConversionRun.h"
 #include "series/NumarisMosaicHandler.h"
 #include "dicom/NumberText.h"
 #include "series/SeriesHandlerFactory.h"

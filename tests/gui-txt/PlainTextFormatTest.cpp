@@ -10,7 +10,7 @@
 #include "PlainTextFormat.h"
 #include "WindowTesting.h"
 #include "output/FormatRegistry.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 namespace guitest {
 namespace {

@@ -12,7 +12,7 @@
 #include "DialogAnswers.h"
 #include "PanelFixture.h"
 #include "WindowTesting.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 namespace guitest {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "DialogAnswers.h"
 #include "PanelFixture.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 namespace guitest {
 namespace {

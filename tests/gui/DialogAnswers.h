@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gui/FilesDialog.h"
-#include "output/OverwriteDlg.h"
+#include "gui/OverwriteDlg.h"
 
 namespace guitest {
 

@@ -4,7 +4,7 @@
 
 #include "PanelFixture.h"
 #include "gui/DicomTreeCtrl.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "series/SeriesFiles.h"
 
 namespace guitest {

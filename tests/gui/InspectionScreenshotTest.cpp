@@ -14,7 +14,7 @@
 #include "gui/MetaOptionsDlg.h"
 #include "gui/SpmOptionsDlg.h"
 #include "output/BuiltInFormats.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 using windowtesting::ActInModal;
 using windowtesting::Click;

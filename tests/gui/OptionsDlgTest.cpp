@@ -20,7 +20,7 @@
 #include "output/BuiltInFormats.h"
 #include "output/BvOutputter.h"
 #include "output/MetaOutputter.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 using windowtesting::ActInModal;
 using windowtesting::ChildWithLabel;

@@ -2,7 +2,7 @@
 // without a directory per series, and the jobs read back from the labels.
 #include "PanelFixture.h"
 #include "gui/zelTreeItemData.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 namespace guitest {
 namespace {

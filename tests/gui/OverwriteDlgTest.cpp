@@ -5,7 +5,7 @@
 #include <wx/stattext.h>
 
 #include "DialogGuard.h"
-#include "output/OverwriteDlg.h"
+#include "gui/OverwriteDlg.h"
 
 namespace {
 

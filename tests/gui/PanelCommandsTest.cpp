@@ -9,7 +9,7 @@
 #include "PanelFixture.h"
 #include "gui/zelTreeItemData.h"
 #include "output/BuiltInFormats.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 namespace guitest {
 namespace {

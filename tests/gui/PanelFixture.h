@@ -14,7 +14,7 @@
 #include "gui/DicomTreeCtrl.h"
 #include "gui/TsFrame.h"
 #include "gui/TsPanel.h"
-#include "output/OutputTreeCtrl.h"
+#include "gui/OutputTreeCtrl.h"
 
 namespace guitest {
 

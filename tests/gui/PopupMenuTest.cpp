@@ -11,7 +11,7 @@
 #include "gui/ImageFrame.h"
 #include "gui/InfoFrame.h"
 #include "gui/PopupMenus.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 using windowtesting::TopLevelOfType;
 

@@ -5,9 +5,9 @@
 #include "output/FileWriter.h"
 #include "output/OutputFolder.h"
 #include "output/Outputter.h"
-#include "series/Converter.h"
+#include "convert/Converter.h"
 #include "series/SeriesFiles.h"
-#include "series/SeriesRun.h"
+#include "run/SeriesRun.h"
 
 namespace testsupport {
 namespace {

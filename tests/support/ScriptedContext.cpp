@@ -1,8 +1,8 @@
 #include "ScriptedContext.h"
 
 #include "output/Outputter.h"
-#include "series/ConversionRun.h"
-#include "series/SeriesRun.h"
+#include "run/ConversionRun.h"
+#include "run/SeriesRun.h"
 
 namespace testsupport {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "series/RunContext.h"
-#include "series/RunResult.h"
+#include "run/RunContext.h"
+#include "run/RunResult.h"
 
 namespace zel {
 class Outputter;

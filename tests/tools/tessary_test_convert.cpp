@@ -17,9 +17,9 @@
 
 #include "output/BuiltInFormats.h"
 #include "output/OutputDirectory.h"
-#include "series/Converter.h"
-#include "series/RunLog.h"
-#include "series/RunContext.h"
+#include "convert/Converter.h"
+#include "run/RunLog.h"
+#include "run/RunContext.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "series/FolderFiles.h"
+#include "convert/FolderFiles.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -4,8 +4,8 @@
 // every run starts with fresh questions; the writers see it through SeriesRun.
 #pragma once
 
-#include "series/RunContext.h"
-#include "series/RunLog.h"
+#include "run/RunContext.h"
+#include "run/RunLog.h"
 
 namespace zel {
 

@@ -1,4 +1,4 @@
-#include "output/OutputTreeCtrl.h"
+#include "gui/OutputTreeCtrl.h"
 
 #include "gui/DisplayText.h"
 #include "gui/zelTreeItemData.h"

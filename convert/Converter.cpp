@@ -1,4 +1,4 @@
-#include "series/Converter.h"
+#include "convert/Converter.h"
 
 #include <wx/log.h>
 
@@ -8,7 +8,7 @@
 #include "dicom/HeaderRecord.h"
 #include "output/FormatRegistry.h"
 #include "output/Outputter.h"
-#include "series/ConversionRun.h"
+#include "run/ConversionRun.h"
 #include "series/SeriesHandler.h"
 #include "series/SeriesHandlerFactory.h"
 

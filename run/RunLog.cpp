@@ -1,8 +1,8 @@
-#include "series/RunLog.h"
+#include "run/RunLog.h"
 
 #include <wx/thread.h>
 
-#include "series/RunResult.h"
+#include "run/RunResult.h"
 
 namespace zel {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "output/OutputFile.h"
-#include "series/RunContext.h"
-#include "series/RunResult.h"
+#include "run/RunContext.h"
+#include "run/RunResult.h"
 
 namespace zel {
 

@@ -1,4 +1,4 @@
-#include "output/OverwriteDlg.h"
+#include "gui/OverwriteDlg.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -1,4 +1,4 @@
-#include "series/ConversionRun.h"
+#include "run/ConversionRun.h"
 
 namespace zel {
 

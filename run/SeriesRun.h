@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "series/RunResult.h"
+#include "run/RunResult.h"
 
 namespace zel {
 

@@ -1,4 +1,4 @@
-#include "series/SeriesRun.h"
+#include "run/SeriesRun.h"
 
 #include <wx/log.h>
 
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "series/ConversionRun.h"
+#include "run/ConversionRun.h"
 
 namespace zel {
 

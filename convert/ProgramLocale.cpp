@@ -1,4 +1,4 @@
-#include "series/ProgramLocale.h"
+#include "convert/ProgramLocale.h"
 
 #include <langinfo.h>
 
