@@ -66,7 +66,9 @@ void DicomDictionary::Load(const std::string& path) {
   }
 }
 
-DicomElement DicomDictionary::Lookup(const std::string& name) const {
+DicomElement DicomDictionary::Lookup(const std::string& name) const { return Entry(name); }
+
+const DicomElement& DicomDictionary::Entry(const std::string& name) const {
   if (byName.empty()) {
     wxLogError("Dictionary file %s empty or missing", fileName);
     return defaultEntry;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dicom/DicomElement.h"
@@ -24,6 +25,8 @@ class DicomDictionary {
   // name or an empty dictionary, after logging "%s not in dictionary" or
   // "Dictionary file %s empty or missing".
   DicomElement Lookup(const std::string& name) const;
+  // The same without the copy, for the many questions a file is asked.
+  const DicomElement& Entry(const std::string& name) const;
   // Copy of the entry; for an unknown tag an element with that tag, description
   // "unknown" and VR "UN" (an empty dictionary also logs the missing file).
   DicomElement Lookup(const DicomTag& tag) const;
@@ -37,7 +40,7 @@ class DicomDictionary {
 
   std::string fileName;
   std::map<DicomTag, DicomElement> byTag;
-  std::map<std::string, DicomElement> byName;
+  std::unordered_map<std::string, DicomElement> byName;  // asked for every value a file is asked
   DicomElement defaultEntry;
 };
 

@@ -222,26 +222,29 @@ std::vector<std::string> DicomFile::ReadValuesHere(const DicomElement& element) 
   return FindValueReader(element.vr)(stream, element.valueLength);
 }
 
-bool DicomFile::Find(DicomElement element, std::string& out) {
+bool DicomFile::Find(const DicomElement& entry, std::string& out) {
+  DicomElement element(entry.tag, entry.vr);
   std::vector<std::string> values;
   if (!FindValues(element, values)) return false;
   out = JoinValues(values);
   return true;
 }
 
-bool DicomFile::Find(DicomElement element, int32_t& out) {
+bool DicomFile::Find(const DicomElement& entry, int32_t& out) {
+  DicomElement element(entry.tag, entry.vr);
   std::vector<std::string> values;
   return FindValues(element, values) && ParseInt32(FirstValue(values), out);
 }
 
-bool DicomFile::Find(DicomElement element, float& out) {
+bool DicomFile::Find(const DicomElement& entry, float& out) {
+  DicomElement element(entry.tag, entry.vr);
   std::vector<std::string> values;
   return FindValues(element, values) && ParseFloat(FirstValue(values), out);
 }
 
-bool DicomFile::Find(const std::string& name, std::string& out) { return Find(genericDictionary.Lookup(name), out); }
-bool DicomFile::Find(const std::string& name, int32_t& out) { return Find(genericDictionary.Lookup(name), out); }
-bool DicomFile::Find(const std::string& name, float& out) { return Find(genericDictionary.Lookup(name), out); }
+bool DicomFile::Find(const std::string& name, std::string& out) { return Find(genericDictionary.Entry(name), out); }
+bool DicomFile::Find(const std::string& name, int32_t& out) { return Find(genericDictionary.Entry(name), out); }
+bool DicomFile::Find(const std::string& name, float& out) { return Find(genericDictionary.Entry(name), out); }
 
 bool DicomFile::ReadValue(const DicomElement& element, std::string& out) {
   out = JoinValues(FindValueReader(element.vr)(stream, element.valueLength));

@@ -66,9 +66,9 @@ class DicomFile {
   bool Find(const std::string& name, std::string& out);
   bool Find(const std::string& name, int32_t& out);
   bool Find(const std::string& name, float& out);
-  bool Find(DicomElement element, std::string& out);
-  bool Find(DicomElement element, int32_t& out);
-  bool Find(DicomElement element, float& out);
+  bool Find(const DicomElement& entry, std::string& out);
+  bool Find(const DicomElement& entry, int32_t& out);
+  bool Find(const DicomElement& entry, float& out);
   // The values of the element as the value reader gives them, one per value for binary VRs;
   // the Find operations above are made from them.
   bool FindValues(DicomElement& element, std::vector<std::string>& values);

@@ -66,7 +66,7 @@ bool DicomStream::Fill() {
   return bufferLength > 0;
 }
 
-size_t DicomStream::Read(void* destination, size_t count) {
+size_t DicomStream::ReadThroughBuffer(void* destination, size_t count) {
   if (!Good()) return 0;
   char* out = static_cast<char*>(destination);
   size_t done = 0;
@@ -93,21 +93,6 @@ size_t DicomStream::Read(void* destination, size_t count) {
   }
   if (done < count) failed = true;
   return done;
-}
-
-bool DicomStream::ReadU16(uint16_t& value) {
-  unsigned char bytes[2];
-  if (Read(bytes, 2) != 2) return false;
-  value = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
-  return true;
-}
-
-bool DicomStream::ReadU32(uint32_t& value) {
-  unsigned char bytes[4];
-  if (Read(bytes, 4) != 4) return false;
-  value = uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
-          (uint32_t(bytes[3]) << 24);
-  return true;
 }
 
 }  // namespace zel

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,11 +38,30 @@ class DicomStream {
   void Skip(uint64_t count);
 
   // Reads up to `count` bytes; fewer at the end of the file, which fails the stream.
-  size_t Read(void* destination, size_t count);
-  bool ReadU16(uint16_t& value);
-  bool ReadU32(uint32_t& value);
+  size_t Read(void* destination, size_t count) {
+    // Element headers are read a few bytes at a time: straight from the buffer when it holds them.
+    if (Good() && position >= bufferStart && position + count <= bufferStart + bufferLength) {
+      std::memcpy(destination, buffer.get() + (position - bufferStart), count);
+      position += count;
+      return count;
+    }
+    return ReadThroughBuffer(destination, count);
+  }
+  bool ReadU16(uint16_t& value) {
+    unsigned char bytes[2];
+    if (Read(bytes, 2) != 2) return false;
+    value = static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+    return true;
+  }
+  bool ReadU32(uint32_t& value) {
+    unsigned char bytes[4];
+    if (Read(bytes, 4) != 4) return false;
+    value = uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
+    return true;
+  }
 
  private:
+  size_t ReadThroughBuffer(void* destination, size_t count);
   bool Fill();
 
   int fd = -1;

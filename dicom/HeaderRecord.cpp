@@ -151,15 +151,15 @@ bool HeaderRecord::Find(const DicomElement& entry, float& out) const {
 }
 
 bool HeaderRecord::Find(const std::string& name, std::string& out) const {
-  return Find(GenericDictionary().Lookup(name), out);
+  return Find(GenericDictionary().Entry(name), out);
 }
 
 bool HeaderRecord::Find(const std::string& name, int32_t& out) const {
-  return Find(GenericDictionary().Lookup(name), out);
+  return Find(GenericDictionary().Entry(name), out);
 }
 
 bool HeaderRecord::Find(const std::string& name, float& out) const {
-  return Find(GenericDictionary().Lookup(name), out);
+  return Find(GenericDictionary().Entry(name), out);
 }
 
 HeaderRecord ReadHeaderRecord(DicomFile& file) {

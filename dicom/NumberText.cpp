@@ -4,9 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
-#include <locale>
-#include <sstream>
 #include <vector>
 
 namespace zel {
@@ -64,13 +63,54 @@ bool ParseFloat(const std::string& text, float& out) {
   return true;
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One number as a stream extracts it: blanks skipped, then the longest run of a sign, digits,
+// a point, digits and an exponent, which must be a whole float within range. `at` moves past
+// what was taken.
+bool ExtractFloat(const char*& at, const char* end, float& out) {
+  while (at != end && std::isspace(static_cast<unsigned char>(*at))) ++at;
+  const char* start = at;
+  const char* p = at;
+  if (p != end && (*p == '+' || *p == '-')) ++p;
+  while (p != end && IsDigit(*p)) ++p;
+  if (p != end && *p == '.') {
+    ++p;
+    while (p != end && IsDigit(*p)) ++p;
+  }
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p != end && (*p == '+' || *p == '-')) ++p;
+    while (p != end && IsDigit(*p)) ++p;
+  }
+  at = p;
+  const char* number = start != p && *start == '+' ? start + 1 : start;
+  float value = 0;
+  const auto result = std::from_chars(number, p, value);
+  if (number == p || result.ptr != p) return false;
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too large is no number; too small is what the C library makes of it (0 or a
+    // subnormal), as in the stream.
+    value = std::strtof(std::string(number, p).c_str(), nullptr);
+    if (std::isinf(value)) return false;
+  } else if (result.ec != std::errc()) {
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+}  // namespace
+
 bool ReadNumbers(const std::string& text, int count, float* numbers) {
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
+  const char* at = text.data();
+  const char* end = at + text.size();
   int read = 0;
   for (; read < count; ++read) {
-    if (!(in >> numbers[read])) break;
-    in.ignore(1);
+    if (!ExtractFloat(at, end, numbers[read])) break;
+    if (at != end) ++at;  // the separator, whatever it is
   }
   for (int i = read; i < count; ++i) numbers[i] = 0;
   return read == count;

@@ -92,16 +92,16 @@ const HeaderRecord& SeriesFiles::RecordOf(const std::string& path) const {
 }
 
 bool SeriesFiles::Find(const std::string& name, std::string& value) const {
-  return !files.empty() && Find(GenericDictionary().Lookup(name), value);
+  return !files.empty() && Find(GenericDictionary().Entry(name), value);
 }
 
 bool SeriesFiles::Find(const std::string& name, int& value) const {
-  return !files.empty() && Find(GenericDictionary().Lookup(name), value);
+  return !files.empty() && Find(GenericDictionary().Entry(name), value);
 }
 
 bool SeriesFiles::Find(const std::string& name, float& value) const {
   if (files.empty()) return false;
-  const DicomElement entry = GenericDictionary().Lookup(name);
+  const DicomElement entry = GenericDictionary().Entry(name);
   const HeaderRecord* record = GetFirstRecord();
   if (record && record->Records(entry)) return record->Find(entry, value);
   return AskFirstFile(files, false, [&](DicomFile& file) { return file.Find(entry, value); });

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <locale>
+#include <random>
+#include <sstream>
 
 #include "dicom/DicomFile.h"
+#include "dicom/NumberText.h"
 #include "support/DicomWriter.h"
 #include "support/TempDir.h"
 
@@ -181,6 +185,38 @@ TEST(DicomValues, ImplicitVrTakesTheVrOfTheEntry) {
   EXPECT_EQ(text, "12");
   EXPECT_TRUE(file.File().Find("IMAGE_COLUMNS", text));
   EXPECT_EQ(text, "4");
+}
+
+// A list of numbers is read as a C++ stream in the classic locale reads it, one separator
+// skipped after each number: the reference below is that stream.
+TEST(DicomValues, ListNumbersAreReadAsAStreamReadsThem) {
+  auto reference = [](const std::string& text, float* numbers) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    int read = 0;
+    for (; read < 3; ++read) {
+      if (!(in >> numbers[read])) break;
+      in.ignore(1);
+    }
+    for (int i = read; i < 3; ++i) numbers[i] = 0;
+    return read == 3;
+  };
+  std::vector<std::string> texts = {"-120\\-120\\-100", " 1.5\\ 2\\3", "1.5 \\2\\3", "+1\\+-2\\3", ".5\\5.\\.",
+                                    "1e5\\1e\\1", "1e+\\2\\3", "0x1A\\2\\3", "inf\\1\\2", "1e50\\1\\2",
+                                    "1\\2", "", "7\\8\\9\\10", "-0\\-0.0\\0e0"};
+  std::mt19937 random(11);
+  const std::string alphabet = "0123456789.+-eE \\x";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 13, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    float expected[3], got[3];
+    const bool complete = reference(text, expected);
+    EXPECT_EQ(zel::ReadNumbers(text, 3, got), complete) << text;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(got[k], expected[k]) << text << " #" << k;
+  }
 }
 
 }  // namespace
