@@ -40,14 +40,13 @@ bool HasLongLength(const char vr[2]) {
 }  // namespace
 
 DicomFile::DicomFile(const std::string& path)
-    : stream(path), genericDictionary(GenericDictionary()), privateDictionary(&genericDictionary) {
+    : stream(path), genericDictionary(GenericDictionary()) {
   pixelDataTag = genericDictionary.LookupTag("PIXEL_DATA");
   itemDelimiterTag = genericDictionary.LookupTag("ITEM_DELIMITER");
   sqDelimiterTag = genericDictionary.LookupTag("SQ_DELIMITER");
   ReadPreamble();
   ReadMetaGroup();
   CheckIdentifiers();
-  ChoosePrivateDictionary();
 }
 
 std::string DicomFile::GetErrorText() const {
@@ -110,20 +109,24 @@ void DicomFile::ReadMetaGroup() {
 // UID does not stop the search for the series UID and is reported as what it is.
 void DicomFile::CheckIdentifiers() {
   if (HasError()) return;
-  std::string ignored;
-  bool instanceUid = Find("SOP_INSTANCE", ignored);
-  bool seriesUid = Find("SERIES_INSTANCE_UID", ignored);
-  bool instanceNumber = Find("INSTANCE_NUMBER", ignored);
+  // Only whether they are there: their values are not read.
+  auto present = [this](const char* name) {
+    DicomElement element(genericDictionary.Entry(name).tag, genericDictionary.Entry(name).vr);
+    return FindElement(element);
+  };
+  bool instanceUid = present("SOP_INSTANCE");
+  bool seriesUid = present("SERIES_INSTANCE_UID");
+  bool instanceNumber = present("INSTANCE_NUMBER");
   errorBits.set(kNoInstanceUid, !instanceUid);
   errorBits.set(kNoSeriesUid, !seriesUid);
   errorBits.set(kNoInstanceNumber, !instanceNumber);
 }
 
-void DicomFile::ChoosePrivateDictionary() {
+const DicomDictionary& DicomFile::PrivateDictionary() {
   std::string manufacturer, version;
   Find("MANUFACTURER", manufacturer);
   Find("SOFTWARE_VERSION", version);
-  privateDictionary = manufacturer == "SIEMENS" && version == "VA13F" ? &NumarisDictionary() : &genericDictionary;
+  return manufacturer == "SIEMENS" && version == "VA13F" ? NumarisDictionary() : genericDictionary;
 }
 
 bool DicomFile::ReadElement(DicomElement& element) { return ReadElementAt(element, explicitVr, 0); }
@@ -274,11 +277,12 @@ int32_t DicomFile::GetPixelDataOffset() { return LocatePixelData().Offset(); }
 
 std::vector<DicomElement> DicomFile::GetElementList() {
   std::vector<DicomElement> list;
+  const DicomDictionary& privateDictionary = PrivateDictionary();
   stream.Clear();
   stream.Seek(dataSetStart);
   DicomElement element;
   while (ReadElement(element) && stream.Good() && stream.Tell() <= stream.Size()) {
-    const DicomDictionary& dictionary = element.tag.group % 2 ? *privateDictionary : genericDictionary;
+    const DicomDictionary& dictionary = element.tag.group % 2 ? privateDictionary : genericDictionary;
     DicomElement entry = dictionary.Lookup(element.tag);
     element.description = entry.description;
     if (!explicitVr) element.vr = entry.vr;

@@ -87,7 +87,8 @@ class DicomFile {
   void ReadPreamble();
   void ReadMetaGroup();
   void CheckIdentifiers();
-  void ChoosePrivateDictionary();
+  // Numaris for Siemens VA13F files, for the private elements of the element list.
+  const DicomDictionary& PrivateDictionary();
   bool ReadElementAt(DicomElement& element, bool explicitHeader, int depth);
   void SkipUndefinedLength(bool explicitHeaders, int depth);
   bool FindRaw(const DicomTag& tag, std::string& out);
@@ -99,7 +100,6 @@ class DicomFile {
   uint64_t dataSetStart = 0;
   std::bitset<7> errorBits;
   const DicomDictionary& genericDictionary;
-  const DicomDictionary* privateDictionary;
   bool bigEndian = false;
   bool explicitVr = true;
   DicomTag pixelDataTag;

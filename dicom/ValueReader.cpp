@@ -63,7 +63,9 @@ std::vector<std::string> ReadRawValue(DicomStream& stream, uint32_t length) {
   size_t got = stream.Read(&text[0], text.size());
   text.resize(got);
   if (got < length) stream.SetFailed();
-  return {text};
+  std::vector<std::string> values;
+  values.push_back(std::move(text));
+  return values;
 }
 
 ValueReader FindValueReader(const std::string& vr) {
