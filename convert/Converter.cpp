@@ -50,6 +50,7 @@ void Converter::SetOutputFormat(int formatIndex) {
 bool Converter::AddFile(const char* path, bool checkExtension, bool* refused) {
   if (checkExtension && !IsCandidateFile(path)) return false;
   HeaderRecord record;
+  std::string uid;
   {
     DicomFile file(path);
     if (file.HasError()) {
@@ -57,10 +58,12 @@ bool Converter::AddFile(const char* path, bool checkExtension, bool* refused) {
       if (refused) *refused = true;
       return false;
     }
-    record = ReadHeaderRecord(file);
+    record = ReadHeaderRecord(file, CsaFacts::Later);
+    record.Find("SERIES_INSTANCE_UID", uid);
+    // Only the file that answers for its series needs the facts of its CSA headers.
+    auto known = handlers.find(uid);
+    if (known == handlers.end() || known->second->GetSeriesFiles().WouldAnswerFor(path)) AddCsaFacts(file, record);
   }
-  std::string uid;
-  record.Find("SERIES_INSTANCE_UID", uid);
   SeriesHandler*& handler = handlers[uid];
   if (handler == nullptr) handler = CreateSeriesHandler(record, path);
   handler->AddFile(path, std::move(record));

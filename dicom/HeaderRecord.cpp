@@ -162,7 +162,7 @@ bool HeaderRecord::Find(const std::string& name, float& out) const {
   return Find(GenericDictionary().Entry(name), out);
 }
 
-HeaderRecord ReadHeaderRecord(DicomFile& file) {
+HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
   HeaderRecord record;
   record.fileSize = file.GetFileSize();
   record.modified = file.GetModifiedTime();
@@ -173,17 +173,27 @@ HeaderRecord ReadHeaderRecord(DicomFile& file) {
 
   RecordImageFacts(record);
 
-  std::string manufacturer, version, imageType;
-  record.Find("MANUFACTURER", manufacturer);
+  std::string version;
   record.Find("SOFTWARE_VERSION", version);
-  record.Find("IMAGE_TYPE", imageType);
   if (Contains(version, "VA13")) {
     texts->numarisRead = true;
     RecordElements(file, NumarisEntries(), *texts);
   }
-  if (Contains(manufacturer, "SIEMENS") && IsSyngoVersion(version) && Contains(imageType, "MOSAIC"))
-    RecordCsa(file, version, *texts);
+  if (csa == CsaFacts::Read) AddCsaFacts(file, record);
   return record;
+}
+
+void AddCsaFacts(DicomFile& file, HeaderRecord& record) {
+  std::string manufacturer, version, imageType;
+  record.Find("MANUFACTURER", manufacturer);
+  record.Find("SOFTWARE_VERSION", version);
+  record.Find("IMAGE_TYPE", imageType);
+  if (!record.texts || record.texts->csaRead || !Contains(manufacturer, "SIEMENS") || !IsSyngoVersion(version) ||
+      !Contains(imageType, "MOSAIC"))
+    return;
+  auto texts = std::make_shared<HeaderTexts>(*record.texts);
+  RecordCsa(file, version, *texts);
+  record.texts = texts;
 }
 
 }  // namespace zel

@@ -97,7 +97,11 @@ struct HeaderRecord {
   void ForgetTexts() { texts.reset(); }
 };
 
-// Reads the record of a file the reader accepted (no error bits).
-HeaderRecord ReadHeaderRecord(DicomFile& file);
+// Reads the record of a file the reader accepted (no error bits). The CSA facts of a syngo
+// mosaic mean reading its large CSA headers; with CsaFacts::Later they are left out, for a
+// file that will not answer for its series, and AddCsaFacts reads them when it will.
+enum class CsaFacts { Read, Later };
+HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa = CsaFacts::Read);
+void AddCsaFacts(DicomFile& file, HeaderRecord& record);
 
 }  // namespace zel

@@ -41,6 +41,8 @@ class SeriesFiles {
   int GetPixelDataOffset() const;
   int GetFileSize() const;
 
+  // Whether a file at `path` would be the first file, which answers for the series.
+  bool WouldAnswerFor(const std::string& path) const { return files.empty() || path <= files.begin()->first; }
   // The record of the first file; nullptr for an empty table.
   const HeaderRecord* GetFirstRecord() const;
   // The record of a file of the table; nullptr for any other path.

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "output/BuiltInFormats.h"
-#include "output/Outputter.h"
 #include "convert/Converter.h"
+#include "output/BuiltInFormats.h"
 #include "series/SeriesHandler.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"

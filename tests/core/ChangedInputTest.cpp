@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "output/BuiltInFormats.h"
-#include "output/Outputter.h"
 #include "convert/Converter.h"
+#include "output/BuiltInFormats.h"
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"

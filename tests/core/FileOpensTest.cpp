@@ -6,13 +6,14 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 
-#include "output/BuiltInFormats.h"
-#include "output/Outputter.h"
 #include "convert/Converter.h"
+#include "output/BuiltInFormats.h"
+#include "series/MosaicHandler.h"
 #include "support/DicomWriter.h"
 #include "support/LogCapture.h"
 #include "support/MosaicImage.h"
@@ -113,6 +114,25 @@ TEST(FileOpens, AConversionOpensEachInputFileOnceForItsHeaderAndOnceForItsPixels
     EXPECT_EQ(opens.size(), 30u);
     for (const auto& [name, count] : opens) EXPECT_EQ(count, 1) << name << " when converted";
   }
+}
+
+TEST(FileOpens, TheFileThatAnswersForAMosaicSeriesHasItsCsaFactsWhateverTheOrderOfAdding) {
+  // Only the first file of a series (by path) keeps its CSA facts; the files come in here
+  // last path first, so the one that answers in the end is added last.
+  testsupport::TempDir input;
+  WriteMosaicSeries(input);
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(input.Path())) paths.push_back(entry.path().string());
+  std::sort(paths.rbegin(), paths.rend());
+  testsupport::LogCapture log;
+  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  for (const std::string& path : paths) ASSERT_TRUE(converter.AddFile(path.c_str(), true));
+  zel::SeriesHandler& handler = *converter.GetHandler(converter.GetSeriesList().at(0));
+  ASSERT_TRUE(handler.IsMosaic());
+  EXPECT_EQ(handler.GetNumberOfSlices(), 4);
+  EXPECT_EQ(handler.GetRows(), 4);
+  EXPECT_EQ(dynamic_cast<zel::MosaicHandler&>(handler).GetAcquisitionOrder(), "ascending");
+  EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 
 }  // namespace

@@ -93,6 +93,14 @@ TEST_F(ImageFrameTest, PixelTypeFollowsBitsAllocatedPlusPixelRepresentation) {
   EXPECT_EQ(Greys(Open(noBits)->GetImage())[0], 254);
 }
 
+TEST_F(ImageFrameTest, ShowsOnlyTheStoredBits) {
+  // 12 of 16 bits stored: 0xF000 is an overlay bit pattern over a stored 0, so the image
+  // runs from 0 to 0x0FFF and not from 0x0FFF to 0xF000.
+  DataSet dataSet = testdicom::MakeMrImage(Image(1, 2, {0xF000, 0x0FFF}));
+  dataSet.U16(0x0028, 0x0101, {12}).U16(0x0028, 0x0102, {11});
+  EXPECT_EQ(Greys(Open(dataSet)->GetImage()), (std::vector<int>{0, 255}));
+}
+
 TEST_F(ImageFrameTest, ReadsTheLastRowsTimesColumnsValuesOfLongerPixelData) {
   DataSet dataSet = testdicom::MakeMrImage(Image(1, 2, {0, 0}));
   dataSet.Pixels16({500, 7, 0, 51});
