@@ -255,22 +255,7 @@ bool DicomFile::ReadValue(const DicomElement& element, std::string& out) {
 }
 
 PixelDataLocation DicomFile::LocatePixelData() {
-  PixelDataLocation location;
-  if (!stream.IsOpen()) return location;
-  stream.Clear();
-  stream.Seek(dataSetStart);
-  DicomElement element;
-  while (ReadElement(element)) {
-    if (element.tag == pixelDataTag) {
-      location.found = true;
-      location.intact = stream.Good();
-      location.length = element.valueLength;
-      location.end = stream.Tell();
-      break;
-    }
-    if (!stream.Good()) break;
-  }
-  return location;
+  return ScanDataSet({}, [](size_t, std::vector<std::string>) {});
 }
 
 int32_t DicomFile::GetPixelDataOffset() { return LocatePixelData().Offset(); }

@@ -110,7 +110,7 @@ class DicomFile {
 template <typename Found>
 PixelDataLocation DicomFile::ScanDataSet(const std::vector<DicomElement>& wanted, Found found) {
   PixelDataLocation location;
-  if (!stream.IsOpen() || HasError()) return location;
+  if (!stream.IsOpen()) return location;
   stream.Clear();
   stream.Seek(dataSetStart);
   DicomTag highest(0, 0);

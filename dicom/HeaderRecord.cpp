@@ -168,14 +168,15 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
   record.modified = file.GetModifiedTime();
   record.bigEndian = file.IsBigEndian();
   auto texts = std::make_shared<HeaderTexts>();
-  record.pixelData = RecordElements(file, RecordedEntries(), *texts);
+  // A file with errors answers nothing, as the reader's questions do.
+  record.pixelData = file.HasError() ? file.LocatePixelData() : RecordElements(file, RecordedEntries(), *texts);
   record.texts = texts;
 
   RecordImageFacts(record);
 
   std::string version;
   record.Find("SOFTWARE_VERSION", version);
-  if (Contains(version, "VA13")) {
+  if (Contains(version, "VA13") && !file.HasError()) {
     texts->numarisRead = true;
     RecordElements(file, NumarisEntries(), *texts);
   }
