@@ -40,7 +40,7 @@ class DicomStream {
   // Reads up to `count` bytes; fewer at the end of the file, which fails the stream.
   size_t Read(void* destination, size_t count) {
     // Element headers are read a few bytes at a time: straight from the buffer when it holds them.
-    if (Good() && position >= bufferStart && position + count <= bufferStart + bufferLength) {
+    if (count != 0 && Good() && position >= bufferStart && position + count <= bufferStart + bufferLength) {
       std::memcpy(destination, buffer.get() + (position - bufferStart), count);
       position += count;
       return count;
