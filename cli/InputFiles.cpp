@@ -11,7 +11,10 @@ namespace zel {
 namespace {
 
 void WalkFolder(const std::string& folder, bool checkExtension, InputFiles& out) {
-  for (std::string& path : ListFolderFiles(folder, out.problems)) out.files.push_back({std::move(path), checkExtension});
+  const int index = static_cast<int>(out.folders.size());
+  out.folders.push_back(folder);
+  for (std::string& path : ListFolderFiles(folder, out.problems))
+    out.files.push_back({std::move(path), checkExtension, index});
 }
 
 }  // namespace

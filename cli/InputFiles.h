@@ -12,10 +12,13 @@ namespace zel {
 struct InputFile {
   std::string path;
   bool checkExtension;
+  int folder = -1;  // the index of the walked folder it was found in; -1 for a file argument
 };
 
 struct InputFiles {
   std::vector<InputFile> files;
+  // The folder arguments that were walked, in the order given.
+  std::vector<std::string> folders;
   // Arguments that are neither a file nor a folder, and folders that could not be read.
   std::vector<std::string> problems;
 };

@@ -7,15 +7,33 @@
 
 namespace zel {
 
-int AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console) {
-  int refused = 0;
+namespace {
+
+std::string Files(size_t count) { return std::to_string(count) + (count == 1 ? " file" : " files"); }
+
+}  // namespace
+
+std::string SkippedText(int skipped) { return Files(static_cast<size_t>(skipped)) + " skipped (not DICOM)"; }
+
+Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console) {
+  Intake intake;
+  // Per walked folder: the files it holds and how many of them are DICOM files.
+  std::vector<size_t> seen(inputs.folders.size()), dicom(inputs.folders.size());
   size_t seriesCount = 0;
   const size_t total = inputs.files.size();
   for (size_t i = 0; i < total; ++i) {
     const InputFile& file = inputs.files[i];
     bool fileRefused = false;
-    converter.AddFile(file.path.c_str(), file.checkExtension, &fileRefused);
-    if (fileRefused) ++refused;
+    const bool taken = converter.AddFile(file.path.c_str(), file.checkExtension, &fileRefused);
+    if (fileRefused) ++intake.refused;
+    if (file.folder >= 0) {
+      ++seen[file.folder];
+      if (taken || fileRefused) {
+        ++dicom[file.folder];
+      } else {
+        ++intake.skipped;
+      }
+    }
     size_t now = converter.GetSeriesList().size();
     if (console.IsTerminal()) {
       console.Progress("adding file " + std::to_string(i + 1) + " of " + std::to_string(total) + ", " +
@@ -26,7 +44,10 @@ int AddInputFiles(Converter& converter, const InputFiles& inputs, Console& conso
     seriesCount = now;
   }
   console.EndProgress();
-  return refused;
+  for (size_t k = 0; k < inputs.folders.size(); ++k) {
+    if (dicom[k] == 0) intake.emptyFolders.push_back(inputs.folders[k] + ": no DICOM files among " + Files(seen[k]));
+  }
+  return intake;
 }
 
 }  // namespace zel

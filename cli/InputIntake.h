@@ -3,12 +3,24 @@
 
 #include "cli/InputFiles.h"
 
+#include <string>
+#include <vector>
+
 namespace zel {
 
 class Console;
 class Converter;
 
-// The number of files the converter refused (each reported by the core).
-int AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console);
+struct Intake {
+  int refused = 0;  // files the converter refused (each reported by the core)
+  int skipped = 0;  // files of walked folders that are not DICOM (or DICOMDIR)
+  // "<folder>: no DICOM files among N files" for each walked folder without one.
+  std::vector<std::string> emptyFolders;
+};
+
+Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console);
+
+// "N files skipped (not DICOM)".
+std::string SkippedText(int skipped);
 
 }  // namespace zel

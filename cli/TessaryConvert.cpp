@@ -56,17 +56,24 @@ int Run(const CommandLine& line) {
 
   zel::Converter converter(line.format);
   zel::ApplyWriterOptions(converter, line);
-  int refused = zel::AddInputFiles(converter, inputs, console);
+  const zel::Intake intake = zel::AddInputFiles(converter, inputs, console);
+  const int refused = intake.refused;
+  for (const std::string& folder : intake.emptyFolders) console.Line(folder);
   if (converter.GetSeriesList().empty()) {
     console.Line("No DICOM series found.");
     return kFailed;
   }
+  // Said once, after what the task prints; the listing on standard output stays as it is.
+  auto reportSkipped = [&] {
+    if (intake.skipped > 0) console.Status(zel::SkippedText(intake.skipped));
+  };
   std::vector<std::string> uids = zel::ChooseSeries(converter, line);
 
-  // Nothing refused, every argument found.
-  auto clean = [&] { return log.Failures() == 0 && inputs.problems.empty(); };
+  // Nothing refused, every argument found, every folder with DICOM files.
+  auto clean = [&] { return log.Failures() == 0 && inputs.problems.empty() && intake.emptyFolders.empty(); };
   if (line.task == CommandLine::Task::Info) {
     PrintLines(converter.GetStringInfo(zel::FindSeries(converter, line.infoUid, "--info")));
+    reportSkipped();
     return clean() ? kDone : kFailed;
   }
   // Files beside the DICOM files: the desktop program turns separate directories off then.
@@ -74,6 +81,7 @@ int Run(const CommandLine& line) {
   auto jobs = zel::MakeJobs(converter, uids, zel::OutputRoot(line), separate);
   if (line.task == CommandLine::Task::List) {
     PrintLines(zel::ListSeries(converter, jobs, line.besideInputs));
+    reportSkipped();
     return clean() ? kDone : kFailed;
   }
 
@@ -82,6 +90,7 @@ int Run(const CommandLine& line) {
   zel::OverwritePolicy policy(OverwriteMode(line), console, std::cin);
   zel::RunSummary run = zel::RunConversion(converter, jobs, console, policy);
   console.Status(zel::SummaryText(run, refused));
+  reportSkipped();
 
   return cleanBefore && run.AllWritten() ? kDone : kFailed;
 }

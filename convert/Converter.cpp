@@ -15,10 +15,12 @@
 namespace zel {
 namespace {
 
-// What a walked folder may hand in: the extension (the text after the last dot of the
-// file name, a leading dot not counting) is "dcm" in any case or empty, and the name
-// without it is not DICOMDIR.
-bool IsCandidateFile(const std::string& path) {
+enum class NameCheck { Dicom, Excluded, Other };
+
+// What a walked folder's file name says: the extension (the text after the last dot of the
+// file name, a leading dot not counting) is "dcm" in any case or empty; the name without it
+// is DICOMDIR, which is never taken; or something else, which only the content can tell.
+NameCheck CheckName(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
   const size_t dot = fileName.find_last_of('.');
@@ -28,8 +30,8 @@ bool IsCandidateFile(const std::string& path) {
     baseName = fileName.substr(0, dot);
     extension = fileName.substr(dot + 1);
   }
-  if (!extension.empty() && strcasecmp(extension.c_str(), "dcm") != 0) return false;
-  return baseName != "DICOMDIR";
+  if (baseName == "DICOMDIR") return NameCheck::Excluded;
+  return extension.empty() || strcasecmp(extension.c_str(), "dcm") == 0 ? NameCheck::Dicom : NameCheck::Other;
 }
 
 }  // namespace
@@ -48,11 +50,15 @@ void Converter::SetOutputFormat(int formatIndex) {
 }
 
 bool Converter::AddFile(const char* path, bool checkExtension, bool* refused) {
-  if (checkExtension && !IsCandidateFile(path)) return false;
+  const NameCheck name = checkExtension ? CheckName(path) : NameCheck::Dicom;
+  if (name == NameCheck::Excluded) return false;
   HeaderRecord record;
   std::string uid;
   {
-    DicomFile file(path);
+    // A file of another name from a folder counts when it has the DICOM marker; one
+    // without it is no DICOM file and is passed over without a word.
+    DicomFile file = name == NameCheck::Other ? DicomFile(path, DicomFile::Probe::Marker) : DicomFile(path);
+    if (name == NameCheck::Other && !file.HasMarker()) return false;
     if (file.HasError()) {
       wxLogError("%s: %s", path, file.GetErrorText());
       if (refused) *refused = true;

@@ -26,10 +26,12 @@ class Converter {
 
   // Replaces the writer; the series stay registered.
   void SetOutputFormat(int formatIndex);
-  // Takes one file. With `checkExtension` (paths from a walked folder) files whose
-  // extension is neither "dcm" nor empty, and files named DICOMDIR, are skipped silently.
-  // A file the reader refuses is reported as "<path>: <error text>" and sets `*refused`
-  // when given. True when the file was handed to a series handler.
+  // Takes one file. With `checkExtension` (paths from a walked folder) files named
+  // DICOMDIR are skipped, and files whose extension is neither "dcm" nor empty are taken
+  // only when they have the DICOM marker after their preamble (Siemens ".IMA", "MR.<UID>",
+  // GE "i123.MRDC.4"); the others are skipped silently. A file the reader refuses is
+  // reported as "<path>: <error text>" and sets `*refused` when given. True when the file
+  // was handed to a series handler.
   bool AddFile(const char* path, bool checkExtension, bool* refused = nullptr);
   // Forgets a series; an unknown UID changes nothing.
   void RemoveSeries(const std::string& uid);

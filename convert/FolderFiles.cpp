@@ -1,37 +1,54 @@
 #include "convert/FolderFiles.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
 namespace zel {
 namespace {
 
-void Walk(const fs::path& folder, std::vector<std::string>& found, std::vector<std::string>& problems) {
+// A folder as the file system knows it, whatever path leads there.
+using FolderIdentity = std::pair<dev_t, ino_t>;
+
+void Walk(const fs::path& folder, std::set<FolderIdentity>& visited, std::vector<std::string>& found,
+          std::vector<std::string>& problems) {
+  struct stat info;
+  if (::stat(folder.c_str(), &info) == 0 && !visited.insert({info.st_dev, info.st_ino}).second) return;
   std::error_code error;
   fs::directory_iterator it(folder, error), end;
   if (error) {
     problems.push_back(folder.string() + ": " + error.message());
     return;
   }
-  for (; it != end; it.increment(error)) {
+  // Entries in name order, so that a folder reached by two paths is always reached by the
+  // same one first.
+  std::vector<fs::directory_entry> entries;
+  for (; it != end; it.increment(error)) entries.push_back(*it);
+  if (error) problems.push_back(folder.string() + ": " + error.message());
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+  for (const fs::directory_entry& entry : entries) {
     std::error_code ignored;
-    if (it->is_directory(ignored)) {
-      if (!it->is_symlink(ignored)) Walk(it->path(), found, problems);
-    } else if (it->is_regular_file(ignored)) {
-      found.push_back(it->path().string());
+    if (entry.is_directory(ignored)) {
+      Walk(entry.path(), visited, found, problems);
+    } else if (entry.is_regular_file(ignored)) {
+      found.push_back(entry.path().string());
     }
   }
-  if (error) problems.push_back(folder.string() + ": " + error.message());
 }
 
 }  // namespace
 
 std::vector<std::string> ListFolderFiles(const std::string& folder, std::vector<std::string>& problems) {
   std::vector<std::string> found;
-  Walk(folder, found, problems);
+  std::set<FolderIdentity> visited;
+  Walk(folder, visited, found, problems);
   std::sort(found.begin(), found.end());
   return found;
 }

@@ -6,10 +6,11 @@
 
 namespace zel {
 
-// Every file below `folder`, hidden ones too, in byte-wise path order so that runs are
-// repeatable whatever order the file system lists them in. Links to folders are not
-// followed: a loop of links would never end. A folder that cannot be read is left out
-// and named in `problems` as "<folder>: <reason>".
+// Every regular file below `folder`, hidden ones too, in byte-wise path order so that runs
+// are repeatable whatever order the file system lists them in. Links to folders are
+// followed, and each real folder is visited once (by the path that comes first in name
+// order), so that a loop of links ends. A folder that cannot be read is left out and named
+// in `problems` as "<folder>: <reason>".
 std::vector<std::string> ListFolderFiles(const std::string& folder, std::vector<std::string>& problems);
 
 }  // namespace zel

@@ -39,8 +39,13 @@ bool HasLongLength(const char vr[2]) {
 
 }  // namespace
 
-DicomFile::DicomFile(const std::string& path)
-    : stream(path), genericDictionary(GenericDictionary()) {
+DicomFile::DicomFile(const std::string& path) : DicomFile(path, size_t(4 * 1024)) {}
+
+// The preamble is skipped, not read: the first read takes the 4 bytes of the marker.
+DicomFile::DicomFile(const std::string& path, Probe) : DicomFile(path, size_t(4)) {}
+
+DicomFile::DicomFile(const std::string& path, size_t firstRead)
+    : stream(path, firstRead), genericDictionary(GenericDictionary()) {
   pixelDataTag = genericDictionary.LookupTag("PIXEL_DATA");
   itemDelimiterTag = genericDictionary.LookupTag("ITEM_DELIMITER");
   sqDelimiterTag = genericDictionary.LookupTag("SQ_DELIMITER");
@@ -74,7 +79,8 @@ void DicomFile::ReadPreamble() {
   }
   stream.Skip(128);
   char magic[4];
-  if (stream.Read(magic, 4) != 4 || std::string(magic, 4) != "DICM") errorBits.set(kNoPreamble);
+  marked = stream.Read(magic, 4) == 4 && std::string(magic, 4) == "DICM";
+  if (!marked) errorBits.set(kNoPreamble);
 }
 
 void DicomFile::ReadMetaGroup() {

@@ -21,8 +21,14 @@ namespace zel {
 class DicomFile {
  public:
   explicit DicomFile(const std::string& path);
+  // For a file that may be anything: its first read takes only the 128-byte preamble and
+  // "DICM"; a file without them is read no further.
+  enum class Probe { Marker };
+  DicomFile(const std::string& path, Probe);
 
   bool HasError() const { return errorBits.any(); }
+  // Whether the file has "DICM" after its 128-byte preamble.
+  bool HasMarker() const { return marked; }
   // "No errors." or the message of the first error, in the order 0x01, 0x02, 0x04,
   // 0x08, 0x20, 0x10, 0x40.
   std::string GetErrorText() const;
@@ -84,6 +90,7 @@ class DicomFile {
   int FindCsaSeries(const std::string& name, std::string& out);
 
  private:
+  DicomFile(const std::string& path, size_t firstRead);
   void ReadPreamble();
   void ReadMetaGroup();
   void CheckIdentifiers();
@@ -102,6 +109,7 @@ class DicomFile {
   const DicomDictionary& genericDictionary;
   bool bigEndian = false;
   bool explicitVr = true;
+  bool marked = false;
   DicomTag pixelDataTag;
   DicomTag itemDelimiterTag;
   DicomTag sqDelimiterTag;

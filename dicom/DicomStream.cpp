@@ -11,11 +11,11 @@ namespace zel {
 namespace {
 
 const size_t kBufferSize = 64 * 1024;
-const size_t kFirstFill = 4 * 1024;
+const size_t kSecondFill = 8 * 1024;
 
 }  // namespace
 
-DicomStream::DicomStream(const std::string& path) {
+DicomStream::DicomStream(const std::string& path, size_t firstRead) {
   fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   struct stat info;
@@ -27,7 +27,7 @@ DicomStream::DicomStream(const std::string& path) {
   size = static_cast<uint64_t>(info.st_size);
   modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   buffer.reset(new char[kBufferSize]);
-  fillSize = kFirstFill;
+  fillSize = std::min(std::max<size_t>(firstRead, 1), kBufferSize);
 }
 
 DicomStream::~DicomStream() {
@@ -62,7 +62,8 @@ bool DicomStream::Fill() {
     if (got <= 0) break;
     bufferLength += static_cast<size_t>(got);
   }
-  fillSize = std::min(fillSize * 2, kBufferSize);
+  // 4 KB, 8 KB, ... up to the whole buffer; after a small first read straight to 8 KB.
+  fillSize = std::min(std::max(fillSize * 2, kSecondFill), kBufferSize);
   return bufferLength > 0;
 }
 

@@ -15,7 +15,9 @@ namespace zel {
 
 class DicomStream {
  public:
-  explicit DicomStream(const std::string& path);
+  // `firstRead`: how many bytes the first read from the file takes (later ones take 8 KB,
+  // then twice as many each time, up to 64 KB).
+  explicit DicomStream(const std::string& path, size_t firstRead = 4 * 1024);
   ~DicomStream();
   DicomStream(const DicomStream&) = delete;
   DicomStream& operator=(const DicomStream&) = delete;

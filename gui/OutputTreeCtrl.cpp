@@ -3,6 +3,7 @@
 #include "gui/DisplayText.h"
 #include "gui/zelTreeItemData.h"
 #include "output/OutputDirectory.h"
+#include "output/Outputter.h"
 #include "series/SeriesFiles.h"
 
 namespace zel {
@@ -78,9 +79,11 @@ std::map<std::string, std::string> OutputTreeCtrl::GetJobs() const {
     if (!data || data->itemType != 4 || jobs.count(data->seriesUid)) continue;
     std::string directory;
     wxTreeItemId item = entry.second;
+    // The labels are directory names, also after an edit; the root is the folder chosen.
     do {
       item = GetItemParent(item);
-      directory = FromDisplay(GetItemText(item)) + "/" + directory;
+      const std::string label = FromDisplay(GetItemText(item));
+      directory = (item == root ? label : SanitizeLabel(label)) + "/" + directory;
     } while (item != root);
     jobs[data->seriesUid] = directory;
   }

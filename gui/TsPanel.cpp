@@ -377,7 +377,15 @@ void TsPanel::OnOutputBeginLabelEdit(wxTreeEvent& event) {
 
 void TsPanel::OnOutputEndLabelEdit(wxTreeEvent& event) {
   if (event.IsEditCancelled()) return;
-  ShowOutputPath(event.GetLabel());
+  // A directory label is a directory name: what would lead elsewhere is replaced at once,
+  // so that the tree shows the folder that will be written.
+  const std::string typed = FromDisplay(event.GetLabel());
+  const std::string label = SanitizeLabel(typed);
+  if (label != typed) {
+    event.Veto();
+    outputTree->SetItemText(event.GetItem(), ToDisplay(label));
+  }
+  ShowOutputPath(ToDisplay(label));
 }
 
 void TsPanel::OnConvertAll(wxCommandEvent&) {

@@ -8,12 +8,12 @@ namespace zel {
 OutputDirectory GetOutputDirectory(const SeriesFiles& files) {
   OutputDirectory directory;
   if (!files.Find("PATIENT_NAME", directory.subjectKey)) directory.subjectKey = "no_name";
-  directory.subject = SanitizePathName(directory.subjectKey);
+  directory.subject = SanitizeLabel(directory.subjectKey);
   std::string studyId;
   files.Find("STUDY_ID", studyId);
   int seriesNumber = 0;
   files.Find("SERIES_NUMBER", seriesNumber);
-  directory.series = SanitizePathName(studyId + "_" + std::to_string(seriesNumber));
+  directory.series = SanitizeLabel(studyId + "_" + std::to_string(seriesNumber));
   return directory;
 }
 

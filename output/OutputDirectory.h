@@ -12,9 +12,9 @@ struct OutputDirectory {
   // The patient name of the first file as read, or "no_name" when absent; series of
   // patients with equal names share one subject.
   std::string subjectKey;
-  // The subject directory: subjectKey made file-safe.
+  // The subject directory: subjectKey as a directory label (see SanitizeLabel).
   std::string subject;
-  // The series directory: "<study ID>_<series number>" made file-safe (number 0 when
+  // The series directory: "<study ID>_<series number>" as a directory label (number 0 when
   // absent or not a number).
   std::string series;
 };

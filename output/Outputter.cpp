@@ -169,6 +169,15 @@ std::string SanitizeName(const std::string& text) {
   return safe;
 }
 
+std::string SanitizeLabel(const std::string& text) {
+  if (text == "." || text == "..") return "_";
+  std::string safe = text;
+  for (char& c : safe) {
+    if (c == '/' || c == '\\' || c == '\0' || c == '\r' || c == '\n') c = '_';
+  }
+  return safe;
+}
+
 std::string SanitizePathName(const std::string& text) {
   if (text == "." || text == "..") return "_";
   std::string safe = SanitizeName(text);

@@ -71,5 +71,9 @@ std::string SanitizeName(const std::string& text);
 // is exactly "." or ".." becomes "_": a name made from DICOM text names one entry of its
 // own directory.
 std::string SanitizePathName(const std::string& text);
+// A directory label of the output tree (subject, series) as a directory name: it keeps its
+// spaces and punctuation, and only what would change where the path goes becomes "_": "/",
+// "\\", NUL, line breaks, and a whole label "." or "..".
+std::string SanitizeLabel(const std::string& text);
 
 }  // namespace zel

@@ -108,13 +108,15 @@ TEST(ExitStatus, MessagesKeepNonAsciiPathsInTheCLocale) {
   EXPECT_EQ(run.err, path + ": File is <128 bytes. Check network transfer.\nNo DICOM series found.\n");
 }
 
-// Names that the folder walk skips are read when named on the command line, or with
-// --any-extension; files that are not DICOM are then reported one line each.
-TEST(ExitStatus, AnyExtensionReadsEveryFileAndReportsTheOthers) {
+// A walked folder's DICOM files are taken whatever their names, the others skipped in
+// silence and counted; --any-extension tries every file and reports the ones that are not
+// DICOM, one line each.
+TEST(ExitStatus, FoldersGiveTheirDicomFilesWhateverTheNamesAndSayWhatWasSkipped) {
   TempDir temp;
   clitest::WritePlainSeries(temp.File("in"));
   fs::rename(temp.File("in/plain/IM1.dcm"), temp.File("in/plain/MR.2.25.1001.1"));
   fs::rename(temp.File("in/plain/IM2.dcm"), temp.File("in/plain/IM2.IMA"));
+  fs::rename(temp.File("in/plain/IM3.dcm"), temp.File("in/plain/i123.MRDC.4"));
   std::FILE* junk = std::fopen(temp.File("in/plain/readme.txt").c_str(), "wb");
   ASSERT_NE(junk, nullptr);
   std::fputs("notes", junk);
@@ -122,15 +124,38 @@ TEST(ExitStatus, AnyExtensionReadsEveryFileAndReportsTheOthers) {
 
   testsupport::ProgramResult walked = Convert({"-q", "--list", temp.File("in")});
   EXPECT_EQ(walked.status, 0);
-  EXPECT_NE(walked.out.find("  files:   4\n"), std::string::npos) << walked.out;
+  EXPECT_NE(walked.out.find("  files:   6\n"), std::string::npos) << walked.out;
+  EXPECT_EQ(walked.err, "");
 
-  testsupport::ProgramResult named = Convert({"-q", "--list", temp.File("in"), temp.File("in/plain/IM2.IMA")});
-  EXPECT_NE(named.out.find("  files:   5\n"), std::string::npos) << named.out;
+  testsupport::ProgramResult told = Convert({"--list", temp.File("in")});
+  EXPECT_EQ(told.status, 0);
+  EXPECT_EQ(told.out, walked.out) << "the listing alone on standard output";
+  EXPECT_NE(told.err.find("\n1 file skipped (not DICOM)\n"), std::string::npos) << told.err;
 
   testsupport::ProgramResult any = Convert({"-q", "--list", "--any-extension", temp.File("in")});
   EXPECT_EQ(any.status, 1);
   EXPECT_NE(any.out.find("  files:   6\n"), std::string::npos) << any.out;
   EXPECT_EQ(any.err, temp.File("in/plain/readme.txt") + ": File is <128 bytes. Check network transfer.\n");
+}
+
+TEST(ExitStatus, AFolderWithoutDicomFilesSaysHowManyFilesItHolds) {
+  TempDir temp;
+  fs::create_directories(temp.File("notes/sub"));
+  for (const char* name : {"notes/a.txt", "notes/sub/b.png", "notes/DICOMDIR"}) {
+    std::FILE* file = std::fopen(temp.File(name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("not an image", file);
+    std::fclose(file);
+  }
+  testsupport::ProgramResult run = Convert({"-q", "-o", temp.File("out"), temp.File("notes")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, temp.File("notes") + ": no DICOM files among 3 files\nNo DICOM series found.\n");
+
+  // Beside a folder with series, it is still said, and the run counts as incomplete.
+  clitest::WritePlainSeries(temp.File("in"));
+  run = Convert({"-q", "--list", temp.File("in"), temp.File("notes")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, temp.File("notes") + ": no DICOM files among 3 files\n");
 }
 
 TEST(ExitStatus, OneWhenAnOutputFileCannotBeWritten) {
@@ -168,7 +193,7 @@ TEST(ExitStatus, OneWhenNoSeriesIsFound) {
   fs::create_directories(temp.File("empty"));
   testsupport::ProgramResult run = Convert({"-o", temp.File("out"), temp.File("empty")});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "No DICOM series found.\n");
+  EXPECT_EQ(run.err, temp.File("empty") + ": no DICOM files among 0 files\nNo DICOM series found.\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Folders are walked the way "Add folder" walks them: every file below, hidden ones too,
-// with the extension check. Links to folders are not followed, so a link loop ends.
+// by name or content. Links to folders are followed, each real folder once, so a link loop
+// ends.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FolderWalk, TakesHiddenFilesAndFoldersAndStopsAtLinkedFolders) {
+TEST(FolderWalk, TakesHiddenFilesAndFoldersAndLinkedFoldersOnce) {
   testsupport::TempDir temp;
   clitest::WritePlainSeries(temp.File("in"));
   fs::create_directories(temp.File("in/.cache/deeper"));
@@ -25,10 +26,10 @@ TEST(FolderWalk, TakesHiddenFilesAndFoldersAndStopsAtLinkedFolders) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("  files:   6\n"), std::string::npos) << run.out;
 
-  // A link named on the command line is the user's choice: it is walked.
+  // Through a link to "plain", and from there through the loop back to the whole tree.
   run = clitest::Convert({"-q", "--list", temp.File("elsewhere")});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("  files:   5\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  files:   6\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

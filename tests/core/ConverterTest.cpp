@@ -23,18 +23,20 @@ std::string WriteImage(const TempDir& dir, const std::string& name, const MrImag
   return testdicom::WriteFile(dir.File(name), MakeMrImage(image));
 }
 
-TEST(Converter, TakesOnlyDicomLikeNamesFromWalkedFolders) {
+TEST(Converter, TakesDicomFilesFromWalkedFoldersWhateverTheirNames) {
   struct Case {
     const char* name;
     bool checkExtension;
     bool taken;
   };
+  // DICOM files all: every name but DICOMDIR is taken from a folder.
   const Case cases[] = {
       {"scan.DCM", true, true},      {"scan.dcm", true, true},       {"scan", true, true},
-      {"scan.ima", true, false},     {"scan.txt", true, false},      {"DICOMDIR", true, false},
+      {"scan.ima", true, true},      {"scan.txt", true, true},       {"DICOMDIR", true, false},
       {"DICOMDIR.dcm", true, false}, {"dicomdir", true, true},       {"a.b.dcm", true, true},
       {".dcm", true, true},          {"scan.ima", false, true},      {"DICOMDIR", false, true},
-      {"DICOMDIR.dcm", false, true}, {"scan.txt", false, true},
+      {"DICOMDIR.dcm", false, true}, {"scan.txt", false, true},      {"MR.1.2.3", true, true},
+      {"i123.MRDC.4", true, true},   {"DICOMDIR.bak", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.checkExtension ? " checked" : " unchecked"));
@@ -48,6 +50,42 @@ TEST(Converter, TakesOnlyDicomLikeNamesFromWalkedFolders) {
     EXPECT_EQ(converter.GetSeriesList().size(), c.taken ? 1u : 0u);
     EXPECT_TRUE(log.Errors().empty());
   }
+}
+
+TEST(Converter, FilesOfOtherNamesWithoutTheDicomMarkerAreSkippedSilently) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"notes.txt", "not DICOM"},
+      {"tiny.bin", std::string(100, 'x')},
+      {"preview.png", std::string(128, '\0') + "PNG!" + std::string(500, 'x')},
+      {"empty.dat", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = testdicom::WriteFile(dir.File(c.name), c.bytes);
+    LogCapture log;
+    zel::Converter converter(zel::kSpmAnalyzeFormat);
+    bool refused = false;
+    EXPECT_FALSE(converter.AddFile(path.c_str(), true, &refused));
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(log.Errors().empty());
+    // Named on their own (no name check), they are tried and refused with the reason.
+    EXPECT_FALSE(converter.AddFile(path.c_str(), false, &refused));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(log.Errors().size(), 1u);
+  }
+  // A file of another name with the marker is a DICOM file: its faults are reported.
+  TempDir dir;
+  const std::string path = testdicom::WriteFile(dir.File("broken.IMA"), MakeMrImage({}).Remove(0x0020, 0x000E));
+  LogCapture log;
+  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  bool refused = false;
+  EXPECT_FALSE(converter.AddFile(path.c_str(), true, &refused));
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": Unable to find series UID."});
 }
 
 TEST(Converter, ReportsARefusedFileInOneLineAndMakesNoSeries) {

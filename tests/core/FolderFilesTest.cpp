@@ -16,21 +16,24 @@ void Touch(const fs::path& path) {
   std::ofstream(path) << "x";
 }
 
-TEST(FolderFiles, EveryFileInPathOrderWithoutFollowingFolderLinks) {
+TEST(FolderFiles, EveryFileInPathOrderThroughLinkedFoldersEachFolderOnce) {
   testsupport::TempDir dir;
   const fs::path root = dir.Path() / "study";
   Touch(root / "b" / "im2");
   Touch(root / "b" / "im10");
   Touch(root / ".hidden.dcm");
   Touch(root / "a.dcm");
-  fs::create_directory_symlink(root, root / "b" / "loop");
+  Touch(dir.Path() / "elsewhere" / "e.dcm");
+  fs::create_directory_symlink(root, root / "b" / "loop");              // back up to the root
+  fs::create_directory_symlink(dir.Path() / "elsewhere", root / "c");  // a folder outside
+  fs::create_directory_symlink(root / "b", root / "d");                // a second way into b
   fs::create_symlink(root / "a.dcm", root / "link.dcm");
 
   std::vector<std::string> problems;
   const std::vector<std::string> files = zel::ListFolderFiles(root.string(), problems);
   const std::string r = root.string();
   EXPECT_EQ(files, (std::vector<std::string>{r + "/.hidden.dcm", r + "/a.dcm", r + "/b/im10", r + "/b/im2",
-                                             r + "/link.dcm"}));
+                                             r + "/c/e.dcm", r + "/link.dcm"}));
   EXPECT_TRUE(problems.empty());
 }
 

@@ -1,4 +1,5 @@
 #include "output/OutputDirectory.h"
+#include "output/Outputter.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,20 @@ zel::OutputDirectory DirectoryOf(const DataSet& dataSet) {
   return GetOutputDirectory(files);
 }
 
+TEST(OutputDirectory, LabelsKeepWhatADirectoryNameMayHold) {
+  // Only what changes where a path goes is replaced.
+  const struct {
+    const char* text;
+    const char* label;
+  } cases[] = {
+      {"MR 7_12", "MR 7_12"}, {"../x", ".._x"},   {"a/b", "a_b"},     {".", "_"},
+      {"..", "_"},            {"a\\b", "a_b"},  {"two\nlines", "two_lines"},
+      {"cr\rend", "cr_end"}, {"Smith, J; (2)", "Smith, J; (2)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zel::SanitizeLabel(c.text), c.label) << c.text;
+  EXPECT_EQ(zel::SanitizeLabel(std::string("nul\0pad", 7)), "nul_pad");
+}
+
 TEST(OutputDirectory, SubjectAndSeriesLabels) {
   zel::OutputDirectory plain = DirectoryOf(MakeMrImage({}));
   EXPECT_EQ(plain.subjectKey, "DOE^JOHN");
@@ -41,7 +56,7 @@ TEST(OutputDirectory, SubjectAndSeriesLabels) {
   image.patientName = "Smith, J";
   zel::OutputDirectory unsafe = DirectoryOf(MakeMrImage(image).Text(0x0020, 0x0011, "IS", "007"));
   EXPECT_EQ(unsafe.subjectKey, "Smith, J");
-  EXPECT_EQ(unsafe.subject, "Smith__J");
+  EXPECT_EQ(unsafe.subject, "Smith, J");  // spaces and punctuation stay
   EXPECT_EQ(unsafe.series, "4711_7");
 
   zel::OutputDirectory missing = DirectoryOf(MakeMrImage({}).Remove(0x0010, 0x0010).Remove(0x0020, 0x0010).Remove(0x0020, 0x0011));

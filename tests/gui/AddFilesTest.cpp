@@ -25,21 +25,34 @@ class AddFiles : public PanelTest {
     wxTreeItemId series = FindItem(Input(), "Series 12     20240103     Head");
     return series.IsOk() ? ChildLabels(Input(), series) : std::vector<std::string>();
   }
-  // A folder with DICOM files under names the filter takes and names it skips, and a
-  // text file.
+  // A folder with DICOM files under the names scanners give them and files that are not
+  // DICOM, a linked folder beside it and a link back up to it.
   std::filesystem::path MixedFolder() {
     std::filesystem::path folder = dir.Path() / "mixed";
     std::filesystem::create_directories(folder / "sub");
+    std::filesystem::create_directories(dir.Path() / "linked");
     testdicom::MrImage image;
     int instance = 0;
-    for (const char* name : {"a.dcm", "b", "c.DCM", ".hidden.dcm", "sub/d.dcm", "e.ima",
-                             "DICOMDIR", "DICOMDIR.dcm"}) {
+    for (std::filesystem::path path : {folder / "a.dcm", folder / "b", folder / "c.DCM", folder / ".hidden.dcm",
+                                       folder / "sub/d.dcm", folder / "e.ima", folder / "MR.1.2.3",
+                                       folder / "i123.MRDC.4", dir.Path() / "linked/IM5", folder / "DICOMDIR",
+                                       folder / "DICOMDIR.dcm"}) {
       image.instance = ++instance;
       image.position[2] = instance;
-      testdicom::WriteFile((folder / name).string(), MakeImage(image));
+      testdicom::WriteFile(path.string(), MakeImage(image));
     }
     std::ofstream(folder / "notes.txt") << "not DICOM";
+    std::ofstream(folder / "preview.png") << std::string(128, '\0') << "\x89PNG" << std::string(200, 'x');
+    std::ofstream(folder / "tiny.bin") << std::string(100, 'x');
+    std::filesystem::create_directory_symlink(dir.Path() / "linked", folder / "linked");
+    std::filesystem::create_directory_symlink(folder, folder / "sub" / "up");
     return folder;
+  }
+  // The DICOM files of MixedFolder, as the walk finds them.
+  static std::vector<std::string> MixedDicomFiles(const std::filesystem::path& folder) {
+    return {In(folder, ".hidden.dcm"), In(folder, "MR.1.2.3"), In(folder, "a.dcm"),   In(folder, "b"),
+            In(folder, "c.DCM"),       In(folder, "e.ima"),    In(folder, "i123.MRDC.4"), In(folder, "linked/IM5"),
+            In(folder, "sub/d.dcm")};
   }
   static std::string In(const std::filesystem::path& folder, const std::string& name) {
     return (folder / name).string();
@@ -54,9 +67,7 @@ TEST_F(AddFiles, AddFolderWalksTheFolderWithTheExtensionFilter) {
   wxTEST_DIALOG(panel->OnAddFolder(event), ChooseDirectory(folder.string(), &message));
 
   EXPECT_EQ(message, "Select a directory of files to convert");
-  EXPECT_EQ(FileItems(), (std::vector<std::string>{In(folder, ".hidden.dcm"), In(folder, "a.dcm"),
-                                                   In(folder, "b"), In(folder, "c.DCM"),
-                                                   In(folder, "sub/d.dcm")}));
+  EXPECT_EQ(FileItems(), MixedDicomFiles(folder));
   EXPECT_TRUE(log.Errors().empty());
   EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Searching directories...", "Adding files...",
                                                       "Creating tree...", "Finished."}));
@@ -148,9 +159,9 @@ TEST_F(AddFiles, DroppedFoldersAreFilteredAndDroppedFilesAreNot) {
   wxDropFilesEvent drop(wxEVT_DROP_FILES, 3, files);
   panel->GetEventHandler()->ProcessEvent(drop);
 
-  EXPECT_EQ(FileItems(), (std::vector<std::string>{In(folder, ".hidden.dcm"), In(folder, "a.dcm"),
-                                                   In(folder, "b"), In(folder, "c.DCM"),
-                                                   In(folder, "sub/d.dcm"), In(other, "x.ima")}));
+  std::vector<std::string> expected = MixedDicomFiles(folder);
+  expected.push_back(In(other, "x.ima"));
+  EXPECT_EQ(FileItems(), expected);
   EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Creating tree..."});
   EXPECT_TRUE(log.Errors().empty());
 }
@@ -165,9 +176,9 @@ TEST_F(AddFiles, CommandLinePathsAreAddedAtStart) {
   // A relative file name, a folder, and a path that is neither.
   Open({"single.ima", folder.string(), (dir.Path() / "nothing").string()});
 
-  EXPECT_EQ(FileItems(), (std::vector<std::string>{In(folder, ".hidden.dcm"), In(folder, "a.dcm"),
-                                                   In(folder, "b"), In(folder, "c.DCM"),
-                                                   In(folder, "sub/d.dcm"), single.string()}));
+  std::vector<std::string> expected = MixedDicomFiles(folder);
+  expected.push_back(single.string());
+  EXPECT_EQ(FileItems(), expected);
   EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "4711_12")).size(), 2u);
   EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Adding files..."});
 }

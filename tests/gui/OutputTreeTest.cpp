@@ -149,20 +149,28 @@ TEST_F(OutputTree, ASeriesWhoseUidExtendsAnotherKeepsItsOwnItems) {
             (std::vector<std::string>{"DOE^JOHN_4711_30.hdr", "DOE^JOHN_4711_30.img"}));
 }
 
-TEST_F(OutputTree, DirectoryLabelsAreFileSafeAndTheJobsFollowEditedLabels) {
+TEST_F(OutputTree, DirectoryLabelsStayInsideTheRootAndTheJobsFollowEditedLabels) {
   testdicom::MrImage image;
   image.patientName = "Smith, J/K";
   image.studyId = "../x";
   Add(WriteSeries(dir.Path() / "in", image, 1));
-  wxTreeItemId subject = FindItem(Output(), "Smith__J_K");
+  wxTreeItemId subject = FindItem(Output(), "Smith, J_K");
   ASSERT_TRUE(subject.IsOk());
   EXPECT_EQ(Output().GetItemKey(subject), "Smith, J/K");
   wxTreeItemId series = FindItem(Output(), ".._x_12");
   ASSERT_TRUE(series.IsOk());
 
   Output().SetItemText(OutputRoot(), "/data/out");
-  Output().SetItemText(series, "run 1");
-  EXPECT_EQ(Jobs().at("1.2.3.4.5"), "/data/out/Smith__J_K/run 1/");
+  // Labels edited in place pass through the same rule as the default ones.
+  const struct {
+    const char* edited;
+    const char* directory;
+  } edits[] = {{"run 1", "run 1"}, {"../../escaped", ".._.._escaped"}, {"epi run/x", "epi run_x"}, {"..", "_"},
+               {"two\nlines", "two_lines"}};
+  for (const auto& edit : edits) {
+    Output().SetItemText(series, edit.edited);
+    EXPECT_EQ(Jobs().at("1.2.3.4.5"), std::string("/data/out/Smith, J_K/") + edit.directory + "/") << edit.edited;
+  }
 }
 
 }  // namespace
