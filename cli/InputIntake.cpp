@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "convert/Converter.h"
+#include "convert/FolderFiles.h"
 
 #include <string>
 
@@ -45,7 +46,7 @@ Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& co
   }
   console.EndProgress();
   for (size_t k = 0; k < inputs.folders.size(); ++k) {
-    if (dicom[k] == 0) intake.emptyFolders.push_back(inputs.folders[k] + ": no DICOM files among " + Files(seen[k]));
+    if (dicom[k] == 0) intake.emptyFolders.push_back(NoDicomFilesText(inputs.folders[k], seen[k]));
   }
   return intake;
 }

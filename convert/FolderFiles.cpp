@@ -45,6 +45,10 @@ void Walk(const fs::path& folder, std::set<FolderIdentity>& visited, std::vector
 
 }  // namespace
 
+std::string NoDicomFilesText(const std::string& folder, size_t files) {
+  return folder + ": no DICOM files among " + std::to_string(files) + (files == 1 ? " file" : " files");
+}
+
 std::vector<std::string> ListFolderFiles(const std::string& folder, std::vector<std::string>& problems) {
   std::vector<std::string> found;
   std::set<FolderIdentity> visited;

@@ -13,4 +13,8 @@ namespace zel {
 // in `problems` as "<folder>: <reason>".
 std::vector<std::string> ListFolderFiles(const std::string& folder, std::vector<std::string>& problems);
 
+// What is said of a walked folder none of whose `files` files was DICOM:
+// "<folder>: no DICOM files among N files".
+std::string NoDicomFilesText(const std::string& folder, size_t files);
+
 }  // namespace zel

@@ -2,9 +2,17 @@
 
 namespace zel {
 
+namespace {
+
+// ".dcm" in any letter case (GTK's patterns are case-sensitive); "*" for all files, since
+// GTK's "*.*" hides names without a dot.
+const char* const kWildcard =
+    "DICOM files (*.dcm)|*.dcm;*.dcM;*.dCm;*.dCM;*.Dcm;*.DcM;*.DCm;*.DCM|All files (*.*)|*";
+
+}  // namespace
+
 FilesDialog::FilesDialog(wxWindow* parent)
-    : wxFileDialog(parent, "Choose files", "", "", "DICOM files (*.dcm)|*.dcm|All files (*.*)|*.*",
-                   wxFD_OPEN | wxFD_MULTIPLE) {}
+    : wxFileDialog(parent, "Choose files", "", "", kWildcard, wxFD_OPEN | wxFD_MULTIPLE) {}
 
 void FilesDialog::SetPaths(const wxArrayString& paths) {
   pathsGiven = true;

@@ -171,12 +171,22 @@ std::unique_ptr<wxProgressDialog> TsPanel::CreateProgress(size_t count) {
                                             wxPD_APP_MODAL | wxPD_CAN_ABORT);
 }
 
-void TsPanel::AddFileList(const std::vector<std::string>& paths, bool checkExtension,
-                          wxProgressDialog& progress) {
+size_t TsPanel::AddFileList(const std::vector<std::string>& paths, bool checkExtension,
+                            wxProgressDialog& progress) {
+  size_t dicom = 0;
   for (size_t i = 0; i < paths.size(); ++i) {
-    converter->AddFile(paths[i].c_str(), checkExtension);
+    bool refused = false;
+    if (converter->AddFile(paths[i].c_str(), checkExtension, &refused) || refused) ++dicom;
     if (!progress.Update(static_cast<int>(i))) break;
   }
+  return dicom;
+}
+
+size_t TsPanel::AddFolder(const wxString& folder, std::vector<wxString>& emptyFolders) {
+  std::vector<std::string> files = CollectFiles(folder);
+  const size_t dicom = AddFileList(files, true, *CreateProgress(files.size()));
+  if (dicom == 0) emptyFolders.push_back(ToDisplay(NoDicomFilesText(FromDisplay(folder), files.size())));
+  return dicom;
 }
 
 void TsPanel::AddAllSeriesToTrees() {
@@ -184,6 +194,7 @@ void TsPanel::AddAllSeriesToTrees() {
 }
 
 void TsPanel::AddCommandLinePaths(const std::vector<std::string>& paths) {
+  std::vector<wxString> emptyFolders;
   for (const std::string& argument : paths) {
     wxString path = ToDisplay(argument);
     if (wxFileExists(path)) {
@@ -192,12 +203,12 @@ void TsPanel::AddCommandLinePaths(const std::vector<std::string>& paths) {
       converter->AddFile(FromDisplay(full.GetFullPath()).c_str(), false);
     } else if (wxDirExists(path)) {
       wxLogStatus("Adding files...");
-      std::vector<std::string> files = CollectFiles(path);
-      AddFileList(files, true, *CreateProgress(files.size()));
+      AddFolder(path, emptyFolders);
     }
   }
   outputTree->Clear();
   AddAllSeriesToTrees();
+  for (const wxString& text : emptyFolders) wxLogStatus("%s", text);
 }
 
 void TsPanel::OnAddFiles(wxCommandEvent&) {
@@ -226,26 +237,31 @@ void TsPanel::OnAddFolder(wxCommandEvent&) {
     std::vector<std::string> files = CollectFiles(dialog.GetPath());
     wxLogStatus("Adding files...");
     std::unique_ptr<wxProgressDialog> progress = CreateProgress(files.size());
-    AddFileList(files, true, *progress);
+    const size_t dicom = AddFileList(files, true, *progress);
     wxLogStatus("Creating tree...");
     AddAllSeriesToTrees();
+    if (dicom == 0) {
+      wxLogStatus("%s", ToDisplay(NoDicomFilesText(FromDisplay(dialog.GetPath()), files.size())));
+      return;
+    }
   }
   wxLogStatus("Finished.");
 }
 
 void TsPanel::OnDropFiles(wxDropFilesEvent& event) {
+  std::vector<wxString> emptyFolders;
   for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
     wxString path = event.GetFiles()[i];
     if (wxFileExists(path)) {
       converter->AddFile(FromDisplay(path).c_str(), false);
     } else if (wxDirExists(path)) {
-      std::vector<std::string> files = CollectFiles(path);
-      AddFileList(files, true, *CreateProgress(files.size()));
+      AddFolder(path, emptyFolders);
     }
   }
   wxLogStatus("Creating tree...");
   outputTree->Clear();
   AddAllSeriesToTrees();
+  for (const wxString& text : emptyFolders) wxLogStatus("%s", text);
 }
 
 // --- The trees ---

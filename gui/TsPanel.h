@@ -92,8 +92,12 @@ class TsPanel : public wxPanel {
   void BindEvents();
   // Adds every path while `progress` shows how far it got; its abort button stops the
   // loop. Unreadable files are reported by the converter and skipped.
-  void AddFileList(const std::vector<std::string>& paths, bool checkExtension,
-                   wxProgressDialog& progress);
+  // Adds the files, the progress dialog showing how far it has got; the number of DICOM
+  // files among them (taken, or refused with the reason).
+  size_t AddFileList(const std::vector<std::string>& paths, bool checkExtension, wxProgressDialog& progress);
+  // Walks a folder and adds its files; a folder without DICOM files gets its status text in
+  // `emptyFolders`.
+  size_t AddFolder(const wxString& folder, std::vector<wxString>& emptyFolders);
   std::unique_ptr<wxProgressDialog> CreateProgress(size_t count);
   // The paths named on the command line: files without, folders with the extension check.
   void AddCommandLinePaths(const std::vector<std::string>& paths);

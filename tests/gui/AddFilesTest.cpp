@@ -1,9 +1,11 @@
 // The four ways files come in: "Add folder" (with the extension filter), "Add files" and
 // dropped files (without it for files), and the command line; each ends in both trees.
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/config.h>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
+#include <wx/filefn.h>
 #include <wx/progdlg.h>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "PanelFixture.h"
 #include "WindowTesting.h"
 #include "convert/Converter.h"
+#include "gui/FilesDialog.h"
 
 namespace guitest {
 namespace {
@@ -73,6 +76,49 @@ TEST_F(AddFiles, AddFolderWalksTheFolderWithTheExtensionFilter) {
                                                       "Creating tree...", "Finished."}));
   EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "4711_12")),
             (std::vector<std::string>{"DOE^JOHN_4711_12.hdr", "DOE^JOHN_4711_12.img"}));
+}
+
+// The patterns of the two filters of "Add files", matched as the toolkit matches them.
+TEST_F(AddFiles, TheFileDialogsFiltersMatchDicomNamesAndAllFiles) {
+  zel::FilesDialog dialog(nullptr);
+  const wxArrayString parts = wxSplit(dialog.GetWildcard(), '|');
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(parts[0], "DICOM files (*.dcm)");
+  auto matches = [](const wxString& patterns, const wxString& name) {
+    for (const wxString& pattern : wxSplit(patterns, ';')) {
+      if (wxMatchWild(pattern, name, false)) return true;
+    }
+    return false;
+  };
+  const struct {
+    const char* name;
+    bool dicom;
+  } names[] = {{"IM0001.dcm", true}, {"IM0001.DCM", true}, {"scan.Dcm", true}, {"IM0001", false},
+               {"MR.1.2.3", false},  {"c.IMA", false},     {"notes.txt", false}, {".hidden.dcm", true}};
+  for (const auto& n : names) {
+    EXPECT_EQ(matches(parts[1], n.name), n.dicom) << n.name << " in DICOM files";
+    EXPECT_TRUE(matches(parts[3], n.name)) << n.name << " in All files";
+  }
+  dialog.Destroy();
+}
+
+TEST_F(AddFiles, AFolderWithoutDicomFilesSaysSoInTheStatusLine) {
+  Open();
+  const std::filesystem::path folder = dir.Path() / "notes";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "a.txt") << "not DICOM";
+  std::ofstream(folder / "b.png") << "not DICOM either";
+  wxCommandEvent event;
+  wxTEST_DIALOG(panel->OnAddFolder(event), ChooseDirectory(folder.string()));
+  EXPECT_EQ(log.Statuses().back(), folder.string() + ": no DICOM files among 2 files");
+  EXPECT_TRUE(log.Errors().empty());
+
+  log.Clear();
+  auto* files = new wxString[1]{wxString::FromUTF8(folder.string())};
+  wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, files);
+  panel->GetEventHandler()->ProcessEvent(drop);
+  EXPECT_EQ(log.Statuses(),
+            (std::vector<std::string>{"Creating tree...", folder.string() + ": no DICOM files among 2 files"}));
 }
 
 TEST_F(AddFiles, AddFilesTakesTheChosenFilesWhateverTheirNames) {
