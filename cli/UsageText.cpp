@@ -68,7 +68,7 @@ std::string UsageText() {
   const FormatEntry* first = OutputFormats().Entry(kDefaultFormat);
   return "Usage: tessary-convert [options] PATH...\n" +
          Wrap("Converts the DICOM series found in the files and folders named into " + Alternatives(FormatNames()) +
-                  " files. Folders are searched recursively for files named *.dcm or without an extension.",
+                  " files. Folders are searched recursively for DICOM files, whatever their names.",
               0) +
          "\n" + Entry("  -f, --format " + Join(keys, "|"), "output format (default " + (first ? first->key : "") + ")") +
          "  -o, --output DIR           output root folder (default: the working directory)\n"
@@ -80,7 +80,7 @@ std::string UsageText() {
          "      --overwrite ask|always|never\n"
          "                             what to do with existing output files (default: ask\n"
          "                             when reading from a terminal, never otherwise)\n"
-         "      --any-extension        take every file in a folder, whatever its name\n"
+         "      --any-extension        try every file in a folder; report those not DICOM\n"
          "      --list                 list the series found and the files each would give\n"
          "      --info UID             print the information text of a series\n"
          "      --dump FILE            print the elements of one DICOM file\n"

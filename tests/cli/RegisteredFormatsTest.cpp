@@ -24,8 +24,8 @@ const std::string kHint = "Try 'tessary-convert --help' for more information.\n"
 const std::string kBuiltInHelp =
     "Usage: tessary-convert [options] PATH...\n"
     "Converts the DICOM series found in the files and folders named into SPM Analyze,\n"
-    "MetaImage or BrainVoyager files. Folders are searched recursively for files named\n"
-    "*.dcm or without an extension.\n"
+    "MetaImage or BrainVoyager files. Folders are searched recursively for DICOM files,\n"
+    "whatever their names.\n"
     "\n"
     "  -f, --format spm|meta|bv   output format (default spm)\n"
     "  -o, --output DIR           output root folder (default: the working directory)\n"
@@ -44,7 +44,7 @@ const std::string kBuiltInHelp =
     "      --overwrite ask|always|never\n"
     "                             what to do with existing output files (default: ask\n"
     "                             when reading from a terminal, never otherwise)\n"
-    "      --any-extension        take every file in a folder, whatever its name\n"
+    "      --any-extension        try every file in a folder; report those not DICOM\n"
     "      --list                 list the series found and the files each would give\n"
     "      --info UID             print the information text of a series\n"
     "      --dump FILE            print the elements of one DICOM file\n"
@@ -78,11 +78,11 @@ TEST(RegisteredFormats, HelpOfTheBuiltInFormats) {
 TEST(RegisteredFormats, AFormatMoreIsInTheHelpTextAndTheChecks) {
   std::string expected = Replaced(kBuiltInHelp,
                                   "SPM Analyze,\n"
-                                  "MetaImage or BrainVoyager files. Folders are searched recursively for files named\n"
-                                  "*.dcm or without an extension.\n",
+                                  "MetaImage or BrainVoyager files. Folders are searched recursively for DICOM files,\n"
+                                  "whatever their names.\n",
                                   "SPM Analyze,\n"
                                   "MetaImage, BrainVoyager or plain text files. Folders are searched recursively for\n"
-                                  "files named *.dcm or without an extension.\n");
+                                  "DICOM files, whatever their names.\n");
   // The key list no longer leaves room for the text on its line.
   expected = Replaced(expected, "  -f, --format spm|meta|bv   output format (default spm)\n",
                       "  -f, --format spm|meta|bv|txt\n"
