@@ -5,11 +5,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "DialogAnswers.h"
 #include "PanelFixture.h"
 #include "gui/zelTreeItemData.h"
-#include "output/BuiltInFormats.h"
 #include "convert/Converter.h"
+#include "output/BuiltInFormats.h"
 
 namespace guitest {
 namespace {
@@ -93,6 +96,35 @@ TEST_F(PanelCommands, RemovingAStudyRemovesAllItsSeries) {
   EXPECT_EQ(SeriesUids(), std::vector<std::string>{"5.6.7.1"});
   EXPECT_EQ(ChildLabels(Input(), InputRoot()), std::vector<std::string>{"Subject name: ROE^RICHARD"});
   EXPECT_EQ(ChildLabels(Output(), OutputRoot()), std::vector<std::string>{"ROE^RICHARD"});
+}
+
+// A directory label edited in place is a directory name: what would lead elsewhere is
+// replaced at once, in the tree and in what is written.
+TEST_F(PanelCommands, AnEditedDirectoryLabelStaysInsideTheOutputRoot) {
+  const std::string outputRoot = (dir.Path() / "out").string();
+  Output().SetItemText(OutputRoot(), outputRoot);
+  const wxTreeItemId series = OutputItem("4711_12");
+  ASSERT_TRUE(series.IsOk());
+  const struct {
+    const char* typed;
+    const char* shown;
+  } edits[] = {{"epi run", "epi run"}, {"epi run/x", "epi run_x"}, {"../../escaped", ".._.._escaped"}};
+  for (const auto& edit : edits) {
+    wxTreeEvent end(wxEVT_TREE_END_LABEL_EDIT, &Output(), series);
+    end.SetLabel(edit.typed);
+    panel->GetEventHandler()->ProcessEvent(end);
+    if (end.IsAllowed()) Output().SetItemText(series, edit.typed);  // what the control does then
+    EXPECT_EQ(Output().GetItemText(series), edit.shown) << edit.typed;
+  }
+  panel->OnConvertAll(none);
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+    if (entry.is_regular_file() && entry.path().extension() == ".hdr") written.push_back(entry.path().string());
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{outputRoot + "/DOE^JOHN/.._.._escaped/DOE^JOHN_4711_12.hdr",
+                                               outputRoot + "/DOE^JOHN/4711_13/DOE^JOHN_4711_13.hdr",
+                                               outputRoot + "/ROE^RICHARD/88_12/ROE^RICHARD_88_12.hdr"}));
 }
 
 TEST_F(PanelCommands, NewSessionEmptiesBothTreesAndKeepsTheSettings) {
