@@ -4,7 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "convert/Converter.h"
 #include "convert/FolderFiles.h"
+#include "output/BuiltInFormats.h"
+#include "series/SeriesHandler.h"
+#include "support/DicomWriter.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +47,41 @@ TEST(FolderFiles, AFolderThatCannotBeReadIsNamed) {
   EXPECT_TRUE(zel::ListFolderFiles("/nonexistent/folder", problems).empty());
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].rfind("/nonexistent/folder: ", 0), 0u) << problems[0];
+}
+
+// The walk and the intake together: exactly the DICOM files of a tree, whatever their
+// names, and not a word about the others.
+TEST(FolderFiles, AWalkedTreeGivesExactlyItsDicomFiles) {
+  testsupport::TempDir dir;
+  const fs::path root = dir.Path() / "tree";
+  fs::create_directories(root);
+  fs::create_directories(dir.Path() / "linked");
+  std::vector<std::string> dicom;
+  int instance = 0;
+  for (const fs::path& path : {root / "a.dcm", root / "b.DCM", root / "c.IMA", root / "MR.1.2.3", root / "i123.MRDC.4",
+                               dir.Path() / "linked" / "IM5"}) {
+    testdicom::MrImage image;
+    image.instance = ++instance;
+    image.position[2] = instance;
+    testdicom::WriteFile(path.string(), testdicom::MakeMrImage(image));
+  }
+  std::ofstream(root / "notes.txt") << "not DICOM";
+  std::ofstream(root / "preview.png") << std::string(128, '\0') << "\x89PNG" << std::string(64, 'x');
+  std::ofstream(root / "tiny.bin") << std::string(100, 'x');
+  fs::create_directory_symlink(dir.Path() / "linked", root / "linked");
+  fs::create_directory_symlink(root, root / "linked-root");
+
+  testsupport::LogCapture log;
+  std::vector<std::string> problems;
+  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  std::vector<std::string> taken;
+  for (const std::string& path : zel::ListFolderFiles(root.string(), problems)) {
+    if (converter.AddFile(path.c_str(), true)) taken.push_back(fs::path(path).lexically_relative(root).string());
+  }
+  EXPECT_EQ(taken, (std::vector<std::string>{"MR.1.2.3", "a.dcm", "b.DCM", "c.IMA", "i123.MRDC.4", "linked/IM5"}));
+  EXPECT_TRUE(problems.empty());
+  EXPECT_TRUE(log.Errors().empty());
+  EXPECT_EQ(converter.GetHandler(converter.GetSeriesList().at(0))->GetNumberOfSlices(), 6);
 }
 
 }  // namespace

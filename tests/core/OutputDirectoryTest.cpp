@@ -44,6 +44,30 @@ TEST(OutputDirectory, LabelsKeepWhatADirectoryNameMayHold) {
   EXPECT_EQ(zel::SanitizeLabel(std::string("nul\0pad", 7)), "nul_pad");
 }
 
+TEST(OutputDirectory, DefaultLabelsFromTheFilesStayInsideTheRoot) {
+  const struct {
+    const char* patient;
+    const char* studyId;
+    const char* subject;
+    const char* series;
+  } cases[] = {
+      {"DOE^JOHN", "MR 7", "DOE^JOHN", "MR 7_12"},
+      {"a/b", "../x", "a_b", ".._x_12"},
+      {".", "4711", "_", "4711_12"},
+      {"two\nlines", "a\\b", "two_lines", "a_b_12"},
+  };
+  for (const auto& c : cases) {
+    MrImage image;
+    image.patientName = c.patient;
+    image.studyId = c.studyId;
+    const zel::OutputDirectory directory = DirectoryOf(MakeMrImage(image));
+    EXPECT_EQ(directory.subject, c.subject) << c.patient;
+    EXPECT_EQ(directory.series, c.series) << c.studyId;
+    const std::string path = MakeOutputPath("/data/out", directory, true);
+    EXPECT_EQ(std::filesystem::path(path).lexically_normal().string().rfind("/data/out/", 0), 0u) << path;
+  }
+}
+
 TEST(OutputDirectory, SubjectAndSeriesLabels) {
   zel::OutputDirectory plain = DirectoryOf(MakeMrImage({}));
   EXPECT_EQ(plain.subjectKey, "DOE^JOHN");
