@@ -176,7 +176,7 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
 
   std::string version;
   record.Find("SOFTWARE_VERSION", version);
-  if (Contains(version, "VA13") && !file.HasError()) {
+  if (Contains(version, "VA13")) {
     texts->numarisRead = true;
     RecordElements(file, NumarisEntries(), *texts);
   }

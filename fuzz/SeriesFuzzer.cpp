@@ -1,5 +1,6 @@
 // A whole series: the input is up to three files joined by kFileSeparator. They are written
-// to a folder, added through Converter::AddFile, and every writer converts every series
+// to a folder (the third under a name only its content can vouch for), added through
+// Converter::AddFile as a walked folder's files, and every writer converts every series
 // into an output root with the overwrite answer "Yes to All": SPM Analyze, MetaImage with
 // data or header-only, BrainVoyager with or without .v16 (the input's size picks the two
 // options, so that one run stays well within the time limit). Afterwards nothing may exist
@@ -68,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zel::Converter converter(zel::kSpmAnalyzeFormat);
   int index = 0;
   for (const std::string& bytes : fuzz::SplitFiles(data, size, 3)) {
-    fs::path path = input / ("IM" + std::to_string(++index));
+    // The third file's name is taken by its content (a Siemens ".IMA").
+    ++index;
+    fs::path path = input / ("IM" + std::to_string(index) + (index == 3 ? ".IMA" : ""));
     fuzz::WriteBytes(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     converter.AddFile(path.c_str(), true);
   }
