@@ -32,7 +32,7 @@ void Walk(const fs::path& folder, std::set<FolderIdentity>& visited, std::vector
   for (; it != end; it.increment(error)) entries.push_back(*it);
   if (error) problems.push_back(folder.string() + ": " + error.message());
   std::sort(entries.begin(), entries.end(),
-            [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path() < b.path(); });
+            [](const fs::directory_entry& a, const fs::directory_entry& b) { return a.path().native() < b.path().native(); });
   for (const fs::directory_entry& entry : entries) {
     std::error_code ignored;
     if (entry.is_directory(ignored)) {

@@ -58,6 +58,7 @@ bool Contains(const std::string& text, const char* part) { return text.find(part
 
 // Records the values of `entries` in one walk over the file; returns where the pixel data lies.
 PixelDataLocation RecordElements(DicomFile& file, const std::vector<DicomElement>& entries, HeaderTexts& texts) {
+  texts.elements.reserve(texts.elements.size() + entries.size());
   const PixelDataLocation location = file.ScanDataSet(entries, [&](size_t i, std::vector<std::string> values) {
     texts.elements.push_back({entries[i].tag, entries[i].vr, std::move(values)});
   });

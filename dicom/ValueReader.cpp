@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <type_traits>
 
 namespace zel {
@@ -69,13 +68,21 @@ std::vector<std::string> ReadRawValue(DicomStream& stream, uint32_t length) {
 }
 
 ValueReader FindValueReader(const std::string& vr) {
-  static const std::map<std::string, ValueReader> readers = {
+  static const struct {
+    char vr[3];
+    ValueReader reader;
+  } readers[] = {
       {"FL", &ReadFixed<float>},    {"FD", &ReadFixed<double>},  {"OW", &ReadFixed<uint16_t>},
       {"AT", &ReadFixed<uint16_t>}, {"US", &ReadFixed<uint16_t>}, {"SL", &ReadFixed<int32_t>},
       {"SS", &ReadFixed<int16_t>},  {"UL", &ReadFixed<uint32_t>},
   };
-  auto found = readers.find(vr);
-  return found == readers.end() ? &ReadRawValue : found->second;
+  // Asked for every value read: two characters compared, not a map searched.
+  if (vr.size() == 2) {
+    for (const auto& entry : readers) {
+      if (vr[0] == entry.vr[0] && vr[1] == entry.vr[1]) return entry.reader;
+    }
+  }
+  return &ReadRawValue;
 }
 
 std::string JoinValues(const std::vector<std::string>& values) {
