@@ -86,37 +86,60 @@ void RecordCsa(DicomFile& file, const std::string& version, HeaderTexts& texts) 
   texts.protocol = ReadSyngoProtocol(series ? &header : nullptr, version);
 }
 
+// The entries of the facts every record keeps, looked up once (every file is asked them).
+struct FactEntries {
+  const DicomElement& position = GenericDictionary().Entry("IMAGE_POSITION_PATIENT");
+  const DicomElement& orientation = GenericDictionary().Entry("IMAGE_ORIENTATION_PATIENT");
+  const DicomElement& spacing = GenericDictionary().Entry("PIXEL_SPACING");
+  const DicomElement& rows = GenericDictionary().Entry("IMAGE_ROWS");
+  const DicomElement& columns = GenericDictionary().Entry("IMAGE_COLUMNS");
+  const DicomElement& bitsAllocated = GenericDictionary().Entry("BITS_ALLOCATED");
+  const DicomElement& bitsStored = GenericDictionary().Entry("BITS_STORED");
+  const DicomElement& highBit = GenericDictionary().Entry("HIGH_BIT");
+  const DicomElement& slope = GenericDictionary().Entry("RESCALE_SLOPE");
+  const DicomElement& intercept = GenericDictionary().Entry("RESCALE_INTERCEPT");
+  const DicomElement& instance = GenericDictionary().Entry("INSTANCE_NUMBER");
+  const DicomElement& acquisitionTime = GenericDictionary().Entry("ACQUISITION_TIME");
+  const DicomElement& version = GenericDictionary().Entry("SOFTWARE_VERSION");
+};
+
+const FactEntries& Facts() {
+  static const FactEntries entries;
+  return entries;
+}
+
 // A rescale value: `absent` when the element is missing or no number, 0 when it is present
 // with an empty text.
-float RescaleValue(const HeaderRecord& record, const char* name, float absent) {
+float RescaleValue(const HeaderRecord& record, const DicomElement& entry, float absent) {
   std::string text;
-  if (!record.Find(name, text)) return absent;
+  if (!record.Find(entry, text)) return absent;
   if (text.find_first_not_of(' ') == std::string::npos) return 0.0f;
   float value = absent;
-  record.Find(name, value);
+  record.Find(entry, value);
   return value;
 }
 
 void RecordImageFacts(HeaderRecord& record) {
+  const FactEntries& facts = Facts();
   std::string text;
-  record.Find("IMAGE_POSITION_PATIENT", text);
+  record.Find(facts.position, text);
   record.positionComplete = ReadNumbers(text, 3, record.position);
   text.clear();
-  record.Find("IMAGE_ORIENTATION_PATIENT", text);
+  record.Find(facts.orientation, text);
   record.orientationComplete = ReadNumbers(text, 6, record.orientation);
   text.clear();
-  record.Find("PIXEL_SPACING", text);
+  record.Find(facts.spacing, text);
   ReadNumbers(text, 2, record.pixelSpacing);
-  record.Find("IMAGE_ROWS", record.rows);
-  record.Find("IMAGE_COLUMNS", record.columns);
-  record.Find("BITS_ALLOCATED", record.bitsAllocated);
-  record.Find("BITS_STORED", record.bitsStored);
-  record.Find("HIGH_BIT", record.highBit);
-  record.rescaleSlope = RescaleValue(record, "RESCALE_SLOPE", 1.0f);
-  record.rescaleIntercept = RescaleValue(record, "RESCALE_INTERCEPT", 0.0f);
-  record.Find("INSTANCE_NUMBER", record.instanceNumber);
+  record.Find(facts.rows, record.rows);
+  record.Find(facts.columns, record.columns);
+  record.Find(facts.bitsAllocated, record.bitsAllocated);
+  record.Find(facts.bitsStored, record.bitsStored);
+  record.Find(facts.highBit, record.highBit);
+  record.rescaleSlope = RescaleValue(record, facts.slope, 1.0f);
+  record.rescaleIntercept = RescaleValue(record, facts.intercept, 0.0f);
+  record.Find(facts.instance, record.instanceNumber);
   text.clear();
-  if (record.Find("ACQUISITION_TIME", text)) ParseDouble(text, record.acquisitionTime);
+  if (record.Find(facts.acquisitionTime, text)) ParseDouble(text, record.acquisitionTime);
 }
 
 }  // namespace
@@ -176,7 +199,7 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
   RecordImageFacts(record);
 
   std::string version;
-  record.Find("SOFTWARE_VERSION", version);
+  record.Find(Facts().version, version);
   if (Contains(version, "VA13")) {
     texts->numarisRead = true;
     RecordElements(file, NumarisEntries(), *texts);
