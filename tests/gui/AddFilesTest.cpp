@@ -1,4 +1,4 @@
-// The four ways files come in: "Add folder" (with the extension filter), "Add files" and
+// The four ways files come in: "Add folder" (DICOM files by name or content), "Add files" and
 // dropped files (without it for files), and the command line; each ends in both trees.
 #include <wx/app.h>
 #include <wx/arrstr.h>
@@ -62,7 +62,7 @@ class AddFiles : public PanelTest {
   }
 };
 
-TEST_F(AddFiles, AddFolderWalksTheFolderWithTheExtensionFilter) {
+TEST_F(AddFiles, AddFolderTakesTheFoldersDicomFilesWhateverTheirNames) {
   Open();
   std::filesystem::path folder = MixedFolder();
   wxString message;
@@ -191,7 +191,7 @@ TEST_F(AddFiles, AbortingTheProgressStopsAddingAndTheTreesShowWhatCameIn) {
                                                       "Creating tree...", "Finished."}));
 }
 
-TEST_F(AddFiles, DroppedFoldersAreFilteredAndDroppedFilesAreNot) {
+TEST_F(AddFiles, DroppedFoldersGiveTheirDicomFilesAndDroppedFilesAreReadWhateverTheirNames) {
   Open();
   std::filesystem::path folder = MixedFolder();
   std::filesystem::path other = dir.Path() / "other";
