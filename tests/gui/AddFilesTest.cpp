@@ -1,5 +1,5 @@
 // The four ways files come in: "Add folder" (DICOM files by name or content), "Add files" and
-// dropped files (without it for files), and the command line; each ends in both trees.
+// dropped files and folders (files read whatever their names), and the command line; each ends in both trees.
 #include <wx/app.h>
 #include <wx/arrstr.h>
 #include <wx/config.h>
