@@ -21,6 +21,15 @@ Result AskFirstFile(const std::map<std::string, VolumeId>& files, Result fallbac
   return question(file);
 }
 
+// The value from the first file's record, or from the file itself for an element the
+// record does not hold.
+template <typename T>
+bool FindInFirstFile(const SeriesFiles& table, const DicomElement& entry, T& value) {
+  const HeaderRecord* record = table.GetFirstRecord();
+  if (record && record->Records(entry)) return record->Find(entry, value);
+  return AskFirstFile(table.files, false, [&](DicomFile& file) { return file.Find(entry, value); });
+}
+
 VolumeId MakeVolumeId(const HeaderRecord& record) {
   VolumeId id;
   record.Find("SERIES_INSTANCE_UID", id.seriesUid);
@@ -92,32 +101,22 @@ const HeaderRecord& SeriesFiles::RecordOf(const std::string& path) const {
 }
 
 bool SeriesFiles::Find(const std::string& name, std::string& value) const {
-  return !files.empty() && Find(GenericDictionary().Entry(name), value);
+  return !files.empty() && FindInFirstFile(*this, GenericDictionary().Entry(name), value);
 }
 
 bool SeriesFiles::Find(const std::string& name, int& value) const {
-  return !files.empty() && Find(GenericDictionary().Entry(name), value);
+  return !files.empty() && FindInFirstFile(*this, GenericDictionary().Entry(name), value);
 }
 
 bool SeriesFiles::Find(const std::string& name, float& value) const {
-  if (files.empty()) return false;
-  const DicomElement entry = GenericDictionary().Entry(name);
-  const HeaderRecord* record = GetFirstRecord();
-  if (record && record->Records(entry)) return record->Find(entry, value);
-  return AskFirstFile(files, false, [&](DicomFile& file) { return file.Find(entry, value); });
+  return !files.empty() && FindInFirstFile(*this, GenericDictionary().Entry(name), value);
 }
 
 bool SeriesFiles::Find(const DicomElement& entry, std::string& value) const {
-  const HeaderRecord* record = GetFirstRecord();
-  if (record && record->Records(entry)) return record->Find(entry, value);
-  return AskFirstFile(files, false, [&](DicomFile& file) { return file.Find(entry, value); });
+  return FindInFirstFile(*this, entry, value);
 }
 
-bool SeriesFiles::Find(const DicomElement& entry, int& value) const {
-  const HeaderRecord* record = GetFirstRecord();
-  if (record && record->Records(entry)) return record->Find(entry, value);
-  return AskFirstFile(files, false, [&](DicomFile& file) { return file.Find(entry, value); });
-}
+bool SeriesFiles::Find(const DicomElement& entry, int& value) const { return FindInFirstFile(*this, entry, value); }
 
 int SeriesFiles::FindCsaImage(const std::string& name, std::string& value) const {
   const HeaderRecord* record = GetFirstRecord();
