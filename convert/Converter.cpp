@@ -9,6 +9,7 @@
 #include "output/FormatRegistry.h"
 #include "output/Outputter.h"
 #include "run/ConversionRun.h"
+#include "series/FrameFault.h"
 #include "series/SeriesHandler.h"
 #include "series/SeriesHandlerFactory.h"
 
@@ -121,13 +122,18 @@ RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, 
     if (run.IsCancelled()) break;
     context.SeriesStarted(result.series.size(), jobs.size(), job.first);
     SeriesRun series(run, job.first);
-    // The files were read when they were added: a series whose files changed since then is
-    // not written at all.
-    const std::string changed = HasSeries(job.first) ? GetSeriesFiles(job.first).FindChangedFile() : "";
-    if (changed.empty()) {
+    // The files were read when they were added: a series whose files changed since then, or
+    // whose multi-frame files cannot be read as frames, is not written at all.
+    std::string refusal;
+    if (HasSeries(job.first)) {
+      const SeriesFiles& files = GetSeriesFiles(job.first);
+      refusal = files.FindChangedFile();
+      if (refusal.empty()) refusal = FindFrameFault(files);
+    }
+    if (refusal.empty()) {
       outputter->ConvertSeries(std::pair<std::string, std::string>(job.first, job.second), series);
     } else {
-      series.Refuse(changed);
+      series.Refuse(refusal);
     }
     result.series.push_back(series.TakeResult());
   }

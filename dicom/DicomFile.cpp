@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dicom/CsaHeader.h"
+#include "dicom/LongLength.h"
 #include "dicom/NumberText.h"
 #include "dicom/SyngoVersion.h"
 #include "dicom/ValueReader.h"
@@ -24,18 +25,6 @@ enum ErrorBit {
 // Sequences nest a few levels in real files; deeper nesting is treated as a broken file
 // so that a crafted one cannot exhaust the stack.
 const int kMaxSequenceDepth = 64;
-
-// Explicit-VR value representations with 2 reserved bytes and a 4-byte length: OB, OW,
-// SQ and UN, and the later ones of the standard that have the same header (a UT value
-// read with a 2-byte length would derail the walk).
-// Asked for every element header: compares the two characters as they were read.
-bool HasLongLength(const char vr[2]) {
-  static const char kLong[][3] = {"OB", "OW", "SQ", "UN", "OD", "OF", "OL", "OV", "SV", "UC", "UR", "UT", "UV"};
-  for (const char* longVr : kLong) {
-    if (vr[0] == longVr[0] && vr[1] == longVr[1]) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -258,6 +247,16 @@ bool DicomFile::Find(const std::string& name, float& out) { return Find(genericD
 bool DicomFile::ReadValue(const DicomElement& element, std::string& out) {
   out = JoinValues(FindValueReader(element.vr)(stream, element.valueLength));
   return stream.IsOpen();
+}
+
+std::vector<std::string> DicomFile::ReadElementBytes(uint64_t start) {
+  const uint64_t end = stream.Tell();
+  std::string bytes(static_cast<size_t>(std::min(end - start, stream.Size() - std::min(start, stream.Size()))), '\0');
+  stream.Seek(start);
+  bytes.resize(stream.Read(&bytes[0], bytes.size()));
+  stream.Clear();
+  stream.Seek(end);
+  return {std::move(bytes)};
 }
 
 PixelDataLocation DicomFile::LocatePixelData() {

@@ -49,7 +49,8 @@ class DicomFile {
   // One walk from the start over the top-level elements up to the pixel data: calls
   // found(i, values) for each entry of `wanted` (sorted by tag) that the file has, with the
   // values FindValues gives. An element counts, as for FindValues, when no greater tag
-  // comes before it. Returns where the pixel data lies, as LocatePixelData.
+  // comes before it; a sequence (an entry of VR SQ) gives one value, the bytes of the whole
+  // element as stored, header included. Returns where the pixel data lies, as LocatePixelData.
   template <typename Found>
   PixelDataLocation ScanDataSet(const std::vector<DicomElement>& wanted, Found found);
   // The last `bytes` bytes of the pixel data value as stored (an 8-bit value padded to
@@ -64,6 +65,7 @@ class DicomFile {
   // The file's modification time when it was opened, in nanoseconds since the epoch.
   int64_t GetModifiedTime() const { return stream.ModifiedTime(); }
   bool IsBigEndian() const { return bigEndian; }
+  bool IsExplicitVr() const { return explicitVr; }
 
   // Value by dictionary name (generic dictionary) or by an entry the caller holds.
   // Text: all values, binary ones joined with "/", trailing spaces removed.
@@ -101,6 +103,8 @@ class DicomFile {
   bool FindRaw(const DicomTag& tag, std::string& out);
   // The values of `element`, whose header was just read (the stream stands after its value).
   std::vector<std::string> ReadValuesHere(const DicomElement& element);
+  // The bytes from `start` to the current position, as one value; the stream stays where it is.
+  std::vector<std::string> ReadElementBytes(uint64_t start);
   bool GetCsaHeader(uint16_t offset, std::string& out);
 
   DicomStream stream;
@@ -124,7 +128,8 @@ PixelDataLocation DicomFile::ScanDataSet(const std::vector<DicomElement>& wanted
   DicomTag highest(0, 0);
   size_t next = 0;
   DicomElement read;
-  while (ReadElement(read)) {
+  uint64_t start = stream.Tell();
+  for (; ReadElement(read); start = stream.Tell()) {
     if (read.tag == pixelDataTag) {
       location.found = true;
       location.intact = stream.Good();
@@ -140,7 +145,7 @@ PixelDataLocation DicomFile::ScanDataSet(const std::vector<DicomElement>& wanted
       DicomElement element = wanted[i];
       if (explicitVr) element.vr = read.vr;
       element.valueLength = read.valueLength;
-      found(i, ReadValuesHere(element));
+      found(i, element.vr == "SQ" || wanted[i].vr == "SQ" ? ReadElementBytes(start) : ReadValuesHere(element));
     }
     while (next < wanted.size() && wanted[next].tag == read.tag) ++next;
   }

@@ -6,6 +6,7 @@
 #include "dicom/DicomDictionary.h"
 #include "dicom/DicomFile.h"
 #include "dicom/NumberText.h"
+#include "dicom/SequenceItems.h"
 #include "dicom/SyngoVersion.h"
 #include "dicom/ValueReader.h"
 
@@ -21,7 +22,26 @@ const char* const kRecordedNames[] = {
     "FLIP_ANGLE", "STUDY_INSTANCE_UID", "SERIES_INSTANCE_UID", "STUDY_ID", "SERIES_NUMBER",
     "ACQUISITION_NUMBER", "INSTANCE_NUMBER", "IMAGE_POSITION_PATIENT", "IMAGE_ORIENTATION_PATIENT",
     "TEMPORAL_POSITION_ID", "IMAGE_ROWS", "IMAGE_COLUMNS", "PIXEL_SPACING", "BITS_ALLOCATED",
-    "BITS_STORED", "HIGH_BIT", "PIXEL_REPRESENTATION", "RESCALE_INTERCEPT", "RESCALE_SLOPE",
+    "BITS_STORED", "HIGH_BIT", "PIXEL_REPRESENTATION", "RESCALE_INTERCEPT", "RESCALE_SLOPE", "NUMBER_OF_FRAMES",
+};
+
+// The sequences that place the frames of a multi-frame file; read for their facts, not kept.
+const char* const kFrameSequenceNames[] = {
+    "DIMENSION_INDEX_SEQUENCE", "SHARED_FUNCTIONAL_GROUPS_SEQUENCE", "PER_FRAME_FUNCTIONAL_GROUPS_SEQUENCE"};
+
+// Where a multi-frame file gives no value of its own at the top level, its first frame's
+// functional groups answer for it: group and element of each such value.
+const struct {
+  const char* group;
+  const char* name;
+} kFrameValues[] = {
+    {"PLANE_POSITION_SEQUENCE", "IMAGE_POSITION_PATIENT"},
+    {"PLANE_ORIENTATION_SEQUENCE", "IMAGE_ORIENTATION_PATIENT"},
+    {"PIXEL_MEASURES_SEQUENCE", "PIXEL_SPACING"},
+    {"PIXEL_MEASURES_SEQUENCE", "SLICE_THICKNESS"},
+    {"PIXEL_VALUE_TRANSFORMATION_SEQUENCE", "RESCALE_INTERCEPT"},
+    {"PIXEL_VALUE_TRANSFORMATION_SEQUENCE", "RESCALE_SLOPE"},
+    {"MR_TIMING_AND_RELATED_PARAMETERS_SEQUENCE", "REPETITION_TIME"},
 };
 
 // The Siemens Numaris (VA13) elements the mosaic handler asks for.
@@ -43,6 +63,17 @@ const std::vector<DicomElement>& RecordedEntries() {
   return entries;
 }
 
+// The recorded entries and the frame sequences, in one tag order for the walk.
+const std::vector<DicomElement>& ScannedEntries() {
+  static const std::vector<DicomElement> entries = [] {
+    std::vector<DicomElement> all = EntriesByTag(GenericDictionary(), kFrameSequenceNames);
+    all.insert(all.end(), RecordedEntries().begin(), RecordedEntries().end());
+    std::sort(all.begin(), all.end(), [](const DicomElement& a, const DicomElement& b) { return a.tag < b.tag; });
+    return all;
+  }();
+  return entries;
+}
+
 const std::vector<DicomElement>& NumarisEntries() {
   static const std::vector<DicomElement> entries = EntriesByTag(NumarisDictionary(), kNumarisNames);
   return entries;
@@ -56,11 +87,30 @@ bool Lists(const std::vector<DicomElement>& entries, const DicomElement& entry) 
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-// Records the values of `entries` in one walk over the file; returns where the pixel data lies.
-PixelDataLocation RecordElements(DicomFile& file, const std::vector<DicomElement>& entries, HeaderTexts& texts) {
+// The frame sequences of one file as stored: the bytes of each whole element; empty when absent.
+struct FrameSequences {
+  std::string dimensions;
+  std::string shared;
+  std::string perFrame;
+
+  bool Any() const { return !shared.empty() || !perFrame.empty(); }
+};
+
+// Records the values of `entries` in one walk over the file, and the bytes of the frame
+// sequences among them into `sequences`; returns where the pixel data lies.
+PixelDataLocation RecordElements(DicomFile& file, const std::vector<DicomElement>& entries, HeaderTexts& texts,
+                                 FrameSequences* sequences = nullptr) {
   texts.elements.reserve(texts.elements.size() + entries.size());
   const PixelDataLocation location = file.ScanDataSet(entries, [&](size_t i, std::vector<std::string> values) {
-    texts.elements.push_back({entries[i].tag, entries[i].vr, std::move(values)});
+    const DicomElement& entry = entries[i];
+    if (sequences && entry.vr == "SQ") {
+      std::string& bytes = entry.description == "DIMENSION_INDEX_SEQUENCE" ? sequences->dimensions
+                           : entry.description == "SHARED_FUNCTIONAL_GROUPS_SEQUENCE" ? sequences->shared
+                                                                                        : sequences->perFrame;
+      bytes = std::move(values.front());
+      return;
+    }
+    texts.elements.push_back({entry.tag, entry.vr, std::move(values)});
   });
   std::sort(texts.elements.begin(), texts.elements.end(),
             [](const HeaderTexts::Element& a, const HeaderTexts::Element& b) { return a.tag < b.tag; });
@@ -142,7 +192,69 @@ void RecordImageFacts(HeaderRecord& record) {
   if (record.Find(facts.acquisitionTime, text)) ParseDouble(text, record.acquisitionTime);
 }
 
+// Adds to `texts`, where the file has no value of its own, the value of its first frame's
+// functional groups (its per-frame item first, then the shared item).
+void AddFrameValues(const SequenceItem* own, const SequenceItem* shared, HeaderTexts& texts) {
+  for (const auto& value : kFrameValues) {
+    const DicomElement& entry = GenericDictionary().Entry(value.name);
+    const auto has = std::find_if(texts.elements.begin(), texts.elements.end(),
+                                  [&](const HeaderTexts::Element& element) { return element.tag == entry.tag; });
+    if (has != texts.elements.end()) continue;
+    const DicomTag group = GenericDictionary().Entry(value.group).tag;
+    for (const SequenceItem* item : {own, shared}) {
+      const SequenceItem* groupItem = item ? item->FirstItem(group) : nullptr;
+      const ItemElement* found = groupItem ? groupItem->Find(entry.tag) : nullptr;
+      if (!found) continue;
+      texts.elements.push_back({entry.tag, entry.vr, {found->value}});
+      break;
+    }
+  }
+  std::sort(texts.elements.begin(), texts.elements.end(),
+            [](const HeaderTexts::Element& a, const HeaderTexts::Element& b) { return a.tag < b.tag; });
+}
+
+std::vector<SequenceItem> ReadItems(const std::string& bytes, bool explicitVr) {
+  bool intact = true;
+  return bytes.empty() ? std::vector<SequenceItem>() : ReadSequenceItems(bytes, explicitVr, intact);
+}
+
+// The frames of a multi-frame file, from its functional groups; nothing for a single-frame file.
+void RecordFrames(HeaderRecord& record, HeaderTexts& texts, const FrameSequences& sequences, bool explicitVr) {
+  record.Find("NUMBER_OF_FRAMES", record.numberOfFrames);
+  if (record.numberOfFrames <= 1 && !sequences.Any()) return;
+  const std::vector<SequenceItem> shared = ReadItems(sequences.shared, explicitVr);
+  const std::vector<SequenceItem> perFrame = ReadItems(sequences.perFrame, explicitVr);
+  const std::vector<SequenceItem> dimensions = ReadItems(sequences.dimensions, explicitVr);
+  if (!sequences.perFrame.empty()) record.perFrameItems = static_cast<int>(perFrame.size());
+
+  FrameGroups groups;
+  groups.shared = shared.empty() ? nullptr : &shared.front();
+  groups.perFrame = sequences.perFrame.empty() ? nullptr : &perFrame;
+  groups.dimensions = sequences.dimensions.empty() ? nullptr : &dimensions;
+  AddFrameValues(perFrame.empty() ? nullptr : &perFrame.front(), groups.shared, texts);
+
+  // No more frames than the pixel data holds, however many the file states.
+  uint64_t frames = static_cast<uint64_t>(std::max(record.numberOfFrames, 1));
+  const uint64_t frameBytes = record.FrameBytes();
+  const bool sized = record.pixelData.found && record.pixelData.length != kUndefinedLength && frameBytes > 0;
+  frames = std::min(frames, std::max<uint64_t>(sized ? record.pixelData.length / frameBytes : 1, 1));
+
+  // Frames that no group places lie one slice spacing apart.
+  float step = 0;
+  if (!record.Find("SLICE_SPACING", step) || step <= 0) {
+    step = 0;
+    if (!record.Find("SLICE_THICKNESS", step) || step <= 0) step = 1;
+  }
+  record.frames = ReadFrameFacts(groups, static_cast<int>(frames), record, step);
+  static_cast<SliceFacts&>(record) = record.frames.front();
+}
+
 }  // namespace
+
+uint64_t HeaderRecord::FrameBytes() const {
+  if (rows <= 0 || columns <= 0) return 0;
+  return uint64_t(rows) * uint64_t(columns) * uint64_t(std::max((bitsAllocated + 7) / 8, 1));
+}
 
 bool HeaderRecord::Records(const DicomElement& entry) const {
   return texts && (Lists(RecordedEntries(), entry) || (texts->numarisRead && Lists(NumarisEntries(), entry)));
@@ -193,10 +305,13 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
   record.bigEndian = file.IsBigEndian();
   auto texts = std::make_shared<HeaderTexts>();
   // A file with errors answers nothing, as the reader's questions do.
-  record.pixelData = file.HasError() ? file.LocatePixelData() : RecordElements(file, RecordedEntries(), *texts);
+  FrameSequences sequences;
+  record.pixelData =
+      file.HasError() ? file.LocatePixelData() : RecordElements(file, ScannedEntries(), *texts, &sequences);
   record.texts = texts;
 
   RecordImageFacts(record);
+  if (!file.HasError()) RecordFrames(record, *texts, sequences, file.IsExplicitVr());
 
   std::string version;
   record.Find(Facts().version, version);

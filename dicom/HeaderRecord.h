@@ -12,6 +12,7 @@
 
 #include "dicom/DicomElement.h"
 #include "dicom/DicomTag.h"
+#include "dicom/FrameFacts.h"
 #include "dicom/PixelData.h"
 #include "dicom/SyngoProtocol.h"
 
@@ -46,18 +47,12 @@ struct HeaderTexts {
   SyngoProtocol protocol;
 };
 
-struct HeaderRecord {
+// The file's own slice facts (SliceFacts) are, for a multi-frame file, those of its first
+// frame.
+struct HeaderRecord : SliceFacts {
   // The file as it was when it was read.
   uint64_t fileSize = 0;
   int64_t modified = 0;  // nanoseconds since the epoch
-
-  // IMAGE_POSITION_PATIENT as three numbers (0 where one is missing); `positionComplete`
-  // when all three are there. The same for IMAGE_ORIENTATION_PATIENT and PIXEL_SPACING.
-  float position[3] = {0, 0, 0};
-  bool positionComplete = false;
-  float orientation[6] = {0, 0, 0, 0, 0, 0};
-  bool orientationComplete = false;
-  float pixelSpacing[2] = {0, 0};
   bool bigEndian = false;
 
   // The image as this file stores it; 0 for what is absent (HIGH_BIT: -1).
@@ -66,14 +61,27 @@ struct HeaderRecord {
   int bitsAllocated = 0;
   int bitsStored = 0;
   int highBit = -1;
-  // RESCALE_SLOPE and RESCALE_INTERCEPT: 1 and 0 when absent or no number, 0 when empty.
-  float rescaleSlope = 1;
-  float rescaleIntercept = 0;
   // For the order of files that share a position.
   int instanceNumber = 0;
   double acquisitionTime = 0;  // ACQUISITION_TIME as hhmmss.ffffff; 0 when absent
 
   PixelDataLocation pixelData;
+
+  // A multi-frame file (NUMBER_OF_FRAMES above 1, or functional groups): its frames in stored
+  // order, each a slice of its own; empty for a single-frame file. Never more frames than the
+  // pixel data can hold.
+  std::vector<FrameFacts> frames;
+  int numberOfFrames = 0;  // NUMBER_OF_FRAMES as stated; 0 when absent
+  int perFrameItems = -1;  // items of the Per-frame Functional Groups Sequence; -1 without one
+
+  bool IsMultiFrame() const { return !frames.empty(); }
+  // The bytes of one frame: rows x columns values of BITS_ALLOCATED bits.
+  uint64_t FrameBytes() const;
+  // The facts of frame `frame`, or the file's own for -1.
+  const SliceFacts& Slice(int frame) const {
+    if (frame < 0) return *this;
+    return frames[static_cast<size_t>(frame)];
+  }
 
   // Shared by copies of the record; null once forgotten.
   std::shared_ptr<const HeaderTexts> texts;

@@ -63,6 +63,43 @@ bool ReadPixelData(const std::string& path, const HeaderRecord& record, std::vec
 }
 
 template <typename T>
+bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes) {
+  SizePixelBuffer(data, bytes, stream.Size());
+  const PixelDataLocation& location = record.pixelData;
+  const bool sized = location.found && location.intact && location.length != kUndefinedLength && frame >= 0;
+  const uint64_t start = sized ? location.end - location.length + uint64_t(frame) * record.FrameBytes() : 0;
+  const uint64_t end = start + bytes;
+  size_t got = 0;
+  if (sized && stream.IsOpen() && end <= location.end) {
+    stream.Clear();
+    stream.Seek(start);
+    got = stream.Read(data.data(), data.size() * sizeof(T));
+  }
+  char* bytesRead = reinterpret_cast<char*>(data.data());
+  std::memset(bytesRead + got, 0, data.size() * sizeof(T) - got);
+  KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
+  return sized && end <= location.end && location.end <= stream.Size() && got == bytes;
+}
+
+SliceReader::SliceReader() = default;
+SliceReader::~SliceReader() = default;
+
+template <typename T>
+bool SliceReader::Read(const std::string& path, const HeaderRecord& record, int frame, std::vector<T>& data,
+                       unsigned bytes) {
+  if (frame < 0) return ReadPixelData(path, record, data, bytes);
+  if (!open || openPath != path) {
+    open = std::make_unique<DicomStream>(path);
+    openPath = path;
+  }
+  if (!open->IsOpen()) {
+    data.clear();
+    return false;
+  }
+  return ReadFramePixels(*open, record, frame, data, bytes);
+}
+
+template <typename T>
 std::vector<T> ReadLeadingPixels(const std::string& path, const HeaderRecord& record, uint64_t count) {
   std::vector<T> values;
   const int32_t offset = record.pixelData.Offset();
@@ -78,7 +115,9 @@ std::vector<T> ReadLeadingPixels(const std::string& path, const HeaderRecord& re
 #define TESSARY_PIXEL_TYPE(T)                                                                        \
   template void KeepStoredBits(std::vector<T>&, int, int, int);                                         \
   template bool ReadPixelData(const std::string&, const HeaderRecord&, std::vector<T>&, unsigned); \
-  template std::vector<T> ReadLeadingPixels(const std::string&, const HeaderRecord&, uint64_t);
+  template std::vector<T> ReadLeadingPixels(const std::string&, const HeaderRecord&, uint64_t);               \
+  template bool ReadFramePixels(DicomStream&, const HeaderRecord&, int, std::vector<T>&, unsigned);          \
+  template bool SliceReader::Read(const std::string&, const HeaderRecord&, int, std::vector<T>&, unsigned);
 TESSARY_PIXEL_TYPE(unsigned char)
 TESSARY_PIXEL_TYPE(signed char)
 TESSARY_PIXEL_TYPE(unsigned short)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -41,6 +42,30 @@ void ReadPixelBytes(DicomStream& stream, const PixelDataLocation& location, char
 // unsigned char, signed char, unsigned short or short.
 template <typename T>
 bool ReadPixelData(const std::string& path, const HeaderRecord& record, std::vector<T>& data, unsigned bytes);
+
+// Frame `frame` of a multi-frame file, whose frames lie one after another in the value from
+// its start: `bytes` bytes from the frame's start, zeros where the file has none, with their
+// stored bits. True when the file holds all of them. `stream` is the file, open.
+template <typename T>
+bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes);
+
+// Reads the slices of a series one after another: the image of a single-frame file (as
+// ReadPixelData), or one frame of a multi-frame file, which stays open for its next frames.
+class SliceReader {
+ public:
+  SliceReader();
+  ~SliceReader();
+  SliceReader(const SliceReader&) = delete;
+  SliceReader& operator=(const SliceReader&) = delete;
+
+  // `frame`: -1 for a single-frame file.
+  template <typename T>
+  bool Read(const std::string& path, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes);
+
+ private:
+  std::unique_ptr<DicomStream> open;
+  std::string openPath;
+};
 
 // The first `count` values of the value, as many as the file holds, with their stored bits.
 template <typename T>

@@ -2,6 +2,8 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -161,6 +163,14 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
     return 0;
   }
   const SeriesFiles& files = handler.GetSeriesFiles();
+  const bool frames = std::any_of(files.files.begin(), files.files.end(),
+                                  [&](const auto& entry) { return files.RecordOf(entry.first).IsMultiFrame(); });
+  if (frames) {
+    series.Refuse("Series " + std::string(uid.c_str()) +
+                  " holds multi-frame files: a header that lists its files cannot describe its frames. "
+                  "No MetaImage header written.");
+    return 0;
+  }
   MetaImageHeader header = MakeHeader(handler, elementType);
   header.elementDataFile = "LIST";
 

@@ -37,16 +37,16 @@ struct Rescale {
   bool operator!=(const Rescale& other) const { return slope != other.slope || intercept != other.intercept; }
 };
 
-// The rescale of each slice of a plain volume by position; empty for a mosaic, whose slices
-// are the tiles of one file.
+// The rescale of each slice (file or frame) of a plain volume by position; empty for a mosaic,
+// whose slices are the tiles of one file.
 std::map<float, Rescale> SliceRescales(SeriesHandler& handler, const VolumeId& id) {
   std::map<float, Rescale> rescales;
   if (handler.IsMosaic()) return rescales;
   const auto planned = handler.GetVolumePlan().volumes.find(id);
   if (planned == handler.GetVolumePlan().volumes.end()) return rescales;
   for (const PlannedSlice& slice : planned->second.slices) {
-    const HeaderRecord& record = handler.GetSeriesFiles().RecordOf(*slice.path);
-    rescales[slice.position] = {record.rescaleSlope, record.rescaleIntercept};
+    const SliceFacts& facts = handler.GetSeriesFiles().RecordOf(*slice.path).Slice(slice.frame);
+    rescales[slice.position] = {facts.rescaleSlope, facts.rescaleIntercept};
   }
   return rescales;
 }

@@ -33,7 +33,9 @@ bool FindInFirstFile(const SeriesFiles& table, const DicomElement& entry, T& val
 VolumeId MakeVolumeId(const HeaderRecord& record) {
   VolumeId id;
   record.Find("SERIES_INSTANCE_UID", id.seriesUid);
-  if (!record.Find("TEMPORAL_POSITION_ID", id.temporalPositionId)) {
+  // A temporal position leaves the other fields at their defaults, but not in a multi-frame
+  // file, whose frames may still differ in them (the echoes of a field map).
+  if (!record.Find("TEMPORAL_POSITION_ID", id.temporalPositionId) || record.IsMultiFrame()) {
     record.Find("SEQUENCE_NAME", id.sequenceName);
     record.Find("ECHO_NUMBER", id.echoNumber);
     record.Find(ClassifySeries(record).kind == kNumarisMosaic ? "INSTANCE_NUMBER" : "ACQUISITION_NUMBER",

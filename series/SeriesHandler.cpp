@@ -88,6 +88,7 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes, SeriesRun& series) {
 
   // A file without a position beside one placed at 0 still cannot be placed.
   SetAsideLog setAside;
+  SliceReader reader;
   for (const auto& [id, planned] : plan.volumes) {
     Volume<T>& volume = volumes[id];
     volume.rows = id.rows;
@@ -97,7 +98,7 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes, SeriesRun& series) {
       const std::string& path = *file.path;
       std::vector<T> slice;
       const bool complete =
-          ReadPixelData(path, seriesFiles.RecordOf(path), slice, static_cast<unsigned>(values * sizeof(T)));
+          reader.Read(path, seriesFiles.RecordOf(path), file.frame, slice, static_cast<unsigned>(values * sizeof(T)));
       if (!complete || slice.size() < values) {
         RefuseShortPixelData(series, path, id.rows, id.columns);
         volumes.clear();
@@ -159,7 +160,8 @@ std::vector<float> SeriesHandler::GetVoxelSize(const VolumeId& id) {
   if (IsMosaic() || !first) return size;
   const auto planned = GetVolumePlan().volumes.find(id);
   if (planned == GetVolumePlan().volumes.end() || planned->second.slices.empty()) return size;
-  const HeaderRecord& own = seriesFiles.RecordOf(*planned->second.slices.front().path);
+  const PlannedSlice& front = planned->second.slices.front();
+  const SliceFacts& own = seriesFiles.RecordOf(*front.path).Slice(front.frame);
   if (own.pixelSpacing[0] != first->pixelSpacing[0] || own.pixelSpacing[1] != first->pixelSpacing[1]) {
     size.resize(3, 0.0f);
     size[0] = own.pixelSpacing[0];

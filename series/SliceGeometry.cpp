@@ -4,14 +4,6 @@
 
 namespace zel {
 
-void SliceNormal(const float orientation[6], float normal[3]) {
-  const float* r = orientation;
-  const float* c = orientation + 3;
-  normal[0] = r[1] * c[2] - r[2] * c[1];
-  normal[1] = r[2] * c[0] - r[0] * c[2];
-  normal[2] = r[0] * c[1] - r[1] * c[0];
-}
-
 bool ReadSliceNormal(const std::string& orientation, float normal[3]) {
   float cosines[6];
   const bool complete = ReadNumbers(orientation, 6, cosines);

@@ -1,16 +1,16 @@
-// Where slices lie: the normal of their plane, a slice's position along it, and the distance
-// between the first two slices of a volume. The handlers, the writers and the series texts
-// all take the geometry from here.
+// Where slices lie: the normal of their plane (SliceNormal, beside the facts of a slice), a
+// slice's position along it, and the distance between the first two slices of a volume. The
+// handlers, the writers and the series texts all take the geometry from here.
 #pragma once
 
 #include <iterator>
 #include <string>
 
+#include "dicom/FrameFacts.h"
+
 namespace zel {
 
-// cross(row, column) of the six direction cosines.
-void SliceNormal(const float orientation[6], float normal[3]);
-// The same from an IMAGE_ORIENTATION_PATIENT text, from its six numbers (0 for the ones
+// The normal from an IMAGE_ORIENTATION_PATIENT text, from its six numbers (0 for the ones
 // missing). False when the text does not hold all six.
 bool ReadSliceNormal(const std::string& orientation, float normal[3]);
 

@@ -7,7 +7,8 @@ namespace {
 
 auto Key(const VolumeId& id) {
   return std::tie(id.seriesUid, id.temporalPositionId, id.acquisitionNumber, id.echoNumber,
-                  id.sequenceName, id.triggerTime, id.isDerived, id.rows, id.columns, id.orientation, id.repeat);
+                  id.sequenceName, id.triggerTime, id.isDerived, id.frameType, id.bValue, id.direction,
+                  id.stackId, id.dimensions, id.rows, id.columns, id.orientation, id.repeat);
 }
 
 }  // namespace

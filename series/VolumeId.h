@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zel {
 
@@ -14,6 +16,12 @@ struct VolumeId {
   float triggerTime = 0;
   bool isDerived = false;
   int temporalPositionId = 0;
+  // The frames of multi-frame files are told apart by these too; defaults for other files.
+  std::string frameType;
+  float bValue = 0;
+  std::array<int, 3> direction{};  // diffusion gradient direction in steps of 1e-4
+  std::string stackId;
+  std::vector<uint32_t> dimensions;  // Dimension Index Values of the dimensions that separate volumes
   // The image's geometry: files of another matrix or orientation form volumes of their own.
   int rows = 0;
   int columns = 0;
@@ -24,7 +32,8 @@ struct VolumeId {
 };
 
 // Ordered by series UID, temporal position, acquisition, echo, sequence name, trigger time,
-// original before derived, then rows, columns, orientation and repeat.
+// original before derived, frame type, b-value, direction, stack, dimensions, then rows,
+// columns, orientation and repeat.
 bool operator<(const VolumeId& a, const VolumeId& b);
 bool operator==(const VolumeId& a, const VolumeId& b);
 bool operator!=(const VolumeId& a, const VolumeId& b);

@@ -14,9 +14,11 @@ namespace {
 // Positions closer than this along the normal are one position.
 const float kSamePosition = 0.01f;
 
+// One slice: a single-frame file, or one frame of a multi-frame file.
 struct FileAt {
   const std::string* path;
   const HeaderRecord* record;
+  int frame;       // -1 for a single-frame file
   bool placed;     // has a position along the normal
   float position;  // 0 when not placed
 };
@@ -77,11 +79,13 @@ std::vector<std::vector<const FileAt*>> ClusterByPosition(const std::vector<File
   return clusters;
 }
 
-// Files at one position in acquisition order.
+// Files at one position in acquisition order; the frames of one file in stored order.
 bool AcquiredBefore(const FileAt* a, const FileAt* b) {
-  return std::forward_as_tuple(a->record->instanceNumber, a->record->acquisitionTime, *a->path) <
-         std::forward_as_tuple(b->record->instanceNumber, b->record->acquisitionTime, *b->path);
+  return std::forward_as_tuple(a->record->instanceNumber, a->record->acquisitionTime, *a->path, a->frame) <
+         std::forward_as_tuple(b->record->instanceNumber, b->record->acquisitionTime, *b->path, b->frame);
 }
+
+PlannedSlice Planned(const FileAt& file) { return {file.path, file.position, file.placed, file.frame}; }
 
 void PlanGroup(const VolumeId& id, const std::vector<FileAt>& group, VolumePlan& plan) {
   std::vector<std::vector<const FileAt*>> clusters = ClusterByPosition(group);
@@ -92,7 +96,7 @@ void PlanGroup(const VolumeId& id, const std::vector<FileAt>& group, VolumePlan&
     most = std::max(most, cluster.size());
   }
   if (most <= 1) {
-    for (const FileAt& file : group) plan.volumes[id].slices.push_back({file.path, file.position, file.placed});
+    for (const FileAt& file : group) plan.volumes[id].slices.push_back(Planned(file));
     return;
   }
   for (auto& cluster : clusters) {
@@ -100,7 +104,7 @@ void PlanGroup(const VolumeId& id, const std::vector<FileAt>& group, VolumePlan&
     for (size_t k = 0; k < cluster.size(); ++k) {
       VolumeId repeat = id;
       repeat.repeat = static_cast<int>(k + 1);
-      plan.volumes[repeat].slices.push_back({cluster[k]->path, cluster[k]->position, cluster[k]->placed});
+      plan.volumes[repeat].slices.push_back(Planned(*cluster[k]));
     }
   }
   if (fewest == most) return;
@@ -112,8 +116,9 @@ void PlanGroup(const VolumeId& id, const std::vector<FileAt>& group, VolumePlan&
 
 void CheckSpacing(VolumePlan& plan) {
   for (auto& [id, volume] : plan.volumes) {
-    std::sort(volume.slices.begin(), volume.slices.end(),
-              [](const PlannedSlice& a, const PlannedSlice& b) { return *a.path < *b.path; });
+    std::sort(volume.slices.begin(), volume.slices.end(), [](const PlannedSlice& a, const PlannedSlice& b) {
+      return std::forward_as_tuple(*a.path, a.frame) < std::forward_as_tuple(*b.path, b.frame);
+    });
     std::vector<float> positions;
     for (const PlannedSlice& slice : volume.slices) positions.push_back(slice.position);
     std::sort(positions.begin(), positions.end());
@@ -131,27 +136,68 @@ void CheckSpacing(VolumePlan& plan) {
   }
 }
 
+// The ranks (from 1) of the effective echo times of the frames of a series.
+std::map<double, int> RankEchoTimes(const SeriesFiles& files) {
+  std::map<double, int> ranks;
+  for (const auto& entry : files.files) {
+    for (const FrameFacts& frame : files.RecordOf(entry.first).frames) {
+      if (frame.hasEchoTime) ranks[frame.echoTime] = 0;
+    }
+  }
+  int rank = 0;
+  for (auto& entry : ranks) entry.second = ++rank;
+  return ranks;
+}
+
+int Steps(float value) { return static_cast<int>(std::lround(std::clamp(value, -2.0f, 2.0f) * 1e4f)); }
+
+// The key of one frame: its file's, with what the frame's groups give in place of the file's.
+VolumeId FrameVolumeId(const VolumeId& file, const FrameFacts& frame, const std::map<double, int>& echoRanks) {
+  VolumeId id = file;
+  if (frame.hasEchoTime) id.echoNumber = echoRanks.at(frame.echoTime);
+  if (frame.hasTemporalIndex) id.temporalPositionId = frame.temporalIndex;
+  id.frameType = frame.frameType;
+  if (frame.hasBValue) id.bValue = static_cast<float>(frame.bValue);
+  if (frame.hasDirection) {
+    for (int k = 0; k < 3; ++k) id.direction[k] = Steps(frame.direction[k]);
+  }
+  id.stackId = frame.stackId;
+  id.dimensions = frame.dimensionKey;
+  for (int k = 0; k < 6; ++k) id.orientation[k] = Steps(frame.orientation[k]);
+  return id;
+}
+
 }  // namespace
 
 VolumePlan PlanVolumes(const SeriesFiles& files) {
   VolumePlan plan;
   if (files.files.empty()) return plan;
   // Volumes in the first file's plane take their positions along its normal, as they always
-  // have; a volume of another orientation along its own.
-  std::string orientation;
-  files.Find("IMAGE_ORIENTATION_PATIENT", orientation);
+  // have (a multi-frame file's plane is its first frame's); a volume of another orientation
+  // along its own.
   float seriesNormal[3];
-  ReadSliceNormal(orientation, seriesNormal);
+  SliceNormal(files.RecordOf(files.files.begin()->first).orientation, seriesNormal);
   const VolumeId& firstId = files.files.begin()->second;
 
+  const std::map<double, int> echoRanks = RankEchoTimes(files);
   Groups groups;
-  for (const auto& [path, id] : files.files) groups[id].push_back({&path, &files.RecordOf(path), false, 0});
+  for (const auto& [path, id] : files.files) {
+    const HeaderRecord& record = files.RecordOf(path);
+    if (!record.IsMultiFrame()) {
+      groups[id].push_back({&path, &record, -1, false, 0});
+      continue;
+    }
+    for (size_t k = 0; k < record.frames.size(); ++k)
+      groups[FrameVolumeId(id, record.frames[k], echoRanks)].push_back({&path, &record, static_cast<int>(k), false, 0});
+  }
   for (auto& [id, group] : groups) {
+    const FileAt& front = group.front();
     float normal[3] = {seriesNormal[0], seriesNormal[1], seriesNormal[2]};
-    if (id.orientation != firstId.orientation) SliceNormal(group.front().record->orientation, normal);
+    if (id.orientation != firstId.orientation) SliceNormal(front.record->Slice(front.frame).orientation, normal);
     for (FileAt& file : group) {
-      if (!file.record->positionComplete) continue;
-      const float position = DistanceAlongNormal(file.record->position, normal);
+      const SliceFacts& slice = file.record->Slice(file.frame);
+      if (!slice.positionComplete) continue;
+      const float position = DistanceAlongNormal(slice.position, normal);
       file.placed = std::isfinite(position);
       file.position = file.placed ? position : 0;
     }

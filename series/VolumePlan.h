@@ -1,9 +1,12 @@
 // How the files of a plain series make the volumes the writers write, worked out from the
 // header records alone:
 // - files go into volumes by their VolumeId (which includes their matrix and orientation);
+//   each frame of a multi-frame file is a slice of its own, and goes into a volume by the
+//   file's key and what its functional groups give (echo, temporal index, frame type,
+//   diffusion, stack and the dimensions that separate volumes);
 // - files that share a position along the normal (within 0.01 mm, or all without one)
 //   within one volume are repeats: the k-th file at every position, by instance number,
-//   acquisition time and path, goes into repeat k;
+//   acquisition time, path and frame, goes into repeat k;
 // - one-slice volumes at distinct positions of one plane that differ only in their
 //   acquisition number (reformats) are one stack.
 #pragma once
@@ -22,10 +25,11 @@ struct PlannedSlice {
   const std::string* path;  // a key of the series' file table
   float position;           // along the volume's normal; 0 without a position
   bool placed;              // the file gives a position
+  int frame;                // the frame of a multi-frame file; -1 for a single-frame file
 };
 
 struct PlannedVolume {
-  std::vector<PlannedSlice> slices;  // in path order
+  std::vector<PlannedSlice> slices;  // in path order, a file's frames in stored order
 };
 
 struct VolumePlan {
