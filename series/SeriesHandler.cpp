@@ -8,6 +8,7 @@
 #include "dicom/NumberText.h"
 #include "dicom/PixelData.h"
 #include "run/RunLog.h"
+#include "series/FrameInfo.h"
 #include "series/SetAsideLog.h"
 #include "series/ShortPixelData.h"
 
@@ -58,6 +59,7 @@ std::vector<std::string> SeriesHandler::GetStringInfo() {
   lines.push_back("Number of volumes: " + std::to_string(GetNumberOfVolumes()));
   lines.push_back("Number of slices: " + std::to_string(GetNumberOfSlices()));
   lines.push_back("Number of files: " + std::to_string(seriesFiles.files.size()));
+  for (std::string& line : FrameInfoLines(seriesFiles, GetVolumePlan())) lines.push_back(std::move(line));
   return lines;
 }
 
