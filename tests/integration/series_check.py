@@ -1,8 +1,10 @@
 """What the integration tests share: series written with pydicom, the real scanner files beside
-the project, the volumes the DICOM files hold, the programs under test and the report."""
+the project, the volumes the DICOM files hold, the written volumes read back, the programs
+under test and the report."""
 import os
 import tempfile
 
+import nibabel as nib
 import numpy as np
 import pydicom
 from pydicom.dataset import FileDataset, FileMetaDataset
@@ -138,6 +140,50 @@ def read_header_fields(path):
                 key, value = line.split(b" = ", 1)
                 fields[key.decode()] = value.decode(errors="replace")
     return fields
+
+
+def read_analyze(root):
+    """(label, volume as rows x columns x slices) of every Analyze pair under root."""
+    volumes = []
+    for header in files_under(root, ".hdr"):
+        written = np.asanyarray(nib.AnalyzeImage.from_filename(header).dataobj)
+        if written.ndim != 4 or written.shape[3] != 1:
+            volumes.append((header, None, written.shape))
+            continue
+        # Back to the DICOM layout: rows first, turned back by 180 degrees.
+        volume = np.stack([np.rot90(written[:, :, k, 0].T, 2) for k in range(written.shape[2])], axis=2)
+        volumes.append((header, volume, written.shape))
+    return volumes
+
+
+def read_metaimage(root):
+    """(label, volume as rows x columns x slices) of every MetaImage pair under root."""
+    volumes = []
+    for header in files_under(root, ".mhd"):
+        fields = read_header_fields(header)
+        columns, rows, slices = (int(v) for v in fields["DimSize"].split())
+        dtype = {"MET_USHORT": "<u2", "MET_SHORT": "<i2"}[fields["ElementType"]]
+        data = np.fromfile(os.path.join(os.path.dirname(header), fields["ElementDataFile"]), dtype=dtype)
+        if data.size != rows * columns * slices:
+            volumes.append((header, None, data.shape))
+            continue
+        volumes.append((header, data.reshape(slices, rows, columns).transpose(1, 2, 0), (columns, rows, slices)))
+    return volumes
+
+
+FORMATS = (("SPM Analyze", "spm", read_analyze), ("MetaImage", "meta", read_metaimage))
+
+
+def converter():
+    """The command that converts (format key, root, paths): the command-line
+    tool when it is built, else the test driver on the same core."""
+    tool = program("tessary-convert")
+    if tool is not None:
+        return lambda key, root, paths: [tool, "-q", "-f", key, "-o", root, "--overwrite", "always"] + paths
+    driver = program("tessary_test_convert")
+    if driver is not None:
+        return lambda key, root, paths: [driver, key, root] + paths
+    return None
 
 
 def check_with_driver(series, check):
