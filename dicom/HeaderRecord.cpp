@@ -25,6 +25,9 @@ const char* const kRecordedNames[] = {
     "BITS_STORED", "HIGH_BIT", "PIXEL_REPRESENTATION", "RESCALE_INTERCEPT", "RESCALE_SLOPE", "NUMBER_OF_FRAMES",
 };
 
+// Far more frames than any scanner writes into one file.
+const uint64_t kMostFrames = uint64_t(1) << 20;
+
 // The sequences that place the frames of a multi-frame file; read for their facts, not kept.
 const char* const kFrameSequenceNames[] = {
     "DIMENSION_INDEX_SEQUENCE", "SHARED_FUNCTIONAL_GROUPS_SEQUENCE", "PER_FRAME_FUNCTIONAL_GROUPS_SEQUENCE"};
@@ -233,11 +236,13 @@ void RecordFrames(HeaderRecord& record, HeaderTexts& texts, const FrameSequences
   groups.dimensions = sequences.dimensions.empty() ? nullptr : &dimensions;
   AddFrameValues(perFrame.empty() ? nullptr : &perFrame.front(), groups.shared, texts);
 
-  // No more frames than the pixel data holds, however many the file states.
+  // No more frames than the pixel data holds, however many the file states, and never so many
+  // that their facts would outgrow any real file's (a crafted count of tiny frames).
   uint64_t frames = static_cast<uint64_t>(std::max(record.numberOfFrames, 1));
   const uint64_t frameBytes = record.FrameBytes();
   const bool sized = record.pixelData.found && record.pixelData.length != kUndefinedLength && frameBytes > 0;
   frames = std::min(frames, std::max<uint64_t>(sized ? record.pixelData.length / frameBytes : 1, 1));
+  frames = std::min(frames, kMostFrames);
 
   // Frames that no group places lie one slice spacing apart.
   float step = 0;

@@ -69,7 +69,7 @@ struct HeaderRecord : SliceFacts {
 
   // A multi-frame file (NUMBER_OF_FRAMES above 1, or functional groups): its frames in stored
   // order, each a slice of its own; empty for a single-frame file. Never more frames than the
-  // pixel data can hold.
+  // pixel data can hold, nor more than a million.
   std::vector<FrameFacts> frames;
   int numberOfFrames = 0;  // NUMBER_OF_FRAMES as stated; 0 when absent
   int perFrameItems = -1;  // items of the Per-frame Functional Groups Sequence; -1 without one

@@ -27,7 +27,7 @@ std::string FindFrameFault(const SeriesFiles& files) {
     const int frames = std::max(record->numberOfFrames, 1);
     const PixelDataLocation& pixels = record->pixelData;
     const uint64_t length = pixels.found && pixels.length != kUndefinedLength ? pixels.length : 0;
-    if (!FramesFit(*record, frames, length))
+    if (!FramesFit(*record, frames, length) || record->frames.size() != static_cast<size_t>(frames))
       return path + ": " + std::to_string(frames) + " frames do not fit the pixel data (" + std::to_string(length) +
              " bytes)";
     if (record->perFrameItems >= 0 && record->perFrameItems != frames)

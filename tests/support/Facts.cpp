@@ -24,6 +24,12 @@ std::vector<FileFacts> LoadFacts(const std::string& folder) {
       if (field.second.empty()) {
         std::string value = field.second.data();
         file.fields[field.first] = value == "null" ? std::string() : value;
+      } else if (!field.second.front().second.empty()) {
+        std::vector<std::vector<double>>& table = file.tables[field.first];
+        for (const auto& row : field.second) {
+          table.emplace_back();
+          for (const auto& item : row.second) table.back().push_back(std::stod(item.second.data()));
+        }
       } else {
         std::vector<std::string>& list = file.lists[field.first];
         for (const auto& item : field.second) list.push_back(item.second.data());

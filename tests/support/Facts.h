@@ -13,7 +13,8 @@ struct FileFacts {
   std::filesystem::path path;
   std::map<std::string, std::string> fields;               // scalars; null becomes ""
   std::map<std::string, std::vector<std::string>> lists;   // arrays
-  bool Has(const std::string& name) const { return fields.count(name) || lists.count(name); }
+  std::map<std::string, std::vector<std::vector<double>>> tables;  // arrays of number arrays
+  bool Has(const std::string& name) const { return fields.count(name) || lists.count(name) || tables.count(name); }
   std::string Field(const std::string& name) const {
     auto found = fields.find(name);
     return found == fields.end() ? std::string() : found->second;
