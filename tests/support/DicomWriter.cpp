@@ -218,7 +218,8 @@ std::string EncodeFile(const DataSet& dataSet, const FileOptions& options) {
   if (uid.empty()) uid = options.syntax == Syntax::ImplicitLittle ? kImplicitLittleUid : kExplicitLittleUid;
   DataSet metaGroup;
   metaGroup.Raw(0x0002, 0x0001, "OB", std::string("\0\1", 2));
-  metaGroup.Text(0x0002, 0x0002, "UI", "1.2.840.10008.5.1.4.1.1.4");
+  metaGroup.Text(0x0002, 0x0002, "UI",
+                 options.mediaStorageSopClass.empty() ? "1.2.840.10008.5.1.4.1.1.4" : options.mediaStorageSopClass);
   metaGroup.Text(0x0002, 0x0012, "UI", "1.2.826.0.1.3680043.10.1");
   if (options.metaTransferSyntax) metaGroup.Text(0x0002, 0x0010, "UI", uid);
   std::string metaBody = metaGroup.Encode(Syntax::ExplicitLittle);

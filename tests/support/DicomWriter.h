@@ -67,6 +67,7 @@ struct FileOptions {
   bool metaGroupLength = true;     // (0002,0000)
   bool metaTransferSyntax = true;  // (0002,0010)
   std::string trailing;            // bytes appended after the data set
+  std::string mediaStorageSopClass;  // (0002,0002); empty: MR Image Storage
 };
 
 std::string EncodeFile(const DataSet& dataSet, const FileOptions& options = {});
