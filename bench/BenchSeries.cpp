@@ -1,5 +1,6 @@
 #include "BenchSeries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "DicomWriter.h"
+#include "EnhancedMr.h"
 
 namespace bench {
 namespace {
@@ -172,6 +174,31 @@ std::string FilePath(const std::string& dir, int number) {
   return (std::filesystem::path(dir) / ("IM" + std::to_string(number))).string();
 }
 
+// Slice s of small series `series`: the facts both the single-frame and the multi-frame
+// set hold, so that both convert to the same voxels.
+testdicom::MrImage SmallSlice(int series, int s, const SetSizes& sizes) {
+  const int size = 128;
+  testdicom::MrImage image;
+  image.seriesUid = SeriesUid(10 + series);
+  image.studyUid = kStudyUid;
+  image.instance = s + 1;
+  image.seriesNumber = 10 + series;
+  image.seriesDescription = "t2_tse_tra_" + std::to_string(series + 1);
+  image.manufacturer = "GE MEDICAL SYSTEMS";
+  image.softwareVersion = "27\\LX\\MR Software release:RX27.0_R02_1831.a";
+  image.imageType = "ORIGINAL\\PRIMARY\\OTHER";
+  image.rows = size;
+  image.columns = size;
+  image.position[0] = -120;
+  image.position[1] = -120;
+  image.position[2] = -100.0 + s;
+  image.pixelSpacing = "1.875\\1.875";
+  image.sliceThickness = "1";
+  double depth = (s - sizes.smallSlicesPerSeries / 2.0) / (sizes.smallSlicesPerSeries * 0.45);
+  image.pixels = Phantom(size, size, depth, 31u * series + s, 1000);
+  return image;
+}
+
 }  // namespace
 
 SetSizes QuickSizes() {
@@ -258,32 +285,62 @@ void WriteMosaicRun(const std::string& dir, const SetSizes& sizes) {
 
 void WriteSmallSlices(const std::string& dir, const SetSizes& sizes) {
   std::filesystem::create_directories(dir);
-  const int size = 128;
   int number = 0;
   for (int series = 0; series < sizes.smallSeries; ++series) {
     for (int s = 0; s < sizes.smallSlicesPerSeries; ++s) {
-      testdicom::MrImage image;
-      image.seriesUid = SeriesUid(10 + series);
-      image.studyUid = kStudyUid;
-      image.instance = s + 1;
-      image.seriesNumber = 10 + series;
-      image.seriesDescription = "t2_tse_tra_" + std::to_string(series + 1);
-      image.manufacturer = "GE MEDICAL SYSTEMS";
-      image.softwareVersion = "27\\LX\\MR Software release:RX27.0_R02_1831.a";
-      image.imageType = "ORIGINAL\\PRIMARY\\OTHER";
-      image.rows = size;
-      image.columns = size;
-      image.position[0] = -120;
-      image.position[1] = -120;
-      image.position[2] = -100.0 + s;
-      image.pixelSpacing = "1.875\\1.875";
-      image.sliceThickness = "1";
-      double depth = (s - sizes.smallSlicesPerSeries / 2.0) / (sizes.smallSlicesPerSeries * 0.45);
-      image.pixels = Phantom(size, size, depth, 31u * series + s, 1000);
-      DataSet data = testdicom::MakeMrImage(image);
+      DataSet data = testdicom::MakeMrImage(SmallSlice(series, s, sizes));
       AddScannerElements(data, "fse-xl", 4000, 90, 0.01 * s, "t2_tse_tra");
       testdicom::WriteFile(FilePath(dir, ++number), data);
     }
+  }
+}
+
+void WriteMultiFrame(const std::string& dir, const SetSizes& sizes) {
+  std::filesystem::create_directories(dir);
+  for (int series = 0; series < sizes.smallSeries; ++series) {
+    const testdicom::MrImage first = SmallSlice(series, 0, sizes);
+    testdicom::EnhancedMrImage image;
+    image.seriesUid = first.seriesUid;
+    image.studyUid = first.studyUid;
+    image.sopInstanceUid = first.seriesUid + ".1";
+    image.seriesNumber = first.seriesNumber;
+    image.seriesDescription = first.seriesDescription;
+    image.manufacturer = first.manufacturer;
+    image.softwareVersion = first.softwareVersion;
+    image.imageType = first.imageType;
+    image.patientName = first.patientName;
+    image.rows = first.rows;
+    image.columns = first.columns;
+    image.bitsStored = first.bitsAllocated;
+    image.highBit = first.bitsAllocated - 1;
+    image.pixelSpacing = first.pixelSpacing;
+    image.sliceThickness = first.sliceThickness;
+    image.repetitionTime = "4000";
+    std::copy(first.orientation, first.orientation + 6, image.sharedOrientation.begin());
+    image.dimensions = {{0x00209056, 0x00209111}, {0x00209057, 0x00209111}};
+    for (int s = 0; s < sizes.smallSlicesPerSeries; ++s) {
+      testdicom::MrImage slice = SmallSlice(series, s, sizes);
+      testdicom::MrFrame frame;
+      std::copy(slice.position, slice.position + 3, frame.position.begin());
+      frame.stackId = "1";
+      frame.inStackPosition = s + 1;
+      frame.temporalIndex = 1;
+      frame.dimensionValues = {1, static_cast<uint32_t>(s + 1)};
+      frame.echoTime = 90;
+      frame.frameType = "ORIGINAL\\PRIMARY\\OTHER\\NONE";
+      frame.rescaleSlope = "1";
+      frame.rescaleIntercept = "0";
+      frame.pixels = std::move(slice.pixels);
+      image.frames.push_back(std::move(frame));
+    }
+    DataSet data = testdicom::MakeEnhancedMrImage(image);
+    // The scanner's elements of the slices set, less those an enhanced file keeps per frame
+    // or in its functional groups.
+    AddScannerElements(data, "fse-xl", 4000, 90, 0, "t2_tse_tra");
+    data.Remove(0x0008, 0x0032).Remove(0x0018, 0x0080).Remove(0x0018, 0x0081).Remove(0x0018, 0x0083);
+    testdicom::FileOptions options;
+    options.mediaStorageSopClass = testdicom::kEnhancedMrStorageUid;
+    testdicom::WriteFile(FilePath(dir, series + 1), data, options);
   }
 }
 

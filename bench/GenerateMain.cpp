@@ -1,5 +1,5 @@
-// tessary-benchdata [--quick] DIR: writes the three benchmark sets into DIR/anatomical,
-// DIR/mosaic and DIR/slices (--quick: the same shapes with a few files each).
+// tessary-benchdata [--quick] DIR: writes the four benchmark sets into DIR/anatomical,
+// DIR/mosaic, DIR/slices and DIR/multiframe (--quick: the same shapes with a few files each).
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     bench::WriteAnatomical((dir / "anatomical").string(), sizes);
     bench::WriteMosaicRun((dir / "mosaic").string(), sizes);
     bench::WriteSmallSlices((dir / "slices").string(), sizes);
+    bench::WriteMultiFrame((dir / "multiframe").string(), sizes);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tessary-benchdata: %s\n", e.what());
     return 1;
