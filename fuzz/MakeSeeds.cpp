@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DicomWriter.h"
+#include "EnhancedMr.h"
 #include "FuzzSupport.h"
 
 namespace fs = std::filesystem;
@@ -118,6 +119,29 @@ DataSet DeclaredHuge() {
   return testdicom::MakeMrImage(huge);
 }
 
+// A multi-frame file of two time points x two slices, keyed by its dimensions.
+std::string Enhanced(testdicom::Syntax syntax = testdicom::Syntax::ExplicitLittle) {
+  testdicom::EnhancedMrImage image;
+  image.rows = image.columns = 2;
+  image.dimensions = {{0x00209056, 0x00209111}, {0x00209057, 0x00209111}, {0x00209128, 0x00209111}};
+  for (int k = 0; k < 4; ++k) {
+    testdicom::MrFrame frame;
+    frame.position = {{0, 0, 3.0 * (k % 2)}};
+    frame.temporalIndex = k / 2 + 1;
+    frame.stackId = "1";
+    frame.inStackPosition = k % 2 + 1;
+    frame.dimensionValues = {1, uint32_t(k % 2 + 1), uint32_t(k / 2 + 1)};
+    frame.echoTime = 10;
+    frame.rescaleSlope = "2";
+    frame.pixels.assign(4, static_cast<uint16_t>(k));
+    image.frames.push_back(frame);
+  }
+  testdicom::FileOptions options;
+  options.syntax = syntax;
+  options.mediaStorageSopClass = testdicom::kEnhancedMrStorageUid;
+  return testdicom::EncodeFile(testdicom::MakeEnhancedMrImage(image), options);
+}
+
 std::string Join(const std::vector<std::string>& files) {
   std::string out;
   for (size_t i = 0; i < files.size(); ++i) out += (i ? fuzz::kFileSeparator : "") + files[i];
@@ -143,6 +167,8 @@ void DicomFileSeeds(const fs::path& dir, const std::map<std::string, Tag>& tags)
   Save(dir, "sequences-implicit", Encode(nested, testdicom::Syntax::ImplicitLittle));
 
   Save(dir, "declared-huge", Encode(DeclaredHuge()));
+  Save(dir, "enhanced", Enhanced());
+  Save(dir, "enhanced-implicit", Enhanced(testdicom::Syntax::ImplicitLittle));
 
   testdicom::FileOptions noLength;
   noLength.metaGroupLength = false;
@@ -176,6 +202,7 @@ void SeriesSeeds(const fs::path& dir, const std::map<std::string, Tag>& tags) {
   Save(dir, "numaris", Join({Encode(NumarisMosaic(1, tags), testdicom::Syntax::ImplicitLittle),
                              Encode(NumarisMosaic(2, tags), testdicom::Syntax::ImplicitLittle)}));
   Save(dir, "declared-huge", Join({Encode(DeclaredHuge()), Encode(Plain(2, 16, 0))}));
+  Save(dir, "enhanced", Join({Enhanced(), Encode(Plain(2, 16, 0))}));
   Save(dir, "mixed", Join({Encode(Plain(1, 16, 0)), Encode(SyngoMosaic(1, "0x2")), Encode(Plain(2, 8, 0))}));
 }
 
