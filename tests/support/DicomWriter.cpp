@@ -88,17 +88,6 @@ std::string EncodeElement(const Element& e, bool explicitVr) {
   return out + body;
 }
 
-std::string Join(const double* values, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", values[i]);
-    if (i) out += "\\";
-    out += buffer;
-  }
-  return out;
-}
-
 void PutCsaItem(std::string& out, const std::string& data) {
   uint32_t length = static_cast<uint32_t>(data.size());
   PutU32(out, length);
@@ -117,6 +106,17 @@ void PutUnusedCsaItem(std::string& out) {
 }
 
 }  // namespace
+
+std::string DecimalList(const double* values, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.10g", values[i]);
+    if (i) out += "\\";
+    out += buffer;
+  }
+  return out;
+}
 
 DataSet& DataSet::Put(Element element) {
   auto key = [](const Element& e) { return (uint32_t(e.group) << 16) | e.element; };
@@ -267,8 +267,8 @@ DataSet MakeMrImage(const MrImage& m) {
       .Text(0x0020, 0x0011, "IS", std::to_string(m.seriesNumber))
       .Text(0x0020, 0x0012, "IS", std::to_string(m.acquisition))
       .Text(0x0020, 0x0013, "IS", std::to_string(m.instance))
-      .Text(0x0020, 0x0032, "DS", Join(m.position, 3))
-      .Text(0x0020, 0x0037, "DS", Join(m.orientation, 6))
+      .Text(0x0020, 0x0032, "DS", DecimalList(m.position, 3))
+      .Text(0x0020, 0x0037, "DS", DecimalList(m.orientation, 6))
       .U16(0x0028, 0x0002, {1})
       .Text(0x0028, 0x0004, "CS", "MONOCHROME2")
       .U16(0x0028, 0x0010, {m.rows})

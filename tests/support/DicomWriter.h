@@ -70,6 +70,9 @@ struct FileOptions {
   std::string mediaStorageSopClass;  // (0002,0002); empty: MR Image Storage
 };
 
+// Numbers as a DS value: "%.10g" each, separated by backslashes.
+std::string DecimalList(const double* values, size_t count);
+
 std::string EncodeFile(const DataSet& dataSet, const FileOptions& options = {});
 // Both return the path, so that a fixture can be written where its path is wanted.
 std::string WriteFile(const std::string& path, const std::string& bytes);

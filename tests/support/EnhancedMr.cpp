@@ -1,21 +1,9 @@
 #include "EnhancedMr.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace testdicom {
 namespace {
-
-std::string Numbers(const double* values, size_t count) {
-  std::string out;
-  for (size_t i = 0; i < count; ++i) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", values[i]);
-    if (i) out += "\\";
-    out += buffer;
-  }
-  return out;
-}
 
 // Builds the functional group items with one choice of lengths for every sequence in them.
 class Groups {
@@ -80,12 +68,12 @@ class Groups {
  private:
   static DataSet Position(const std::array<double, 3>& position) {
     DataSet item;
-    item.Text(0x0020, 0x0032, "DS", Numbers(position.data(), position.size()));
+    item.Text(0x0020, 0x0032, "DS", DecimalList(position.data(), position.size()));
     return item;
   }
   static DataSet Orientation(const std::array<double, 6>& orientation) {
     DataSet item;
-    item.Text(0x0020, 0x0037, "DS", Numbers(orientation.data(), orientation.size()));
+    item.Text(0x0020, 0x0037, "DS", DecimalList(orientation.data(), orientation.size()));
     return item;
   }
   static DataSet Rescale(const std::string& slope, const std::string& intercept) {
