@@ -7,6 +7,8 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,8 @@
 #include "dicom/PixelData.h"
 #include "gui/ChosenPath.h"
 #include "gui/FileTitle.h"
+#include "gui/FrameImages.h"
+#include "gui/GreyImage.h"
 
 namespace zel {
 namespace {
@@ -96,12 +100,18 @@ ImageFrame::ImageFrame(wxWindow* parent, const wxString& path)
   menuBar->Append(menu, "&File");
   SetMenuBar(menuBar);
 
-  SetTitle(FileTitle(path));
+  fileTitle = FileTitle(path);
+  SetTitle(fileTitle);
 
   const std::string problem = CreateImage(path.utf8_string());
   if (!problem.empty()) wxLogError("%s: %s", path, problem);
-  SetClientSize(image.GetWidth(), image.GetHeight());
+  if (frames)
+    AddFrameControls();
+  else
+    SetClientSize(image.GetWidth(), image.GetHeight());
 }
+
+ImageFrame::~ImageFrame() = default;
 
 std::string ImageFrame::CreateImage(const std::string& path) {
   HeaderRecord record;
@@ -113,19 +123,12 @@ std::string ImageFrame::CreateImage(const std::string& path) {
     }
     record = ReadHeaderRecord(file);
   }
-  int bits = 0, representation = 0;
-  record.Find("BITS_ALLOCATED", bits);
-  record.Find("PIXEL_REPRESENTATION", representation);
-  switch (bits + representation) {
-    case 8:
-      return MakeGreyImage<unsigned char>(record, path);
-    case 9:
-      return MakeGreyImage<signed char>(record, path);
-    case 17:
-      return MakeGreyImage<short>(record, path);
-    default:
-      return MakeGreyImage<unsigned short>(record, path);
+  if (FrameImages::Shows(record)) {
+    frames = std::make_unique<FrameImages>(path, record);
+    image = frames->Read(0);
+    return frames->Complete() ? "" : "pixel data cut off by the end of the file; what is missing is shown black";
   }
+  return WithPixelType(PixelType(record), [&](auto zero) { return MakeGreyImage<decltype(zero)>(record, path); });
 }
 
 template <typename T>
@@ -152,18 +155,57 @@ std::string ImageFrame::MakeGreyImage(const HeaderRecord& record, const std::str
     ReadPixelData(path, record, values, static_cast<unsigned>(count * sizeof(T)));
 
   image.Create(static_cast<int>(columns), static_cast<int>(rows), true);
-  unsigned char* rgb = image.GetData();
-  if (values.empty()) return problem;
-  const auto [low, high] = std::minmax_element(values.begin(), values.end());
-  const T min = *low, max = *high;
-  const float scale = static_cast<float>(255.0 / (static_cast<double>(max) - static_cast<double>(min)));
-  for (size_t i = 0; i < values.size(); ++i) {
-    long value = values[i];
-    if (max != min)
-      value = static_cast<long>(static_cast<double>(values[i]) * scale - static_cast<double>(min) * scale);
-    rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = static_cast<unsigned char>(value & 0xFF);
-  }
+  PaintGrey(values, image);
   return problem;
+}
+
+void ImageFrame::AddFrameControls() {
+  if (frames->Count() > 1) {
+    slider = new wxSlider(this, wxID_ANY, 1, 1, frames->Count());
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(image.GetWidth(), image.GetHeight());
+    sizer->Add(slider, 0, wxEXPAND);
+    SetSizerAndFit(sizer);
+    Bind(wxEVT_SLIDER, &ImageFrame::OnSlider, this);
+  } else {
+    SetClientSize(image.GetWidth(), image.GetHeight());
+  }
+  Bind(wxEVT_CHAR_HOOK, &ImageFrame::OnFrameKey, this);
+  ShowFrame(0);
+}
+
+void ImageFrame::ShowFrame(int frame) {
+  frame = std::clamp(frame, 0, frames->Count() - 1);
+  if (frame != shown) {
+    image = frames->Read(frame);
+    shown = frame;
+    Refresh(false);
+  }
+  if (slider) slider->SetValue(frame + 1);
+  SetTitle(wxString::Format("%s (frame %d of %d)", fileTitle, frame + 1, frames->Count()));
+}
+
+void ImageFrame::OnSlider(wxCommandEvent& event) { ShowFrame(event.GetInt() - 1); }
+
+// The slider moves with the keys the toolkit gives it while it has the focus; these keys work
+// wherever the focus is.
+void ImageFrame::OnFrameKey(wxKeyEvent& event) {
+  switch (event.GetKeyCode()) {
+    case WXK_LEFT:
+      ShowFrame(shown - 1);
+      break;
+    case WXK_RIGHT:
+      ShowFrame(shown + 1);
+      break;
+    case WXK_HOME:
+      ShowFrame(0);
+      break;
+    case WXK_END:
+      ShowFrame(frames->Count() - 1);
+      break;
+    default:
+      event.Skip();
+  }
 }
 
 void ImageFrame::OnPaint(wxPaintEvent&) {

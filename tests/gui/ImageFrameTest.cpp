@@ -1,10 +1,13 @@
 // The image frame: grey levels for the four pixel types, the frame's size, saving the
-// picture, and images whose size or pixel data is missing or short.
+// picture, multi-frame files shown frame by frame, and images whose size or pixel data is
+// missing or short.
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/slider.h>
 
 #include <fstream>
+#include <functional>
 
 #include "DicomWriter.h"
 #include "FileWindowTest.h"
@@ -162,6 +165,135 @@ TEST_F(ImageFrameTest, SeveralFramesLiveSideBySideAndExitClosesOnlyItsOwn) {
   ExpectExitClosesOnlyItsOwn(image, image);
 }
 
+// A multi-frame file of 2 x 2 frames, 16-bit, stored one after another; each frame is placed
+// by its own item of the Per-frame Functional Groups Sequence.
+DataSet MultiFrame(const std::vector<std::vector<uint16_t>>& frames, const std::string& numberOfFrames) {
+  DataSet dataSet = testdicom::MakeMrImage(Image(2, 2, frames[0]));
+  std::vector<uint16_t> pixels;
+  std::vector<DataSet> perFrame;
+  for (size_t k = 0; k < frames.size(); ++k) {
+    pixels.insert(pixels.end(), frames[k].begin(), frames[k].end());
+    DataSet position;
+    position.Text(0x0020, 0x0032, "DS", "0\\0\\" + std::to_string(3 * k));
+    perFrame.push_back(DataSet().Sequence(0x0020, 0x9113, {position}));
+  }
+  dataSet.Text(0x0028, 0x0008, "IS", numberOfFrames);
+  dataSet.Sequence(0x5200, 0x9230, perFrame);
+  dataSet.Pixels16(pixels);
+  return dataSet;
+}
+
+// Each frame is scaled from its own minimum and maximum: on the range of the whole file
+// (0..1010) the second frame would be nearly white and the third nearly black.
+const std::vector<std::vector<uint16_t>> kFrames = {{0, 100, 200, 300}, {1000, 1000, 1000, 1010}, {5, 7, 6, 9}};
+const std::vector<std::vector<int>> kFrameGreys = {{0, 85, 170, 255}, {0, 0, 0, 255}, {0, 127, 63, 255}};
+
+// What moving the slider to `position` does: the slider's value and its event.
+void MoveSlider(wxSlider* slider, int position) {
+  slider->SetValue(position);
+  wxCommandEvent event(wxEVT_SLIDER, slider->GetId());
+  event.SetEventObject(slider);
+  event.SetInt(position);
+  slider->GetEventHandler()->ProcessEvent(event);
+}
+
+void PressKey(wxWindow* window, int keyCode) {
+  wxKeyEvent key(wxEVT_CHAR_HOOK);
+  key.m_keyCode = keyCode;
+  window->GetEventHandler()->ProcessEvent(key);
+}
+
+TEST_F(ImageFrameTest, AMultiFrameFileOpensOnItsFirstFrameWithASliderBelowThePicture) {
+  zel::ImageFrame* frame = Open(MultiFrame(kFrames, "3"), "IM0001.dcm");
+  frame->Show();
+  EXPECT_EQ(frame->GetTitle(), "IM0001.dcm (frame 1 of 3)");
+  EXPECT_EQ(frame->GetImage().GetSize(), wxSize(2, 2));
+  EXPECT_EQ(Greys(frame->GetImage()), kFrameGreys[0]);
+  const std::vector<wxSlider*> sliders = windowtesting::ChildrenOfType<wxSlider>(frame);
+  ASSERT_EQ(sliders.size(), 1u);
+  wxSlider* slider = sliders[0];
+  EXPECT_TRUE(slider->HasFlag(wxSL_HORIZONTAL));
+  EXPECT_EQ(slider->GetMin(), 1);
+  EXPECT_EQ(slider->GetMax(), 3);
+  EXPECT_EQ(slider->GetValue(), 1);
+  EXPECT_EQ(slider->GetPosition(), wxPoint(0, 2));
+  EXPECT_EQ(frame->GetClientSize(), wxSize(slider->GetSize().x, 2 + slider->GetSize().y));
+  EXPECT_FALSE(frame->HasFlag(wxRESIZE_BORDER));
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(ImageFrameTest, TheSliderAndTheKeysShowTheOtherFrames) {
+  zel::ImageFrame* frame = Open(MultiFrame(kFrames, "3"), "IM0001.dcm");
+  frame->Show();
+  wxSlider* slider = windowtesting::ChildrenOfType<wxSlider>(frame).at(0);
+  const wxSize clientSize = frame->GetClientSize();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int shown;  // 1 the first frame
+  };
+  const auto key = [&](int code) { return [frame, code] { PressKey(frame, code); }; };
+  const auto slide = [&](int position) { return [slider, position] { MoveSlider(slider, position); }; };
+  const Step steps[] = {
+      {"slider to 2", slide(2), 2},   {"Right", key(WXK_RIGHT), 3}, {"Right on the last", key(WXK_RIGHT), 3},
+      {"Home", key(WXK_HOME), 1},     {"Left on the first", key(WXK_LEFT), 1}, {"End", key(WXK_END), 3},
+      {"Left", key(WXK_LEFT), 2},     {"slider to 1", slide(1), 1}, {"slider to 3", slide(3), 3},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(frame->GetTitle(), wxString::Format("IM0001.dcm (frame %d of 3)", step.shown)) << step.what;
+    EXPECT_EQ(Greys(frame->GetImage()), kFrameGreys[step.shown - 1]) << step.what;
+    EXPECT_EQ(slider->GetValue(), step.shown) << step.what;
+    EXPECT_EQ(frame->GetClientSize(), clientSize) << step.what;
+  }
+  // Other keys are left to the toolkit.
+  wxKeyEvent other(wxEVT_CHAR_HOOK);
+  other.m_keyCode = 'A';
+  EXPECT_FALSE(frame->GetEventHandler()->ProcessEvent(other));
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(ImageFrameTest, SaveWritesTheFrameShown) {
+  zel::ImageFrame* frame = Open(MultiFrame(kFrames, "3"));
+  MoveSlider(windowtesting::ChildrenOfType<wxSlider>(frame).at(0), 2);
+  const std::string out = dir.File("frame2.bmp");
+  wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::saveId);
+  wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out));
+  wxImage back;
+  ASSERT_TRUE(back.LoadFile(out));
+  EXPECT_EQ(Greys(back), kFrameGreys[1]);
+}
+
+TEST_F(ImageFrameTest, OnlyAFileOfSeveralFramesHasASlider) {
+  struct Case {
+    const char* what;
+    DataSet dataSet;
+    std::string title;
+    size_t sliders;
+  };
+  DataSet statedOne = testdicom::MakeMrImage(Image(2, 2, kFrames[0]));
+  statedOne.Text(0x0028, 0x0008, "IS", "1");
+  const Case cases[] = {
+      {"single frame", testdicom::MakeMrImage(Image(2, 2, kFrames[0])), "IM0001.dcm", 0},
+      {"NUMBER_OF_FRAMES 1", statedOne, "IM0001.dcm", 0},
+      // Three frames stated, one stored: the pixel data decides.
+      {"one frame stored", MultiFrame({kFrames[0]}, "3"), "IM0001.dcm (frame 1 of 1)", 0},
+      {"two frames", MultiFrame({kFrames[0], kFrames[1]}, "2"), "IM0001.dcm (frame 1 of 2)", 1},
+  };
+  for (const Case& c : cases) {
+    zel::ImageFrame* frame = Open(c.dataSet, "IM0001.dcm");
+    frame->Show();
+    EXPECT_EQ(frame->GetTitle(), c.title) << c.what;
+    EXPECT_EQ(Greys(frame->GetImage()), kFrameGreys[0]) << c.what;
+    EXPECT_EQ(windowtesting::ChildrenOfType<wxSlider>(frame).size(), c.sliders) << c.what;
+    // The toolkit keeps a window wider than 2 pixels; the height is the picture's alone.
+    if (c.sliders == 0) {
+      EXPECT_EQ(frame->GetClientSize().y, 2) << c.what;
+    }
+  }
+  EXPECT_TRUE(log.Errors().empty());
+}
+
 // Images whose file does not hold what the image needs: what is there is shown, the rest
 // is black, and one error names the file.
 class IncompleteImageTest : public ImageFrameTest {
@@ -240,6 +372,22 @@ TEST_F(IncompleteImageTest, AFileTheReaderRefusesIsReportedWithItsReason) {
   zel::ImageFrame* frame = Track(new zel::ImageFrame(nullptr, path));
   EXPECT_EQ(frame->GetImage().GetSize(), wxSize(1, 1));
   EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": Unable to find series UID."});
+}
+
+TEST_F(IncompleteImageTest, AMultiFrameFileCutOffInItsLastFrame) {
+  // The last two values of the third frame are missing: its first two are scaled on their
+  // own, the rest is black.
+  std::string bytes = testdicom::EncodeFile(MultiFrame(kFrames, "3"));
+  bytes.resize(bytes.size() - 2 * 2);
+  const std::string path = testdicom::WriteFile(dir.File("cut.dcm"), bytes);
+  log.Clear();
+  zel::ImageFrame* frame = Track(new zel::ImageFrame(nullptr, path));
+  EXPECT_EQ(log.Errors(),
+            std::vector<std::string>{path + ": pixel data cut off by the end of the file; what is missing is shown black"});
+  EXPECT_EQ(frame->GetTitle(), "cut.dcm (frame 1 of 3)");
+  EXPECT_EQ(Greys(frame->GetImage()), kFrameGreys[0]);
+  PressKey(frame, WXK_END);
+  EXPECT_EQ(Greys(frame->GetImage()), (std::vector<int>{0, 255, 0, 0}));
 }
 
 }  // namespace
