@@ -20,17 +20,27 @@ endfunction()
 wx_config(WX_BASE_CXXFLAGS --cxxflags base)
 wx_config(WX_BASE_LIBS --libs base)
 
+# GDCM's codecs decode compressed pixel data; zlib inflates deflated data sets.
+find_package(ZLIB REQUIRED)
+find_path(GDCM_INCLUDE_DIR gdcmImageCodec.h PATH_SUFFIXES gdcm-3.0 REQUIRED)
+find_library(GDCM_MSFF_LIBRARY gdcmMSFF REQUIRED)
+find_library(GDCM_DSED_LIBRARY gdcmDSED REQUIRED)
+find_library(GDCM_COMMON_LIBRARY gdcmCommon REQUIRED)
+
 # The core, one folder a layer: reading, conversion runs, series assembly, writers and
 # naming, and the registry of series that converts them.
 file(GLOB TESSARY_CORE_SOURCES CONFIGURE_DEPENDS
-  ${TESSARY_ROOT}/dicom/*.cpp ${TESSARY_ROOT}/run/*.cpp ${TESSARY_ROOT}/series/*.cpp ${TESSARY_ROOT}/output/*.cpp
+  ${TESSARY_ROOT}/dicom/*.cpp ${TESSARY_ROOT}/dicom/codecs/*.cpp ${TESSARY_ROOT}/run/*.cpp ${TESSARY_ROOT}/series/*.cpp ${TESSARY_ROOT}/output/*.cpp
   ${TESSARY_ROOT}/convert/*.cpp)
 
-# A static library of the core (plus `ARGN`), linking only wxWidgets' base library and Boost.
+# A static library of the core (plus `ARGN`), linking only wxWidgets' base library, Boost and
+# the decoders.
 function(tessary_core_library name)
   add_library(${name} STATIC ${TESSARY_CORE_SOURCES} ${ARGN})
   target_include_directories(${name} PUBLIC ${TESSARY_ROOT})
   target_include_directories(${name} SYSTEM PUBLIC ${Boost_INCLUDE_DIRS})
   target_compile_options(${name} PUBLIC ${WX_BASE_CXXFLAGS})
-  target_link_libraries(${name} PUBLIC ${WX_BASE_LIBS})
+  target_include_directories(${name} SYSTEM PRIVATE ${GDCM_INCLUDE_DIR})
+  target_link_libraries(${name} PUBLIC ${WX_BASE_LIBS} ${GDCM_MSFF_LIBRARY} ${GDCM_DSED_LIBRARY} ${GDCM_COMMON_LIBRARY}
+                        ZLIB::ZLIB)
 endfunction()

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "dicom/CsaHeader.h"
+#include "dicom/DataSetBytes.h"
+#include "dicom/PixelDecoder.h"
 #include "dicom/LongLength.h"
 #include "dicom/NumberText.h"
 #include "dicom/SyngoVersion.h"
@@ -86,18 +88,17 @@ void DicomFile::ReadMetaGroup() {
     errorBits.set(kTransferSyntax);
     return;
   }
-  syntax = syntax.substr(0, syntax.find('\0'));
-  if (syntax == "1.2.840.10008.1.2") {
-    explicitVr = false;
-  } else if (syntax == "1.2.840.10008.1.2.1") {
-    explicitVr = true;
-  } else {
+  const TransferSyntax* known = FindTransferSyntax(syntax);
+  if (!known) {
     errorBits.set(kTransferSyntax);
     return;
   }
-  bigEndian = false;
+  this->syntax = known;
+  explicitVr = known->explicitVr;
+  bigEndian = known->bigEndian;
   stream.Seek(metaEnd);
   dataSetStart = metaEnd;
+  PrepareDataSet(stream, *known, dataSetStart);
 }
 
 // The three bits are set together after all three searches, so that a missing instance
@@ -263,6 +264,13 @@ PixelDataLocation DicomFile::LocatePixelData() {
   return ScanDataSet({}, [](size_t, std::vector<std::string>) {});
 }
 
+EncapsulatedPixels DicomFile::ReadFragments(const PixelDataLocation& location, const std::string& extendedOffsets,
+                                             int frames) {
+  EncapsulatedPixels pixels = ReadEncapsulatedPixels(stream, location.valueStart, extendedOffsets);
+  FindFrames(pixels, frames, syntax->decoder && syntax->decoder().EndsWithEoi(), stream);
+  return pixels;
+}
+
 int32_t DicomFile::GetPixelDataOffset() { return LocatePixelData().Offset(); }
 
 std::vector<DicomElement> DicomFile::GetElementList() {
@@ -288,7 +296,7 @@ std::vector<DicomElement> DicomFile::GetElementList() {
 
 uint64_t DicomFile::GetFileSize() {
   stream.Seek(stream.Size());
-  return stream.Size();
+  return stream.FileSize();
 }
 
 bool DicomFile::FindRaw(const DicomTag& tag, std::string& out) {

@@ -1,4 +1,5 @@
-// One DICOM Part 10 file opened for reading (implicit or explicit VR little endian).
+// One DICOM Part 10 file opened for reading, in any transfer syntax of the syntax table; a
+// deflated or big-endian data set is read from memory, inflated or turned little endian.
 // The constructor checks the file and records error bits instead of throwing. Every
 // question walks element headers from the current position and rewinds when it has
 // passed the wanted tag, so values asked in ascending tag order are the cheap case.
@@ -14,7 +15,10 @@
 #include "dicom/DicomElement.h"
 #include "dicom/DicomStream.h"
 #include "dicom/DicomTag.h"
+#include "dicom/EncapsulatedPixels.h"
+#include "dicom/LongLength.h"
 #include "dicom/PixelData.h"
+#include "dicom/TransferSyntax.h"
 
 namespace zel {
 
@@ -66,6 +70,13 @@ class DicomFile {
   int64_t GetModifiedTime() const { return stream.ModifiedTime(); }
   bool IsBigEndian() const { return bigEndian; }
   bool IsExplicitVr() const { return explicitVr; }
+  // Explicit VR little endian for a file whose meta group is unreadable.
+  const TransferSyntax& GetTransferSyntax() const { return *syntax; }
+  // Where the data set after the meta group starts.
+  uint64_t GetDataSetStart() const { return dataSetStart; }
+  // The fragments of encapsulated pixel data at `location` and, for `frames` frames, which
+  // of them make up each frame. `extendedOffsets`: the EXTENDED_OFFSET_TABLE value, if any.
+  EncapsulatedPixels ReadFragments(const PixelDataLocation& location, const std::string& extendedOffsets, int frames);
 
   // Value by dictionary name (generic dictionary) or by an entry the caller holds.
   // Text: all values, binary ones joined with "/", trailing spaces removed.
@@ -108,6 +119,7 @@ class DicomFile {
   bool GetCsaHeader(uint16_t offset, std::string& out);
 
   DicomStream stream;
+  const TransferSyntax* syntax = &ExplicitLittleEndian();
   uint64_t dataSetStart = 0;
   std::bitset<7> errorBits;
   const DicomDictionary& genericDictionary;
@@ -132,6 +144,7 @@ PixelDataLocation DicomFile::ScanDataSet(const std::vector<DicomElement>& wanted
   for (; ReadElement(read); start = stream.Tell()) {
     if (read.tag == pixelDataTag) {
       location.found = true;
+      location.valueStart = start + (explicitVr && HasLongLength(read.vr.c_str()) ? 12 : 8);
       location.intact = stream.Good();
       location.length = read.valueLength;
       location.end = stream.Tell();

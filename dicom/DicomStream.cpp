@@ -25,13 +25,24 @@ DicomStream::DicomStream(const std::string& path, size_t firstRead) {
     return;
   }
   size = static_cast<uint64_t>(info.st_size);
+  fileSize = size;
   modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   buffer.reset(new char[kBufferSize]);
+  window = buffer.get();
   fillSize = std::min(std::max<size_t>(firstRead, 1), kBufferSize);
 }
 
 DicomStream::~DicomStream() {
   if (fd >= 0) ::close(fd);
+}
+
+void DicomStream::UseMemory(std::string content) {
+  memory = std::move(content);
+  buffer.reset();
+  window = &memory[0];
+  size = memory.size();
+  bufferStart = 0;
+  bufferLength = memory.size();
 }
 
 void DicomStream::Seek(uint64_t offset) {
@@ -54,6 +65,8 @@ void DicomStream::Skip(uint64_t count) {
 }
 
 bool DicomStream::Fill() {
+  // A stream in memory holds all its bytes in the buffer already.
+  if (!buffer) return false;
   bufferStart = position;
   bufferLength = 0;
   while (bufferLength < fillSize) {
@@ -75,7 +88,7 @@ size_t DicomStream::ReadThroughBuffer(void* destination, size_t count) {
     if (position >= size) break;
     if (position < bufferStart || position >= bufferStart + bufferLength) {
       size_t left = count - done;
-      if (left >= kBufferSize) {
+      if (left >= kBufferSize && buffer) {
         // Large reads go straight into the destination.
         ssize_t got = ::pread(fd, out + done, std::min<uint64_t>(left, Remaining()),
                               static_cast<off_t>(position));
@@ -88,7 +101,7 @@ size_t DicomStream::ReadThroughBuffer(void* destination, size_t count) {
     }
     size_t offset = static_cast<size_t>(position - bufferStart);
     size_t take = std::min(count - done, bufferLength - offset);
-    std::memcpy(out + done, buffer.get() + offset, take);
+    std::memcpy(out + done, window + offset, take);
     done += take;
     position += take;
   }

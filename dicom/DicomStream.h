@@ -29,10 +29,16 @@ class DicomStream {
 
   uint64_t Tell() const { return position; }
   uint64_t Size() const { return size; }
+  // The size of the file on disk, which a stream in memory (UseMemory) may differ from.
+  uint64_t FileSize() const { return fileSize; }
   // The file's modification time when it was opened, in nanoseconds since the epoch.
   int64_t ModifiedTime() const { return modified; }
   // Bytes between the position and the end of the file (0 when past it).
   uint64_t Remaining() const { return position < size ? size - position : 0; }
+
+  // From now on the stream reads `content` instead of the file: a data set the reader has
+  // inflated or turned little endian, which keeps the file's positions.
+  void UseMemory(std::string content);
 
   void Seek(uint64_t offset);
   // Moves back; fails when that would go before the start of the file.
@@ -43,7 +49,7 @@ class DicomStream {
   size_t Read(void* destination, size_t count) {
     // Element headers are read a few bytes at a time: straight from the buffer when it holds them.
     if (count != 0 && Good() && position >= bufferStart && position + count <= bufferStart + bufferLength) {
-      std::memcpy(destination, buffer.get() + (position - bufferStart), count);
+      std::memcpy(destination, window + (position - bufferStart), count);
       position += count;
       return count;
     }
@@ -68,11 +74,15 @@ class DicomStream {
 
   int fd = -1;
   uint64_t size = 0;
+  uint64_t fileSize = 0;
   int64_t modified = 0;
   uint64_t position = 0;
   bool failed = false;
   // Not zeroed; the first fills are small, as most questions need only the first elements.
   std::unique_ptr<char[]> buffer;
+  // All of a stream's bytes once UseMemory gave them; `window` is what the buffer reads from.
+  std::string memory;
+  char* window = nullptr;
   size_t fillSize = 0;
   uint64_t bufferStart = 0;
   size_t bufferLength = 0;

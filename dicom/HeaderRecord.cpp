@@ -23,14 +23,16 @@ const char* const kRecordedNames[] = {
     "ACQUISITION_NUMBER", "INSTANCE_NUMBER", "IMAGE_POSITION_PATIENT", "IMAGE_ORIENTATION_PATIENT",
     "TEMPORAL_POSITION_ID", "IMAGE_ROWS", "IMAGE_COLUMNS", "PIXEL_SPACING", "BITS_ALLOCATED",
     "BITS_STORED", "HIGH_BIT", "PIXEL_REPRESENTATION", "RESCALE_INTERCEPT", "RESCALE_SLOPE", "NUMBER_OF_FRAMES",
+    "SAMPLES_PER_PIXEL", "PHOTOMETRIC_INTERPRETATION", "PLANAR_CONFIGURATION", "LOSSY_IMAGE_COMPRESSION",
 };
 
 // Far more frames than any scanner writes into one file.
 const uint64_t kMostFrames = uint64_t(1) << 20;
 
-// The sequences that place the frames of a multi-frame file; read for their facts, not kept.
-const char* const kFrameSequenceNames[] = {
-    "DIMENSION_INDEX_SEQUENCE", "SHARED_FUNCTIONAL_GROUPS_SEQUENCE", "PER_FRAME_FUNCTIONAL_GROUPS_SEQUENCE"};
+// The elements that place the frames of a multi-frame file: its sequences, and where the
+// frames of compressed pixel data lie. Read for their facts, not kept.
+const char* const kFrameElementNames[] = {"DIMENSION_INDEX_SEQUENCE", "SHARED_FUNCTIONAL_GROUPS_SEQUENCE",
+                                          "PER_FRAME_FUNCTIONAL_GROUPS_SEQUENCE", "EXTENDED_OFFSET_TABLE"};
 
 // Where a multi-frame file gives no value of its own at the top level, its first frame's
 // functional groups answer for it: group and element of each such value.
@@ -69,7 +71,7 @@ const std::vector<DicomElement>& RecordedEntries() {
 // The recorded entries and the frame sequences, in one tag order for the walk.
 const std::vector<DicomElement>& ScannedEntries() {
   static const std::vector<DicomElement> entries = [] {
-    std::vector<DicomElement> all = EntriesByTag(GenericDictionary(), kFrameSequenceNames);
+    std::vector<DicomElement> all = EntriesByTag(GenericDictionary(), kFrameElementNames);
     all.insert(all.end(), RecordedEntries().begin(), RecordedEntries().end());
     std::sort(all.begin(), all.end(), [](const DicomElement& a, const DicomElement& b) { return a.tag < b.tag; });
     return all;
@@ -90,11 +92,13 @@ bool Lists(const std::vector<DicomElement>& entries, const DicomElement& entry) 
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-// The frame sequences of one file as stored: the bytes of each whole element; empty when absent.
+// The frame elements of one file as stored: the bytes of each whole sequence, the value of
+// the extended offset table; empty when absent.
 struct FrameSequences {
   std::string dimensions;
   std::string shared;
   std::string perFrame;
+  std::string extendedOffsets;
 
   bool Any() const { return !shared.empty() || !perFrame.empty(); }
 };
@@ -106,6 +110,10 @@ PixelDataLocation RecordElements(DicomFile& file, const std::vector<DicomElement
   texts.elements.reserve(texts.elements.size() + entries.size());
   const PixelDataLocation location = file.ScanDataSet(entries, [&](size_t i, std::vector<std::string> values) {
     const DicomElement& entry = entries[i];
+    if (sequences && entry.description == "EXTENDED_OFFSET_TABLE") {
+      sequences->extendedOffsets = std::move(values.front());
+      return;
+    }
     if (sequences && entry.vr == "SQ") {
       std::string& bytes = entry.description == "DIMENSION_INDEX_SEQUENCE" ? sequences->dimensions
                            : entry.description == "SHARED_FUNCTIONAL_GROUPS_SEQUENCE" ? sequences->shared
@@ -149,6 +157,10 @@ struct FactEntries {
   const DicomElement& bitsAllocated = GenericDictionary().Entry("BITS_ALLOCATED");
   const DicomElement& bitsStored = GenericDictionary().Entry("BITS_STORED");
   const DicomElement& highBit = GenericDictionary().Entry("HIGH_BIT");
+  const DicomElement& samples = GenericDictionary().Entry("SAMPLES_PER_PIXEL");
+  const DicomElement& representation = GenericDictionary().Entry("PIXEL_REPRESENTATION");
+  const DicomElement& planar = GenericDictionary().Entry("PLANAR_CONFIGURATION");
+  const DicomElement& photometric = GenericDictionary().Entry("PHOTOMETRIC_INTERPRETATION");
   const DicomElement& slope = GenericDictionary().Entry("RESCALE_SLOPE");
   const DicomElement& intercept = GenericDictionary().Entry("RESCALE_INTERCEPT");
   const DicomElement& instance = GenericDictionary().Entry("INSTANCE_NUMBER");
@@ -188,6 +200,10 @@ void RecordImageFacts(HeaderRecord& record) {
   record.Find(facts.bitsAllocated, record.bitsAllocated);
   record.Find(facts.bitsStored, record.bitsStored);
   record.Find(facts.highBit, record.highBit);
+  record.Find(facts.samples, record.samplesPerPixel);
+  record.Find(facts.representation, record.pixelRepresentation);
+  record.Find(facts.planar, record.planarConfiguration);
+  record.Find(facts.photometric, record.photometric);
   record.rescaleSlope = RescaleValue(record, facts.slope, 1.0f);
   record.rescaleIntercept = RescaleValue(record, facts.intercept, 0.0f);
   record.Find(facts.instance, record.instanceNumber);
@@ -239,9 +255,13 @@ void RecordFrames(HeaderRecord& record, HeaderTexts& texts, const FrameSequences
   // No more frames than the pixel data holds, however many the file states, and never so many
   // that their facts would outgrow any real file's (a crafted count of tiny frames).
   uint64_t frames = static_cast<uint64_t>(std::max(record.numberOfFrames, 1));
+  // Compressed frames take one fragment at least.
   const uint64_t frameBytes = record.FrameBytes();
   const bool sized = record.pixelData.found && record.pixelData.length != kUndefinedLength && frameBytes > 0;
-  frames = std::min(frames, std::max<uint64_t>(sized ? record.pixelData.length / frameBytes : 1, 1));
+  const uint64_t capacity = record.encapsulated.present ? record.encapsulated.fragments.size()
+                            : sized                     ? record.pixelData.length / frameBytes
+                                                        : 1;
+  frames = std::min(frames, std::max<uint64_t>(capacity, 1));
   frames = std::min(frames, kMostFrames);
 
   // Frames that no group places lie one slice spacing apart.
@@ -259,6 +279,20 @@ void RecordFrames(HeaderRecord& record, HeaderTexts& texts, const FrameSequences
 uint64_t HeaderRecord::FrameBytes() const {
   if (rows <= 0 || columns <= 0) return 0;
   return uint64_t(rows) * uint64_t(columns) * uint64_t(std::max((bitsAllocated + 7) / 8, 1));
+}
+
+FrameShape HeaderRecord::Shape() const {
+  FrameShape shape;
+  shape.rows = rows;
+  shape.columns = columns;
+  shape.samplesPerPixel = samplesPerPixel;
+  shape.bitsAllocated = bitsAllocated;
+  shape.bitsStored = bitsStored > 0 ? bitsStored : bitsAllocated;
+  shape.highBit = highBit >= 0 ? highBit : shape.bitsStored - 1;
+  shape.pixelRepresentation = pixelRepresentation;
+  shape.planarConfiguration = planarConfiguration;
+  shape.photometric = photometric.empty() ? "MONOCHROME2" : photometric;
+  return shape;
 }
 
 bool HeaderRecord::Records(const DicomElement& entry) const {
@@ -308,6 +342,8 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
   record.fileSize = file.GetFileSize();
   record.modified = file.GetModifiedTime();
   record.bigEndian = file.IsBigEndian();
+  record.syntax = &file.GetTransferSyntax();
+  record.dataSetStart = file.GetDataSetStart();
   auto texts = std::make_shared<HeaderTexts>();
   // A file with errors answers nothing, as the reader's questions do.
   FrameSequences sequences;
@@ -316,6 +352,11 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
   record.texts = texts;
 
   RecordImageFacts(record);
+  if (!file.HasError() && record.syntax->encapsulated && record.pixelData.found &&
+      record.pixelData.length == kUndefinedLength) {
+    record.Find("NUMBER_OF_FRAMES", record.numberOfFrames);
+    record.encapsulated = file.ReadFragments(record.pixelData, sequences.extendedOffsets, record.numberOfFrames);
+  }
   if (!file.HasError()) RecordFrames(record, *texts, sequences, file.IsExplicitVr());
 
   std::string version;

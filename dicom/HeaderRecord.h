@@ -12,8 +12,11 @@
 
 #include "dicom/DicomElement.h"
 #include "dicom/DicomTag.h"
+#include "dicom/EncapsulatedPixels.h"
 #include "dicom/FrameFacts.h"
 #include "dicom/PixelData.h"
+#include "dicom/PixelDecoder.h"
+#include "dicom/TransferSyntax.h"
 #include "dicom/SyngoProtocol.h"
 
 namespace zel {
@@ -54,6 +57,8 @@ struct HeaderRecord : SliceFacts {
   uint64_t fileSize = 0;
   int64_t modified = 0;  // nanoseconds since the epoch
   bool bigEndian = false;
+  const TransferSyntax* syntax = &ExplicitLittleEndian();
+  uint64_t dataSetStart = 0;
 
   // The image as this file stores it; 0 for what is absent (HIGH_BIT: -1).
   int rows = 0;
@@ -61,11 +66,17 @@ struct HeaderRecord : SliceFacts {
   int bitsAllocated = 0;
   int bitsStored = 0;
   int highBit = -1;
+  int samplesPerPixel = 1;
+  int pixelRepresentation = 0;
+  int planarConfiguration = 0;
+  std::string photometric;
   // For the order of files that share a position.
   int instanceNumber = 0;
   double acquisitionTime = 0;  // ACQUISITION_TIME as hhmmss.ffffff; 0 when absent
 
   PixelDataLocation pixelData;
+  // The fragments of compressed pixel data and the frames they make up.
+  EncapsulatedPixels encapsulated;
 
   // A multi-frame file (NUMBER_OF_FRAMES above 1, or functional groups): its frames in stored
   // order, each a slice of its own; empty for a single-frame file. Never more frames than the
@@ -77,6 +88,8 @@ struct HeaderRecord : SliceFacts {
   bool IsMultiFrame() const { return !frames.empty(); }
   // The bytes of one frame: rows x columns values of BITS_ALLOCATED bits.
   uint64_t FrameBytes() const;
+  // One frame's image, as a decoder is asked to give it.
+  FrameShape Shape() const;
   // The facts of frame `frame`, or the file's own for -1.
   const SliceFacts& Slice(int frame) const {
     if (frame < 0) return *this;

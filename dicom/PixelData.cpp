@@ -4,11 +4,52 @@
 #include <cstring>
 #include <type_traits>
 
+#include "dicom/DataSetBytes.h"
 #include "dicom/DicomElement.h"
 #include "dicom/DicomStream.h"
 #include "dicom/HeaderRecord.h"
 
 namespace zel {
+namespace {
+
+// No MR frame is larger; a header that declares more is not decoded.
+const uint64_t kLargestFrame = uint64_t(1) << 30;
+
+std::string DecodeFault(const HeaderRecord& record, int frame, const std::string& reason) {
+  const std::string which = record.IsMultiFrame() ? "frame " + std::to_string(frame + 1) + ": " : std::string();
+  return std::string("cannot decode its ") + record.syntax->name + " pixel data: " + which + reason;
+}
+
+// Decodes frame `frame` (0 for a single-frame file) of compressed pixel data into the first
+// `bytes` bytes of `data`. The frame's declared size bounds what is allocated, before anything
+// is decoded.
+template <typename T>
+bool DecodeFrame(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes,
+                 std::string* problem) {
+  data.clear();
+  auto fail = [&](const std::string& reason) {
+    if (problem) *problem = DecodeFault(record, frame, reason);
+    return false;
+  };
+  const EncapsulatedPixels& pixels = record.encapsulated;
+  if (!record.syntax->decoder) return fail("no decoder here reads this transfer syntax");
+  if (!pixels.fault.empty()) return fail(pixels.fault);
+  const FrameShape shape = record.Shape();
+  const uint64_t frameBytes = shape.Bytes();
+  if (frameBytes == 0) return fail("the header declares no image a decoder can give");
+  if (frameBytes > kLargestFrame) return fail("the header declares a frame of " + std::to_string(frameBytes) + " bytes");
+  std::string compressed;
+  if (!ReadFrameStream(stream, pixels, frame, compressed)) return fail("the file no longer holds the frame's fragments");
+  std::string decoded(static_cast<size_t>(frameBytes), '\0');
+  const std::string reason = record.syntax->decoder().Decode(shape, compressed, &decoded[0]);
+  if (!reason.empty()) return fail(reason);
+  data.resize(static_cast<size_t>(std::min<uint64_t>(bytes, frameBytes) / sizeof(T)));
+  std::memcpy(data.data(), decoded.data(), data.size() * sizeof(T));
+  KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
+  return bytes <= frameBytes;
+}
+
+}  // namespace
 
 int32_t PixelDataLocation::Offset() const {
   if (!found || length == kUndefinedLength) return -1;
@@ -51,9 +92,12 @@ void KeepStoredBits(std::vector<T>& values, int bitsAllocated, int bitsStored, i
 }
 
 template <typename T>
-bool ReadPixelData(const std::string& path, const HeaderRecord& record, std::vector<T>& data, unsigned bytes) {
+bool ReadPixelData(const std::string& path, const HeaderRecord& record, std::vector<T>& data, unsigned bytes,
+                   std::string* problem) {
   DicomStream stream(path);
   if (!stream.IsOpen()) return false;
+  if (record.encapsulated.present) return DecodeFrame(stream, record, 0, data, bytes, problem);
+  PrepareDataSet(stream, *record.syntax, record.dataSetStart);
   SizePixelBuffer(data, bytes, stream.Size());
   const PixelDataLocation& location = record.pixelData;
   ReadPixelBytes(stream, location, reinterpret_cast<char*>(data.data()), data.size() * sizeof(T), bytes);
@@ -63,7 +107,9 @@ bool ReadPixelData(const std::string& path, const HeaderRecord& record, std::vec
 }
 
 template <typename T>
-bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes) {
+bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes,
+                     std::string* problem) {
+  if (record.encapsulated.present) return DecodeFrame(stream, record, frame, data, bytes, problem);
   SizePixelBuffer(data, bytes, stream.Size());
   const PixelDataLocation& location = record.pixelData;
   const bool sized = location.found && location.intact && location.length != kUndefinedLength && frame >= 0;
@@ -86,17 +132,18 @@ SliceReader::~SliceReader() = default;
 
 template <typename T>
 bool SliceReader::Read(const std::string& path, const HeaderRecord& record, int frame, std::vector<T>& data,
-                       unsigned bytes) {
-  if (frame < 0) return ReadPixelData(path, record, data, bytes);
+                       unsigned bytes, std::string* problem) {
+  if (frame < 0) return ReadPixelData(path, record, data, bytes, problem);
   if (!open || openPath != path) {
     open = std::make_unique<DicomStream>(path);
     openPath = path;
+    if (!record.encapsulated.present) PrepareDataSet(*open, *record.syntax, record.dataSetStart);
   }
   if (!open->IsOpen()) {
     data.clear();
     return false;
   }
-  return ReadFramePixels(*open, record, frame, data, bytes);
+  return ReadFramePixels(*open, record, frame, data, bytes, problem);
 }
 
 template <typename T>
@@ -105,6 +152,7 @@ std::vector<T> ReadLeadingPixels(const std::string& path, const HeaderRecord& re
   const int32_t offset = record.pixelData.Offset();
   DicomStream stream(path);
   if (offset < 0 || !stream.IsOpen()) return values;
+  PrepareDataSet(stream, *record.syntax, record.dataSetStart);
   values.resize(static_cast<size_t>(std::min<uint64_t>(count, stream.Size() / sizeof(T))));
   stream.Seek(static_cast<uint64_t>(offset));
   values.resize(stream.Read(values.data(), values.size() * sizeof(T)) / sizeof(T));
@@ -114,10 +162,11 @@ std::vector<T> ReadLeadingPixels(const std::string& path, const HeaderRecord& re
 
 #define TESSARY_PIXEL_TYPE(T)                                                                        \
   template void KeepStoredBits(std::vector<T>&, int, int, int);                                         \
-  template bool ReadPixelData(const std::string&, const HeaderRecord&, std::vector<T>&, unsigned); \
+  template bool ReadPixelData(const std::string&, const HeaderRecord&, std::vector<T>&, unsigned, std::string*); \
   template std::vector<T> ReadLeadingPixels(const std::string&, const HeaderRecord&, uint64_t);               \
-  template bool ReadFramePixels(DicomStream&, const HeaderRecord&, int, std::vector<T>&, unsigned);          \
-  template bool SliceReader::Read(const std::string&, const HeaderRecord&, int, std::vector<T>&, unsigned);
+  template bool ReadFramePixels(DicomStream&, const HeaderRecord&, int, std::vector<T>&, unsigned, std::string*); \
+  template bool SliceReader::Read(const std::string&, const HeaderRecord&, int, std::vector<T>&, unsigned,        \
+                                  std::string*);
 TESSARY_PIXEL_TYPE(unsigned char)
 TESSARY_PIXEL_TYPE(signed char)
 TESSARY_PIXEL_TYPE(unsigned short)

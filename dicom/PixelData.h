@@ -22,6 +22,7 @@ struct PixelDataLocation {
   // leaves nothing to read).
   bool intact = false;
   uint32_t length = 0;  // as stored; kUndefinedLength for an encapsulated value
+  uint64_t valueStart = 0;  // the position of the value's first byte
   uint64_t end = 0;     // the position after the value, which may lie past the end of the file
 
   // Offset of the first byte of the value; -1 without pixel data, for an undefined length
@@ -40,14 +41,19 @@ void ReadPixelBytes(DicomStream& stream, const PixelDataLocation& location, char
 // holds. Values keep only their stored bits (see KeepStoredBits). True when the value holds
 // all `bytes` bytes inside the file; false too when the file cannot be opened. T is
 // unsigned char, signed char, unsigned short or short.
+// Compressed pixel data is decoded, and gives the first `bytes` bytes of its frame; when it
+// does not decode, `problem` (if given) says why: "cannot decode its <syntax> pixel data: <reason>".
 template <typename T>
-bool ReadPixelData(const std::string& path, const HeaderRecord& record, std::vector<T>& data, unsigned bytes);
+bool ReadPixelData(const std::string& path, const HeaderRecord& record, std::vector<T>& data, unsigned bytes,
+                   std::string* problem = nullptr);
 
 // Frame `frame` of a multi-frame file, whose frames lie one after another in the value from
 // its start: `bytes` bytes from the frame's start, zeros where the file has none, with their
-// stored bits. True when the file holds all of them. `stream` is the file, open.
+// stored bits. True when the file holds all of them. `stream` is the file, open, made ready
+// for its data set (PrepareDataSet). Compressed frames are decoded, as ReadPixelData does.
 template <typename T>
-bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes);
+bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes,
+                     std::string* problem = nullptr);
 
 // Reads the slices of a series one after another: the image of a single-frame file (as
 // ReadPixelData), or one frame of a multi-frame file, which stays open for its next frames.
@@ -58,9 +64,10 @@ class SliceReader {
   SliceReader(const SliceReader&) = delete;
   SliceReader& operator=(const SliceReader&) = delete;
 
-  // `frame`: -1 for a single-frame file.
+  // `frame`: -1 for a single-frame file. `problem` as for ReadPixelData.
   template <typename T>
-  bool Read(const std::string& path, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes);
+  bool Read(const std::string& path, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes,
+            std::string* problem = nullptr);
 
  private:
   std::unique_ptr<DicomStream> open;

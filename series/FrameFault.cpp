@@ -25,9 +25,12 @@ std::string FindFrameFault(const SeriesFiles& files) {
     // The path as far as a NUL byte, as the C string it is logged as.
     const std::string path = entry.first.c_str();
     const int frames = std::max(record->numberOfFrames, 1);
+    if (record->encapsulated.present && !record->encapsulated.fault.empty()) return path + ": " + record->encapsulated.fault;
     const PixelDataLocation& pixels = record->pixelData;
     const uint64_t length = pixels.found && pixels.length != kUndefinedLength ? pixels.length : 0;
-    if (!FramesFit(*record, frames, length) || record->frames.size() != static_cast<size_t>(frames))
+    const bool fit = record->encapsulated.present ? record->encapsulated.frames.size() == static_cast<size_t>(frames)
+                                                  : FramesFit(*record, frames, length);
+    if (!fit || record->frames.size() != static_cast<size_t>(frames))
       return path + ": " + std::to_string(frames) + " frames do not fit the pixel data (" + std::to_string(length) +
              " bytes)";
     if (record->perFrameItems >= 0 && record->perFrameItems != frames)

@@ -1,5 +1,6 @@
 // What makes the multi-frame files of a series unreadable as frames: a frame count that the
-// pixel data does not match, or per-frame functional groups for another number of frames.
+// pixel data does not match (compressed frames that cannot be told apart), or per-frame
+// functional groups for another number of frames.
 #pragma once
 
 #include <string>
@@ -9,8 +10,9 @@ namespace zel {
 class SeriesFiles;
 
 // "" when every multi-frame file of the series is sound; else the line for the first one that
-// is not: "<path>: N frames do not fit the pixel data (B bytes)" or "<path>: I per-frame items
-// for N frames".
+// is not: "<path>: N frames do not fit the pixel data (B bytes)", "<path>: I per-frame items
+// for N frames", or why compressed frames cannot be found ("<path>: N frames in M fragments,
+// and no offset table tells them apart").
 std::string FindFrameFault(const SeriesFiles& files);
 
 }  // namespace zel

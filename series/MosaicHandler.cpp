@@ -71,10 +71,11 @@ void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes, SeriesRun& series) {
     Volume<T>& volume = stored.first->second;
 
     image.clear();
+    std::string problem;
     const bool complete =
-        ReadPixelData(path, seriesFiles.RecordOf(path), image, static_cast<unsigned>(values * sizeof(T)));
+        ReadPixelData(path, seriesFiles.RecordOf(path), image, static_cast<unsigned>(values * sizeof(T)), &problem);
     if (!complete || image.size() < values) {
-      RefuseShortPixelData(series, path, mosaicRows, mosaicColumns);
+      RefuseShortPixelData(series, path, mosaicRows, mosaicColumns, problem);
       volumes.clear();
       return;
     }

@@ -99,10 +99,11 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes, SeriesRun& series) {
     for (const PlannedSlice& file : planned.slices) {
       const std::string& path = *file.path;
       std::vector<T> slice;
-      const bool complete =
-          reader.Read(path, seriesFiles.RecordOf(path), file.frame, slice, static_cast<unsigned>(values * sizeof(T)));
+      std::string problem;
+      const bool complete = reader.Read(path, seriesFiles.RecordOf(path), file.frame, slice,
+                                        static_cast<unsigned>(values * sizeof(T)), &problem);
       if (!complete || slice.size() < values) {
-        RefuseShortPixelData(series, path, id.rows, id.columns);
+        RefuseShortPixelData(series, path, id.rows, id.columns, problem);
         volumes.clear();
         return;
       }

@@ -4,8 +4,13 @@
 
 namespace zel {
 
-void RefuseShortPixelData(SeriesRun& series, const std::string& path, int rows, int columns) {
+void RefuseShortPixelData(SeriesRun& series, const std::string& path, int rows, int columns,
+                          const std::string& problem) {
   // The path as far as a NUL byte, as the C string it was logged as.
+  if (!problem.empty()) {
+    series.Refuse(std::string(path.c_str()) + ": " + problem);
+    return;
+  }
   series.Refuse(std::string(path.c_str()) + ": the pixel data holds fewer than " + std::to_string(rows) + " x " +
                 std::to_string(columns) + " pixels");
 }

@@ -8,7 +8,9 @@ namespace zel {
 
 class SeriesRun;
 
-// Refuses `series` with "<path>: the pixel data holds fewer than <rows> x <columns> pixels".
-void RefuseShortPixelData(SeriesRun& series, const std::string& path, int rows, int columns);
+// Refuses `series` with "<path>: the pixel data holds fewer than <rows> x <columns> pixels",
+// or with "<path>: <problem>" when the pixel data did not decode.
+void RefuseShortPixelData(SeriesRun& series, const std::string& path, int rows, int columns,
+                          const std::string& problem = std::string());
 
 }  // namespace zel

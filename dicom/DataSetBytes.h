@@ -1,0 +1,17 @@
+// The bytes a data set is read from. Most files are read as they lie; a deflated data set is
+// inflated and a big-endian one turned little endian first, the whole file held in memory.
+#pragma once
+
+#include <cstdint>
+
+namespace zel {
+
+class DicomStream;
+struct TransferSyntax;
+
+// Makes `stream` (the file, open) read the data set that starts at `dataSetStart` as
+// explicit VR little endian, when `syntax` stores it otherwise. False when a deflated data
+// set was broken or larger than the reader takes; what came before the fault is still read.
+bool PrepareDataSet(DicomStream& stream, const TransferSyntax& syntax, uint64_t dataSetStart);
+
+}  // namespace zel

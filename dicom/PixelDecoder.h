@@ -1,0 +1,38 @@
+// What a decoder of compressed pixel data is given and must give back: one frame at a time,
+// its fragments joined, decoded into exactly the frame's declared size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zel {
+
+// One frame's image as the header declares it.
+struct FrameShape {
+  int rows = 0;
+  int columns = 0;
+  int samplesPerPixel = 1;
+  int bitsAllocated = 0;
+  int bitsStored = 0;
+  int highBit = -1;
+  int pixelRepresentation = 0;
+  int planarConfiguration = 0;
+  std::string photometric;  // "MONOCHROME2" when the header has none
+
+  // rows x columns x samples of BITS_ALLOCATED bits; 0 for a shape no decoder can give.
+  uint64_t Bytes() const;
+};
+
+class PixelDecoder {
+ public:
+  virtual ~PixelDecoder() = default;
+  // Decodes one frame's compressed stream into the `shape.Bytes()` bytes at `out`, values
+  // little endian as in native pixel data. Empty when it did, else why not.
+  virtual std::string Decode(const FrameShape& shape, const std::string& compressed, char* out) const = 0;
+  // Whether a frame's stream ends with the JPEG end-of-image marker, so that frames packed
+  // into fragments without an offset table can be told apart.
+  virtual bool EndsWithEoi() const { return false; }
+};
+
+}  // namespace zel

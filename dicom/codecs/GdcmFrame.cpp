@@ -1,0 +1,82 @@
+#include "dicom/codecs/GdcmFrame.h"
+
+#include <gdcmDataElement.h>
+#include <gdcmFragment.h>
+#include <gdcmImageCodec.h>
+#include <gdcmPhotometricInterpretation.h>
+#include <gdcmPixelFormat.h>
+#include <gdcmSequenceOfFragments.h>
+#include <gdcmTrace.h>
+
+#include <cstring>
+#include <exception>
+#include <mutex>
+
+namespace zel {
+namespace {
+
+// GDCM writes its warnings and errors to the standard error stream; the reasons reach the
+// user through the decoder's answer instead. Its switches are process-wide: set once.
+void SilenceGdcm() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    gdcm::Trace::DebugOff();
+    gdcm::Trace::WarningOff();
+    gdcm::Trace::ErrorOff();
+  });
+}
+
+gdcm::PhotometricInterpretation Photometric(const std::string& text) {
+  const gdcm::PhotometricInterpretation::PIType type = gdcm::PhotometricInterpretation::GetPIType(text.c_str());
+  return gdcm::PhotometricInterpretation(
+      type == gdcm::PhotometricInterpretation::UNKNOWN ? gdcm::PhotometricInterpretation::MONOCHROME2 : type);
+}
+
+}  // namespace
+
+std::string DecodeGdcmFrame(gdcm::ImageCodec& codec, const FrameShape& shape, const std::string& compressed, char* out) {
+  SilenceGdcm();
+  const uint64_t bytes = shape.Bytes();
+  if (bytes == 0) return "the header declares no image the decoder can give";
+  if (compressed.size() > UINT32_MAX - 1) return "the frame's compressed data is over 4 GB";
+  codec.SetPhotometricInterpretation(Photometric(shape.photometric));
+  codec.SetPlanarConfiguration(shape.planarConfiguration == 1 ? 1 : 0);
+  codec.SetNumberOfDimensions(2);
+  const unsigned int dimensions[3] = {static_cast<unsigned int>(shape.columns), static_cast<unsigned int>(shape.rows), 1};
+  codec.SetDimensions(dimensions);
+  codec.SetNeedByteSwap(false);
+  // Last: the JPEG codec picks its 8-, 12- or 16-bit decoder here and hands it the shape
+  // set so far.
+  codec.SetPixelFormat(gdcm::PixelFormat(static_cast<unsigned short>(shape.samplesPerPixel),
+                                         static_cast<unsigned short>(shape.bitsAllocated),
+                                         static_cast<unsigned short>(shape.bitsStored),
+                                         static_cast<unsigned short>(shape.highBit),
+                                         static_cast<unsigned short>(shape.pixelRepresentation)));
+
+  gdcm::SmartPointer<gdcm::SequenceOfFragments> fragments = new gdcm::SequenceOfFragments;
+  gdcm::Fragment fragment;
+  fragment.SetByteValue(compressed.data(), gdcm::VL(static_cast<uint32_t>(compressed.size())));
+  fragments->AddFragment(fragment);
+  gdcm::DataElement in(gdcm::Tag(0x7fe0, 0x0010));
+  in.SetVR(gdcm::VR::OB);
+  in.SetValue(*fragments);
+
+  gdcm::DataElement decoded;
+  bool done = false;
+  try {
+    done = codec.Decode(in, decoded);
+  } catch (const std::exception& error) {
+    return std::string("the decoder failed: ") + error.what();
+  } catch (...) {
+    return "the decoder failed";
+  }
+  const gdcm::ByteValue* value = decoded.GetByteValue();
+  if (!done || !value || !value->GetPointer()) return "the decoder could not read the compressed data";
+  if (value->GetLength() < bytes)
+    return "the decoder gave " + std::to_string(value->GetLength()) + " bytes for a frame of " +
+           std::to_string(bytes);
+  std::memcpy(out, value->GetPointer(), static_cast<size_t>(bytes));
+  return std::string();
+}
+
+}  // namespace zel

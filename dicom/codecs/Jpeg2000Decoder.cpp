@@ -1,0 +1,25 @@
+// JPEG 2000, reversible and irreversible: GDCM's codec over OpenJPEG.
+#include <gdcmJPEG2000Codec.h>
+
+#include "dicom/codecs/Decoders.h"
+#include "dicom/codecs/GdcmFrame.h"
+
+namespace zel {
+namespace {
+
+class Jpeg2000 : public PixelDecoder {
+ public:
+  std::string Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
+    gdcm::JPEG2000Codec codec;
+    return DecodeGdcmFrame(codec, shape, compressed, out);
+  }
+};
+
+}  // namespace
+
+const PixelDecoder& Jpeg2000Decoder() {
+  static const Jpeg2000 decoder;
+  return decoder;
+}
+
+}  // namespace zel
