@@ -9,9 +9,11 @@
 #include "output/FormatRegistry.h"
 #include "output/Outputter.h"
 #include "run/ConversionRun.h"
+#include "run/RunLog.h"
 #include "series/FrameFault.h"
 #include "series/SeriesHandler.h"
 #include "series/SeriesHandlerFactory.h"
+#include "series/SyntaxInfo.h"
 
 namespace zel {
 namespace {
@@ -131,6 +133,8 @@ RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, 
       if (refusal.empty()) refusal = FindFrameFault(files);
     }
     if (refusal.empty()) {
+      const std::string lossy = HasSeries(job.first) ? LossyWarning(job.first, GetSeriesFiles(job.first)) : "";
+      if (!lossy.empty()) LogWarningAsError(lossy);
       outputter->ConvertSeries(std::pair<std::string, std::string>(job.first, job.second), series);
     } else {
       series.Refuse(refusal);

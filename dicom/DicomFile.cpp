@@ -279,7 +279,8 @@ std::vector<DicomElement> DicomFile::GetElementList() {
   stream.Clear();
   stream.Seek(dataSetStart);
   DicomElement element;
-  while (ReadElement(element) && stream.Good() && stream.Tell() <= stream.Size()) {
+  for (uint64_t start = stream.Tell(); ReadElement(element) && stream.Good() && stream.Tell() <= stream.Size();
+       start = stream.Tell()) {
     const DicomDictionary& dictionary = element.tag.group % 2 ? privateDictionary : genericDictionary;
     DicomElement entry = dictionary.Lookup(element.tag);
     element.description = entry.description;
@@ -288,6 +289,14 @@ std::vector<DicomElement> DicomFile::GetElementList() {
     if (element.valueLength != kUndefinedLength && element.tag != pixelDataTag) {
       stream.SeekBack(element.valueLength);
       ReadValue(element, element.value);
+    } else if (element.tag == pixelDataTag && element.valueLength == kUndefinedLength) {
+      // Compressed pixel data: how it is stored, not its bytes.
+      const uint64_t end = stream.Tell();
+      const uint64_t valueStart = start + (explicitVr && HasLongLength(element.vr.c_str()) ? 12 : 8);
+      const size_t fragments = ReadEncapsulatedPixels(stream, valueStart, std::string()).fragments.size();
+      element.value = "encapsulated, " + std::to_string(fragments) + (fragments == 1 ? " fragment" : " fragments");
+      stream.Clear();
+      stream.Seek(end);
     }
     list.push_back(element);
   }

@@ -352,6 +352,8 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
   record.texts = texts;
 
   RecordImageFacts(record);
+  std::string lossy;
+  record.lossy = record.Find("LOSSY_IMAGE_COMPRESSION", lossy) ? lossy == "01" : record.syntax->lossy;
   if (!file.HasError() && record.syntax->encapsulated && record.pixelData.found &&
       record.pixelData.length == kUndefinedLength) {
     record.Find("NUMBER_OF_FRAMES", record.numberOfFrames);

@@ -59,6 +59,9 @@ struct HeaderRecord : SliceFacts {
   bool bigEndian = false;
   const TransferSyntax* syntax = &ExplicitLittleEndian();
   uint64_t dataSetStart = 0;
+  // The pixel values went through lossy compression: LOSSY_IMAGE_COMPRESSION "01", or, where
+  // the element is absent, a syntax that is lossy.
+  bool lossy = false;
 
   // The image as this file stores it; 0 for what is absent (HIGH_BIT: -1).
   int rows = 0;

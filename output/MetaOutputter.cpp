@@ -131,6 +131,8 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
   handler.GetVolumes(volumes, series);
   MakeOutputFolder(dir, series);
   MetaImageHeader header = MakeHeader(handler, elementType);
+  // The values written are little endian, whatever byte order the files store.
+  header.elementByteOrderMSB = false;
   for (const auto& entry : volumes) {
     const Volume<T>& volume = entry.second;
     header.dimSize[0] = volume.columns;
@@ -163,6 +165,16 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
     return 0;
   }
   const SeriesFiles& files = handler.GetSeriesFiles();
+  const bool compressed = std::any_of(files.files.begin(), files.files.end(), [&](const auto& entry) {
+    const TransferSyntax& syntax = *files.RecordOf(entry.first).syntax;
+    return syntax.encapsulated || syntax.deflated;
+  });
+  if (compressed) {
+    series.Refuse("Series " + std::string(uid.c_str()) +
+                  " is compressed: a header that lists its files cannot point into compressed pixel data. "
+                  "No MetaImage header written.");
+    return 0;
+  }
   const bool frames = std::any_of(files.files.begin(), files.files.end(),
                                   [&](const auto& entry) { return files.RecordOf(entry.first).IsMultiFrame(); });
   if (frames) {

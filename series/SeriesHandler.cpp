@@ -9,6 +9,7 @@
 #include "dicom/PixelData.h"
 #include "run/RunLog.h"
 #include "series/FrameInfo.h"
+#include "series/SyntaxInfo.h"
 #include "series/SetAsideLog.h"
 #include "series/ShortPixelData.h"
 
@@ -60,6 +61,7 @@ std::vector<std::string> SeriesHandler::GetStringInfo() {
   lines.push_back("Number of slices: " + std::to_string(GetNumberOfSlices()));
   lines.push_back("Number of files: " + std::to_string(seriesFiles.files.size()));
   for (std::string& line : FrameInfoLines(seriesFiles, GetVolumePlan())) lines.push_back(std::move(line));
+  for (std::string& line : SyntaxInfoLines(seriesFiles)) lines.push_back(std::move(line));
   return lines;
 }
 

@@ -1,0 +1,22 @@
+// What the transfer syntaxes of a series' files mean for its user: which syntaxes they are,
+// where that is not plain little endian, and whether the values went through lossy compression.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zel {
+
+class SeriesFiles;
+
+// The lines of the series information text: "Transfer syntax: <name> (<UID>)" for each
+// syntax of the files in the order the files first use it, when any file is not implicit or
+// explicit VR little endian; then "Lossy compressed (<name>); values are not the scanner's
+// originals" when a file's values went through lossy compression.
+std::vector<std::string> SyntaxInfoLines(const SeriesFiles& files);
+
+// "Warning: series <uid>: lossy compressed (<name>); values are not the scanner's originals"
+// for a series with such a file (the first one's syntax); empty for any other.
+std::string LossyWarning(const std::string& uid, const SeriesFiles& files);
+
+}  // namespace zel
