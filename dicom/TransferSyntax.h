@@ -24,6 +24,9 @@ struct TransferSyntax {
 
   // Little endian, native pixels, not deflated: the syntaxes whose files are read as they are.
   bool IsPlain() const { return !bigEndian && !deflated && !encapsulated; }
+  // The pixel values lie in the file byte for byte where the data set places them (in the
+  // file's byte order), so that an offset into the file reaches them.
+  bool KeepsPixelsInPlace() const { return !deflated && !encapsulated; }
 };
 
 // The entry of `uid` (a NUL or trailing space ends it); nullptr for a syntax nobody knows.

@@ -8,6 +8,7 @@
 namespace zel {
 
 bool FrameImages::Shows(const HeaderRecord& record) {
+  if (record.IsMultiFrame() && !record.syntax->KeepsPixelsInPlace()) return record.FrameBytes() > 0;
   const int32_t offset = record.pixelData.Offset();
   const uint64_t frameBytes = record.FrameBytes();
   return record.IsMultiFrame() && offset >= 0 && record.pixelData.intact && frameBytes > 0 &&
@@ -20,6 +21,7 @@ FrameImages::FrameImages(const std::string& path, const HeaderRecord& record)
 }
 
 bool FrameImages::Complete() const {
+  if (!record.syntax->KeepsPixelsInPlace()) return record.encapsulated.fault.empty();
   const uint64_t frameBytes = record.FrameBytes();
   return BytesInFile(Count() - 1, frameBytes) == frameBytes;
 }
@@ -41,6 +43,8 @@ wxImage FrameImages::ReadAs(int frame) {
 }
 
 uint64_t FrameImages::BytesInFile(int frame, uint64_t bytes) const {
+  // Decoded frames are whole, or not there at all.
+  if (!record.syntax->KeepsPixelsInPlace()) return bytes;
   const uint64_t start = uint64_t(record.pixelData.Offset()) + uint64_t(frame) * record.FrameBytes();
   return start < record.fileSize ? std::min(bytes, record.fileSize - start) : 0;
 }

@@ -133,6 +133,7 @@ std::string ImageFrame::CreateImage(const std::string& path) {
 
 template <typename T>
 std::string ImageFrame::MakeGreyImage(const HeaderRecord& record, const std::string& path) {
+  if (!record.syntax->KeepsPixelsInPlace()) return MakeDecodedImage<T>(record, path);
   int declaredRows = 0, declaredColumns = 0;
   const bool haveRows = record.Find("IMAGE_ROWS", declaredRows) && declaredRows > 0;
   const bool haveColumns = record.Find("IMAGE_COLUMNS", declaredColumns) && declaredColumns > 0;
@@ -155,6 +156,21 @@ std::string ImageFrame::MakeGreyImage(const HeaderRecord& record, const std::str
     ReadPixelData(path, record, values, static_cast<unsigned>(count * sizeof(T)));
 
   image.Create(static_cast<int>(columns), static_cast<int>(rows), true);
+  PaintGrey(values, image);
+  return problem;
+}
+
+template <typename T>
+std::string ImageFrame::MakeDecodedImage(const HeaderRecord& record, const std::string& path) {
+  int rows = std::max(record.rows, 1), columns = std::max(record.columns, 1);
+  std::vector<T> values;
+  std::string problem;
+  const bool decoded = ReadPixelData(path, record, values,
+                                     static_cast<unsigned>(uint64_t(rows) * uint64_t(columns) * sizeof(T)), &problem);
+  if (!decoded && problem.empty()) problem = "pixel data shorter than the image; the rest is shown black";
+  // Nothing decoded says nothing of the picture's size: a black one only as large as is sane.
+  if (values.empty() && uint64_t(rows) * uint64_t(columns) > kPlainPixelLimit) rows = columns = 1;
+  image.Create(columns, rows, true);
   PaintGrey(values, image);
   return problem;
 }

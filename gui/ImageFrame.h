@@ -33,6 +33,10 @@ class ImageFrame : public wxFrame {
   std::string CreateImage(const std::string& path);
   template <typename T>
   std::string MakeGreyImage(const HeaderRecord& record, const std::string& path);
+  // The picture of a file whose pixel values must be decoded (compressed or deflated): the
+  // declared image, black where it does not decode, and why not.
+  template <typename T>
+  std::string MakeDecodedImage(const HeaderRecord& record, const std::string& path);
   // The slider (for more than one frame) and the keys of a multi-frame file.
   void AddFrameControls();
   // Shows frame `frame` (0 the first), kept within the file's frames.

@@ -166,8 +166,7 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
   }
   const SeriesFiles& files = handler.GetSeriesFiles();
   const bool compressed = std::any_of(files.files.begin(), files.files.end(), [&](const auto& entry) {
-    const TransferSyntax& syntax = *files.RecordOf(entry.first).syntax;
-    return syntax.encapsulated || syntax.deflated;
+    return !files.RecordOf(entry.first).syntax->KeepsPixelsInPlace();
   });
   if (compressed) {
     series.Refuse("Series " + std::string(uid.c_str()) +

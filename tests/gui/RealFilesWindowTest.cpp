@@ -13,7 +13,10 @@
 #include "TempDir.h"
 #include "WindowTesting.h"
 #include "gui/CSAViewer.h"
+#include "dicom/DicomFile.h"
+#include "dicom/HeaderRecord.h"
 #include "gui/DicomViewer.h"
+#include "gui/FrameImages.h"
 #include "gui/ImageFrame.h"
 
 namespace {
@@ -75,7 +78,7 @@ TEST(RealFilesWindows, GreyLevelsEqualThoseMadeFromPydicomsPixelBytes) {
   const std::string script = std::string(TESSARY_SOURCE_DIR) + "/tests/support/grey_pydicom.py";
   int compared = 0;
   for (const char* folder : {"reader_explicit_le", "reader_implicit_le", "plain_ge_epi_16vol_TPI",
-                             "mosaic_siemens_b17_ax_asc35", "plain_siemens_b17_multiecho"}) {
+                             "mosaic_siemens_b17_ax_asc35", "plain_siemens_b17_multiecho", "reader_deflated"}) {
     std::vector<testsupport::FileFacts> files = testsupport::LoadFacts(folder);
     ASSERT_FALSE(files.empty()) << folder;
     const std::string path = files[0].path.string();
@@ -97,7 +100,55 @@ TEST(RealFilesWindows, GreyLevelsEqualThoseMadeFromPydicomsPixelBytes) {
     windowtesting::DestroyNow(frame);
     ++compared;
   }
-  EXPECT_EQ(compared, 5);
+  EXPECT_EQ(compared, 6);
+}
+
+std::string PictureBytes(const wxImage& image) {
+  return std::string(reinterpret_cast<const char*>(image.GetData()), size_t(image.GetWidth()) * image.GetHeight() * 3);
+}
+
+// A compressed or big-endian file shows the picture of its uncompressed twin, frame by frame.
+TEST(RealFilesWindows, CompressedFilesShowTheirTwinsPictures) {
+  if (testsupport::FixturesDir().empty()) GTEST_SKIP() << "no ../shared/fixtures beside the project";
+  const std::string root = testsupport::FixturesDir().string() + "/";
+  const struct {
+    const char* file;
+    const char* twin;
+  } pairs[] = {
+      {"reader_rle/MR_small_RLE.dcm", "reader_explicit_le/MR_small.dcm"},
+      {"reader_jpeg2000_lossless/MR_small_jp2klossless.dcm", "reader_explicit_le/MR_small.dcm"},
+      {"reader_explicit_be/MR_small_bigendian.dcm", "reader_explicit_le/MR_small.dcm"},
+      {"compressed_mr2_j2k_reversible/MR2_J2KR.dcm", "compressed_mr2_j2k_reversible/MR2_UNCR.dcm"},
+      {"compressed_emri_small/emri_small_RLE.dcm", "multiframe_emri_small/emri_small.dcm"},
+      {"compressed_emri_small/emri_small_jpeg_2k_lossless.dcm", "multiframe_emri_small/emri_small.dcm"},
+      {"compressed_emri_small/emri_small_jpeg_ls_lossless.dcm", "multiframe_emri_small/emri_small.dcm"},
+      {"compressed_emri_small/emri_small_big_endian.dcm", "multiframe_emri_small/emri_small.dcm"},
+  };
+  auto record = [](const std::string& path) {
+    zel::DicomFile file(path);
+    return zel::ReadHeaderRecord(file);
+  };
+  testsupport::LogCapture log;
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair.file);
+    const std::string path = root + pair.file, twin = root + pair.twin;
+    const zel::HeaderRecord own = record(path), other = record(twin);
+    ASSERT_EQ(zel::FrameImages::Shows(own), zel::FrameImages::Shows(other));
+    if (zel::FrameImages::Shows(own)) {
+      zel::FrameImages frames(path, own), twinFrames(twin, other);
+      ASSERT_EQ(frames.Count(), twinFrames.Count());
+      EXPECT_TRUE(frames.Complete());
+      for (int k = 0; k < frames.Count(); ++k) EXPECT_EQ(PictureBytes(frames.Read(k)), PictureBytes(twinFrames.Read(k)));
+      continue;
+    }
+    auto* shown = new zel::ImageFrame(nullptr, path);
+    auto* expected = new zel::ImageFrame(nullptr, twin);
+    EXPECT_EQ(shown->GetImage().GetSize(), expected->GetImage().GetSize());
+    EXPECT_EQ(PictureBytes(shown->GetImage()), PictureBytes(expected->GetImage()));
+    windowtesting::DestroyNow(shown);
+    windowtesting::DestroyNow(expected);
+  }
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST(RealFilesWindows, ATruncatedFileShowsWhatItHas) {
