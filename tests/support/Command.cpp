@@ -56,6 +56,13 @@ std::string Quote(const std::string& path) {
   return out + "'";
 }
 
+std::string FindProgram(const std::string& name) {
+  std::string path = RunCommand("command -v " + Quote(name) + " 2>/dev/null");
+  while (!path.empty() && (path.back() == '\n' || path.back() == ' ')) path.pop_back();
+  // A shell builtin or alias is no program to run.
+  return path.empty() || path[0] != '/' ? std::string() : path;
+}
+
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input,
                          const std::string& workingDirectory) {
   int in[2], out[2], err[2];

@@ -11,6 +11,8 @@ namespace testsupport {
 std::string RunCommand(const std::string& command);
 // A path quoted for the shell.
 std::string Quote(const std::string& path);
+// The path of the program `name` found on the search path; empty when it is not installed.
+std::string FindProgram(const std::string& name);
 
 struct ProgramResult {
   int status = -1;  // the exit status; -1 when the program did not exit normally

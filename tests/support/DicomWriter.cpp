@@ -6,6 +6,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <zlib.h>
+
 namespace testdicom {
 
 void PutU16(std::string& out, uint16_t v) {
@@ -33,59 +35,112 @@ bool LongLengthVr(const std::string& vr) {
   return false;
 }
 
-void PutHeader(std::string& out, uint16_t group, uint16_t element, const std::string& vr,
-               uint32_t length, bool explicitVr) {
-  PutU16(out, group);
-  PutU16(out, element);
-  if (!explicitVr) {
-    PutU32(out, length);
+// How element headers and binary values are written.
+struct Encoding {
+  bool explicitVr;
+  bool bigEndian;
+};
+
+Encoding EncodingOf(Syntax syntax) {
+  return {syntax != Syntax::ImplicitLittle, syntax == Syntax::ExplicitBig};
+}
+
+void Put16(std::string& out, uint16_t v, Encoding encoding) {
+  PutU16(out, encoding.bigEndian ? static_cast<uint16_t>((v >> 8) | (v << 8)) : v);
+}
+
+void Put32(std::string& out, uint32_t v, Encoding encoding) {
+  if (!encoding.bigEndian) return PutU32(out, v);
+  for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// The width of the binary values of `vr`, whose bytes a big-endian data set reverses; 1 for
+// text and bytes.
+size_t ValueWidth(const std::string& vr) {
+  for (const char* two : {"US", "SS", "OW", "AT"}) if (vr == two) return 2;
+  for (const char* four : {"UL", "SL", "FL", "OF", "OL"}) if (vr == four) return 4;
+  for (const char* eight : {"FD", "OD", "SV", "UV", "OV"}) if (vr == eight) return 8;
+  return 1;
+}
+
+// A value held little endian, in the byte order of `encoding`.
+std::string InByteOrder(std::string value, const std::string& vr, Encoding encoding) {
+  const size_t width = ValueWidth(vr);
+  if (!encoding.bigEndian || width == 1) return value;
+  for (size_t at = 0; at + width <= value.size(); at += width) std::reverse(&value[at], &value[at] + width);
+  return value;
+}
+
+void PutHeader(std::string& out, uint16_t group, uint16_t element, const std::string& vr, uint32_t length,
+               Encoding encoding) {
+  Put16(out, group, encoding);
+  Put16(out, element, encoding);
+  if (!encoding.explicitVr) {
+    Put32(out, length, encoding);
     return;
   }
   std::string twoLetters = (vr + "  ").substr(0, 2);
   out += twoLetters;
   if (LongLengthVr(twoLetters)) {
     PutU16(out, 0);
-    PutU32(out, length);
+    Put32(out, length, encoding);
   } else {
-    PutU16(out, static_cast<uint16_t>(length));
+    Put16(out, static_cast<uint16_t>(length), encoding);
   }
 }
 
-void PutDelimiter(std::string& out, uint16_t element) {
-  PutU16(out, 0xFFFE);
-  PutU16(out, element);
-  PutU32(out, 0);
+void PutItemHeader(std::string& out, uint16_t element, uint32_t length, Encoding encoding) {
+  Put16(out, 0xFFFE, encoding);
+  Put16(out, element, encoding);
+  Put32(out, length, encoding);
 }
 
-std::string EncodeElement(const Element& e, bool explicitVr) {
+std::string EncodeElement(const Element& e, Syntax syntax) {
+  const Encoding encoding = EncodingOf(syntax);
   std::string out;
   if (e.vr != "SQ") {
     uint32_t length = e.undefinedLength ? kUndefinedLength : static_cast<uint32_t>(e.value.size());
-    PutHeader(out, e.group, e.element, e.vr, length, explicitVr);
-    out += e.value;
+    PutHeader(out, e.group, e.element, e.vr, length, encoding);
+    // A value of undefined length holds items and delimiters, written as given.
+    out += e.undefinedLength ? e.value : InByteOrder(e.value, e.vr, encoding);
     return out;
   }
   std::string body;
   for (const DataSet& item : e.items) {
-    std::string itemBytes = item.Encode(explicitVr ? Syntax::ExplicitLittle : Syntax::ImplicitLittle);
-    PutU16(body, 0xFFFE);
-    PutU16(body, 0xE000);
+    std::string itemBytes = item.Encode(syntax);
     if (e.undefinedItemLength) {
-      PutU32(body, kUndefinedLength);
+      PutItemHeader(body, 0xE000, kUndefinedLength, encoding);
       body += itemBytes;
-      PutDelimiter(body, 0xE00D);
+      PutItemHeader(body, 0xE00D, 0, encoding);
     } else {
-      PutU32(body, static_cast<uint32_t>(itemBytes.size()));
+      PutItemHeader(body, 0xE000, static_cast<uint32_t>(itemBytes.size()), encoding);
       body += itemBytes;
     }
   }
   if (e.undefinedLength) {
-    PutDelimiter(body, 0xE0DD);
-    PutHeader(out, e.group, e.element, "SQ", kUndefinedLength, explicitVr);
+    PutItemHeader(body, 0xE0DD, 0, encoding);
+    PutHeader(out, e.group, e.element, "SQ", kUndefinedLength, encoding);
   } else {
-    PutHeader(out, e.group, e.element, "SQ", static_cast<uint32_t>(body.size()), explicitVr);
+    PutHeader(out, e.group, e.element, "SQ", static_cast<uint32_t>(body.size()), encoding);
   }
   return out + body;
+}
+
+// The data set as one raw deflate stream (no zlib header or checksum).
+std::string Deflate(const std::string& bytes) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("cannot start deflating");
+  std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  stream.avail_out = static_cast<uInt>(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("cannot deflate the data set");
+  return out;
 }
 
 void PutCsaItem(std::string& out, const std::string& data) {
@@ -194,6 +249,39 @@ DataSet& DataSet::Pixels8(const std::vector<uint8_t>& samples) {
   return Raw(0x7FE0, 0x0010, "OB", bytes);
 }
 
+DataSet& DataSet::Encapsulated(const std::vector<std::vector<std::string>>& frames, OffsetTable table) {
+  std::string items;
+  std::vector<uint64_t> offsets, lengths;
+  for (const std::vector<std::string>& fragments : frames) {
+    offsets.push_back(items.size());
+    const size_t start = items.size();
+    for (std::string fragment : fragments) {
+      if (fragment.size() % 2) fragment.push_back('\0');
+      PutU16(items, 0xFFFE);
+      PutU16(items, 0xE000);
+      PutU32(items, static_cast<uint32_t>(fragment.size()));
+      items += fragment;
+    }
+    lengths.push_back(items.size() - start - 8 * fragments.size());
+  }
+  std::string value;
+  PutU16(value, 0xFFFE);
+  PutU16(value, 0xE000);
+  PutU32(value, table == OffsetTable::Basic ? static_cast<uint32_t>(4 * offsets.size()) : 0);
+  if (table == OffsetTable::Basic) {
+    for (uint64_t offset : offsets) PutU32(value, static_cast<uint32_t>(offset));
+  }
+  value += items;
+  PutU16(value, 0xFFFE);
+  PutU16(value, 0xE0DD);
+  PutU32(value, 0);
+  if (table == OffsetTable::Extended) {
+    Raw(0x7FE0, 0x0001, "OV", Bytes(offsets));
+    Raw(0x7FE0, 0x0002, "OV", Bytes(lengths));
+  }
+  return Undefined(0x7FE0, 0x0010, "OB", value);
+}
+
 DataSet& DataSet::Remove(uint16_t group, uint16_t element) {
   elements.erase(std::remove_if(elements.begin(), elements.end(),
                                 [&](const Element& e) { return e.group == group && e.element == element; }),
@@ -208,14 +296,19 @@ bool DataSet::Has(uint16_t group, uint16_t element) const {
 
 std::string DataSet::Encode(Syntax syntax) const {
   std::string out;
-  for (const Element& e : elements) out += EncodeElement(e, syntax == Syntax::ExplicitLittle);
+  for (const Element& e : elements) out += EncodeElement(e, syntax);
   return out;
 }
 
 std::string EncodeFile(const DataSet& dataSet, const FileOptions& options) {
   std::string meta;
   std::string uid = options.transferSyntax;
-  if (uid.empty()) uid = options.syntax == Syntax::ImplicitLittle ? kImplicitLittleUid : kExplicitLittleUid;
+  if (uid.empty()) {
+    uid = options.deflate                               ? kDeflatedUid
+          : options.syntax == Syntax::ImplicitLittle ? kImplicitLittleUid
+          : options.syntax == Syntax::ExplicitBig    ? kExplicitBigUid
+                                                      : kExplicitLittleUid;
+  }
   DataSet metaGroup;
   metaGroup.Raw(0x0002, 0x0001, "OB", std::string("\0\1", 2));
   metaGroup.Text(0x0002, 0x0002, "UI",
@@ -224,14 +317,15 @@ std::string EncodeFile(const DataSet& dataSet, const FileOptions& options) {
   if (options.metaTransferSyntax) metaGroup.Text(0x0002, 0x0010, "UI", uid);
   std::string metaBody = metaGroup.Encode(Syntax::ExplicitLittle);
   if (options.metaGroupLength) {
-    PutHeader(meta, 0x0002, 0x0000, "UL", 4, true);
+    PutHeader(meta, 0x0002, 0x0000, "UL", 4, EncodingOf(Syntax::ExplicitLittle));
     PutU32(meta, static_cast<uint32_t>(metaBody.size()));
   }
   meta += metaBody;
 
   std::string out;
   if (options.preamble) out = std::string(128, '\0') + "DICM" + meta;
-  out += dataSet.Encode(options.syntax);
+  const std::string body = dataSet.Encode(options.syntax);
+  out += options.deflate ? Deflate(body) : body;
   return out + options.trailing;
 }
 

@@ -8,11 +8,14 @@
 
 namespace testdicom {
 
-enum class Syntax { ImplicitLittle, ExplicitLittle };
+// Big endian swaps element headers and binary values (US SS OW AT, UL SL FL OF OL, FD OD SV
+// UV OV); the meta group is explicit VR little endian in every file.
+enum class Syntax { ImplicitLittle, ExplicitLittle, ExplicitBig };
 
 const char* const kImplicitLittleUid = "1.2.840.10008.1.2";
 const char* const kExplicitLittleUid = "1.2.840.10008.1.2.1";
 const char* const kExplicitBigUid = "1.2.840.10008.1.2.2";
+const char* const kDeflatedUid = "1.2.840.10008.1.2.1.99";
 
 const uint32_t kUndefinedLength = 0xFFFFFFFF;
 
@@ -49,6 +52,13 @@ class DataSet {
   // Pixel data (7FE0,0010) as OW from 16-bit samples, or as OB from bytes.
   DataSet& Pixels16(const std::vector<uint16_t>& samples);
   DataSet& Pixels8(const std::vector<uint8_t>& samples);
+  // Compressed pixel data: (7FE0,0010) OB of undefined length with a Basic Offset Table item,
+  // each frame's fragments as items (an odd fragment padded with a NUL), and the sequence
+  // delimiter. The table lists the offset of each frame's first item with
+  // OffsetTable::Basic, and is empty otherwise; OffsetTable::Extended adds the Extended
+  // Offset Table (7FE0,0001) and its lengths (7FE0,0002), one OV value a frame.
+  enum class OffsetTable { None, Basic, Extended };
+  DataSet& Encapsulated(const std::vector<std::vector<std::string>>& frames, OffsetTable table = OffsetTable::None);
   DataSet& Remove(uint16_t group, uint16_t element);
 
   bool Has(uint16_t group, uint16_t element) const;
@@ -62,7 +72,8 @@ class DataSet {
 
 struct FileOptions {
   Syntax syntax = Syntax::ExplicitLittle;
-  std::string transferSyntax;      // empty: the UID of `syntax`, NUL-padded
+  std::string transferSyntax;      // empty: the UID of `syntax` (or deflated), NUL-padded
+  bool deflate = false;            // the data set after the meta group as one raw deflate stream
   bool preamble = true;            // 128 bytes and "DICM"
   bool metaGroupLength = true;     // (0002,0000)
   bool metaTransferSyntax = true;  // (0002,0010)
