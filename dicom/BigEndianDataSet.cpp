@@ -55,8 +55,9 @@ class Swapper {
       const bool sequence = vr[0] == 'S' && vr[1] == 'Q';
       if (length == kUndefinedLength) {
         // A sequence, or encapsulated pixel data whose fragments are bytes. UN of undefined
-        // length holds implicit VR little endian already; it cannot be walked here.
-        if ((vr[0] == 'U' && vr[1] == 'N') || !Items(at, end, sequence, depth)) return false;
+        // length holds implicit VR little endian already: passed over as it stands.
+        const bool unknown = vr[0] == 'U' && vr[1] == 'N';
+        if (!(unknown ? PassLittleEndianItems(at, end, depth) : Items(at, end, sequence, depth))) return false;
         continue;
       }
       if (length > end - at) {
@@ -100,6 +101,49 @@ class Swapper {
     return at == end;
   }
 
+  // The items of a UN value of undefined length, implicit VR little endian, up to the
+  // sequence delimiter; nothing in them is swapped. An element of undefined length in them is
+  // a sequence.
+  bool PassLittleEndianItems(size_t& at, size_t end, int depth) {
+    if (depth >= kMaxDepth) return false;
+    while (at + 8 <= end) {
+      const uint16_t group = Little16(at), number = Little16(at + 2);
+      const uint32_t length = Little32(at + 4);
+      at += 8;
+      if (group != 0xFFFE) return false;
+      if (number == 0xE0DD) return true;  // sequence delimiter
+      if (length != kUndefinedLength) {
+        if (length > end - at) return false;
+        at += length;
+        continue;
+      }
+      // An item of undefined length: elements up to its delimiter.
+      while (true) {
+        if (at + 8 > end) return false;
+        const uint16_t elementGroup = Little16(at), element = Little16(at + 2);
+        const uint32_t elementLength = Little32(at + 4);
+        at += 8;
+        if (elementGroup == 0xFFFE && element == 0xE00D) break;
+        if (elementLength == kUndefinedLength) {
+          if (!PassLittleEndianItems(at, end, depth + 1)) return false;
+        } else if (elementLength > end - at) {
+          return false;
+        } else {
+          at += elementLength;
+        }
+      }
+    }
+    return false;
+  }
+
+  uint16_t Little16(size_t at) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(data + at);
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+  }
+  uint32_t Little32(size_t at) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(data + at);
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+  }
   uint16_t Swap16(size_t at) {
     std::swap(data[at], data[at + 1]);
     uint16_t value;

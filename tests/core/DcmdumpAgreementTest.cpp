@@ -44,8 +44,10 @@ std::vector<Listed> ParseDump(const std::string& text) {
   return list;
 }
 
-bool SameVr(const std::string& ours, const std::string& theirs, bool explicitVr, unsigned group) {
+bool SameVr(const std::string& ours, const std::string& theirs, bool explicitVr, unsigned group, bool encapsulated) {
   if (ours == theirs) return true;
+  // dcmdump shows encapsulated pixel data as OB, though a file may store it as OW.
+  if (encapsulated && ours == "OW" && theirs == "OB") return true;
   // dcmdump shows a UN value of undefined length as the sequence it holds.
   if (ours == "UN" && theirs == "SQ") return true;
   if (explicitVr) return false;
@@ -69,7 +71,9 @@ void ExpectAgreement(const std::string& path) {
     SCOPED_TRACE(ours[i].tag.ToString());
     EXPECT_EQ(ours[i].tag.group, theirs[i].group);
     EXPECT_EQ(ours[i].tag.element, theirs[i].element);
-    EXPECT_TRUE(SameVr(ours[i].vr, theirs[i].vr, explicitVr, theirs[i].group))
+    const bool encapsulated =
+        ours[i].tag == zel::DicomTag(0x7FE0, 0x0010) && ours[i].valueLength == zel::kUndefinedLength;
+    EXPECT_TRUE(SameVr(ours[i].vr, theirs[i].vr, explicitVr, theirs[i].group, encapsulated))
         << ours[i].vr << " vs dcmdump's " << theirs[i].vr;
     EXPECT_EQ(ours[i].valueLength, theirs[i].length);
   }
@@ -101,10 +105,19 @@ TEST(DcmdumpAgreement, FilesBuiltHere) {
   csa.Add("NumberOfImagesInMosaic", {"36"}, 5);
   testdicom::AddCsaHeaders(data, csa.Encode(), csa.Encode());
   testsupport::TempDir dir;
-  for (Syntax syntax : {Syntax::ImplicitLittle, Syntax::ExplicitLittle}) {
+  const struct {
+    const char* name;
+    Syntax syntax;
+    bool deflate;
+  } syntaxes[] = {{"implicit", Syntax::ImplicitLittle, false},
+                  {"explicit", Syntax::ExplicitLittle, false},
+                  {"big endian", Syntax::ExplicitBig, false},
+                  {"deflated", Syntax::ExplicitLittle, true}};
+  for (const auto& syntax : syntaxes) {
     testdicom::FileOptions options;
-    options.syntax = syntax;
-    std::string path = dir.File(syntax == Syntax::ImplicitLittle ? "implicit.dcm" : "explicit.dcm");
+    options.syntax = syntax.syntax;
+    options.deflate = syntax.deflate;
+    std::string path = dir.File(std::string(syntax.name) + ".dcm");
     testdicom::WriteFile(path, data, options);
     ExpectAgreement(path);
   }
@@ -116,6 +129,7 @@ TEST(DcmdumpAgreement, RealFiles) {
   if (fixtures.empty()) GTEST_SKIP() << "no ../shared/fixtures beside the project";
   int compared = 0;
   for (const char* folder : {"reader_implicit_le", "reader_explicit_le", "reader_nested_private_sq",
+                             "reader_explicit_be", "reader_deflated", "reader_rle", "reader_jpeg2000_lossless",
                              "mosaic_siemens_b17_ax_asc35", "mosaic_siemens_b17_dwi_full",
                              "mosaic_siemens_b17_rest_32of36", "mosaic_siemens_d13_ep2d_asc_hf",
                              "mosaic_siemens_e11_dwi_nonsquare", "mosaic_siemens_vb13a_fmri",
