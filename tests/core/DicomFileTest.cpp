@@ -210,28 +210,58 @@ TEST_F(DicomFileTest, SearchRewindsAndStopsAtTheFirstGreaterTag) {
 }
 
 TEST_F(DicomFileTest, TransferSyntaxes) {
+  // Every syntax with a known UID is read; compressed ones with their pixel data encapsulated.
+  enum Kind { kImplicit, kExplicit, kBig, kDeflated, kCompressed, kUnknown };
   struct Case {
     std::string uid;
-    Syntax syntax;
-    bool accepted;
+    Kind kind;
   };
   const Case cases[] = {
-      {std::string("1.2.840.10008.1.2\0", 18), Syntax::ImplicitLittle, true},
-      {"1.2.840.10008.1.2 ", Syntax::ImplicitLittle, true},
-      {std::string("1.2.840.10008.1.2.1\0", 20), Syntax::ExplicitLittle, true},
-      {std::string("1.2.840.10008.1.2.2\0", 20), Syntax::ExplicitLittle, false},  // big endian
-      {"1.2.840.10008.1.2.1.99", Syntax::ExplicitLittle, false},                 // deflated
-      {"1.2.840.10008.1.2.4.50", Syntax::ExplicitLittle, false},                 // JPEG baseline
-      {std::string("1.2.840.10008.1.2.4.90\0", 23), Syntax::ExplicitLittle, false},  // JPEG 2000
-      {"1.2.840.10008.1.2.5 ", Syntax::ExplicitLittle, false},                   // RLE
-      {"1.2.840.10008.1.20", Syntax::ImplicitLittle, false},
+      {std::string("1.2.840.10008.1.2\0", 18), kImplicit},
+      {"1.2.840.10008.1.2 ", kImplicit},
+      {std::string("1.2.840.10008.1.2.1\0", 20), kExplicit},
+      {std::string("1.2.840.10008.1.2.2\0", 20), kBig},
+      {"1.2.840.10008.1.2.1.99", kDeflated},
+      {"1.2.840.10008.1.2.4.50", kCompressed},   // JPEG baseline
+      {"1.2.840.10008.1.2.4.57", kCompressed},   // JPEG lossless
+      {"1.2.840.10008.1.2.4.70", kCompressed},   // JPEG lossless, first-order prediction
+      {"1.2.840.10008.1.2.4.80", kCompressed},   // JPEG-LS lossless
+      {std::string("1.2.840.10008.1.2.4.90\0", 23), kCompressed},  // JPEG 2000
+      {"1.2.840.10008.1.2.5 ", kCompressed},     // RLE
+      {"1.2.840.10008.1.2.4.100", kCompressed},  // MPEG2: known, though no decoder gives its pixels
+      {"1.2.840.10008.1.20", kUnknown},
+      {"1.2.840.10008.1.2.4.52", kUnknown},  // a retired JPEG process
+      // Prefixes and extensions of known UIDs are other UIDs.
+      {"1.2.840.10008.1.2.4", kUnknown},
+      {"1.2.840.10008.1.2.1.9", kUnknown},
+      {"1.2.840.10008.1.2.5.1", kUnknown},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.uid);
     FileOptions options;
-    options.syntax = c.syntax;
     options.transferSyntax = c.uid;
-    DicomFile file(Write(testdicom::MakeMrImage({}), options));
-    EXPECT_EQ(file.GetErrorText(), c.accepted ? "No errors." : "Unsupported transfer syntax.") << c.uid;
+    options.syntax = c.kind == kImplicit ? Syntax::ImplicitLittle
+                     : c.kind == kBig    ? Syntax::ExplicitBig
+                                         : Syntax::ExplicitLittle;
+    options.deflate = c.kind == kDeflated;
+    DataSet data = testdicom::MakeMrImage({});
+    if (c.kind == kCompressed) data.Encapsulated({{std::string(64, '\0')}});
+    DicomFile file(Write(data, options));
+    if (c.kind == kUnknown) {
+      EXPECT_EQ(file.GetErrorText(), "Unsupported transfer syntax.");
+      continue;
+    }
+    EXPECT_EQ(file.GetErrorText(), "No errors.");
+    EXPECT_EQ(file.IsBigEndian(), c.kind == kBig);
+    EXPECT_EQ(file.IsExplicitVr(), c.kind != kImplicit);
+    // The data set reads as written, up to its last element.
+    std::string series;
+    int32_t rows = 0;
+    EXPECT_TRUE(file.Find("SERIES_INSTANCE_UID", series));
+    EXPECT_EQ(series.substr(0, series.find('\0')), "1.2.3.4.5");
+    EXPECT_TRUE(file.Find("IMAGE_ROWS", rows));
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(file.GetElementList().back().tag, DicomTag(0x7FE0, 0x0010));
   }
 }
 

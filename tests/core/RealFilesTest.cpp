@@ -1,9 +1,12 @@
 // Real scanner and test-suite files (../shared/fixtures): each reader_* file accepted
-// or refused with the right message, and the values of every real series as pydicom
-// reports them in facts.json.
+// or refused with the right message, its pixels as independent decoders give them, and
+// the values of every real series as pydicom reports them in facts.json.
 #include <gtest/gtest.h>
 
 #include "dicom/DicomFile.h"
+#include "dicom/HeaderRecord.h"
+#include "dicom/PixelData.h"
+#include "support/Command.h"
 #include "support/Facts.h"
 #include "support/TempDir.h"
 
@@ -29,10 +32,10 @@ TEST(RealFiles, ReaderFilesAcceptedOrRefused) {
       {"reader_implicit_le", "No errors."},
       {"reader_explicit_le", "No errors."},
       {"reader_truncated", "No errors."},
-      {"reader_explicit_be", "Unsupported transfer syntax."},
-      {"reader_rle", "Unsupported transfer syntax."},
-      {"reader_jpeg2000_lossless", "Unsupported transfer syntax."},
-      {"reader_deflated", "Unsupported transfer syntax."},
+      {"reader_explicit_be", "No errors."},
+      {"reader_rle", "No errors."},
+      {"reader_jpeg2000_lossless", "No errors."},
+      {"reader_deflated", "No errors."},
       {"reader_meta_no_transfer_syntax", "Unsupported transfer syntax."},
       {"reader_meta_no_group_length", "Problem reading metafile header."},
       {"reader_no_preamble", "Preamble missing. Unable to read file."},
@@ -43,6 +46,27 @@ TEST(RealFiles, ReaderFilesAcceptedOrRefused) {
     ASSERT_EQ(facts.size(), 1u) << c.folder;
     zel::DicomFile file(facts[0].path.string());
     EXPECT_EQ(file.GetErrorText(), c.message) << c.folder;
+  }
+}
+
+TEST(RealFiles, ReaderFilesInOtherSyntaxesGiveTheIndependentlyDecodedPixels) {
+  if (testsupport::FixturesDir().empty()) GTEST_SKIP() << "no ../shared/fixtures beside the project";
+  const std::string sha256sum = testsupport::FindProgram("sha256sum");
+  if (sha256sum.empty()) GTEST_SKIP() << "sha256sum not installed";
+  for (const char* folder : {"reader_explicit_be", "reader_rle", "reader_jpeg2000_lossless", "reader_deflated"}) {
+    SCOPED_TRACE(folder);
+    std::vector<testsupport::FileFacts> facts = testsupport::LoadFacts(folder);
+    ASSERT_EQ(facts.size(), 1u);
+    zel::DicomFile file(facts[0].path.string());
+    const zel::HeaderRecord record = zel::ReadHeaderRecord(file);
+    const unsigned bytes = static_cast<unsigned>(record.FrameBytes());
+    std::vector<unsigned char> pixels;
+    std::string problem;
+    ASSERT_TRUE(zel::ReadPixelData(facts[0].path.string(), record, pixels, bytes, &problem)) << problem;
+    ASSERT_EQ(pixels.size(), bytes);
+    const testsupport::ProgramResult sum =
+        testsupport::RunProgram({sha256sum}, std::string(pixels.begin(), pixels.end()));
+    EXPECT_EQ(sum.out.substr(0, 64), facts[0].Field("decoded_sha256"));
   }
 }
 
@@ -78,7 +102,8 @@ TEST(RealFiles, ValuesAsPydicomReportsThem) {
   for (const char* folder :
        {"mosaic_siemens_b17_ax_asc35", "mosaic_siemens_b17_dwi_full", "mosaic_siemens_b17_rest_32of36",
         "mosaic_siemens_d13_ep2d_asc_hf", "mosaic_siemens_e11_dwi_nonsquare", "mosaic_siemens_vb13a_fmri",
-        "plain_ge_epi_16vol_TPI", "plain_siemens_b17_multiecho", "reader_implicit_le", "reader_explicit_le"}) {
+        "plain_ge_epi_16vol_TPI", "plain_siemens_b17_multiecho", "reader_implicit_le", "reader_explicit_le",
+        "reader_explicit_be", "reader_rle", "reader_jpeg2000_lossless"}) {
     for (const testsupport::FileFacts& facts : testsupport::LoadFacts(folder)) {
       SCOPED_TRACE(facts.path.string());
       zel::DicomFile file(facts.path.string());
