@@ -25,22 +25,20 @@ std::string ReadAll(DicomStream& stream) {
 
 }  // namespace
 
-bool PrepareDataSet(DicomStream& stream, const TransferSyntax& syntax, uint64_t dataSetStart) {
-  if (!stream.IsOpen() || (!syntax.deflated && !syntax.bigEndian)) return true;
+void PrepareDataSet(DicomStream& stream, const TransferSyntax& syntax, uint64_t dataSetStart) {
+  if (!stream.IsOpen() || (!syntax.deflated && !syntax.bigEndian)) return;
   const uint64_t position = stream.Tell();
   std::string bytes = ReadAll(stream);
   const size_t start = static_cast<size_t>(std::min<uint64_t>(dataSetStart, bytes.size()));
-  bool whole = true;
   if (syntax.deflated) {
     std::string inflated = bytes.substr(0, start);
-    whole = InflateRaw(bytes.data() + start, bytes.size() - start, inflated, kLargestInflated);
+    InflateRaw(bytes.data() + start, bytes.size() - start, inflated, kLargestInflated);
     bytes.swap(inflated);
   } else {
     SwapToLittleEndian(&bytes[start], bytes.size() - start);
   }
   stream.UseMemory(std::move(bytes));
   stream.Seek(position);
-  return whole;
 }
 
 }  // namespace zel

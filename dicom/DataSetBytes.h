@@ -10,8 +10,8 @@ class DicomStream;
 struct TransferSyntax;
 
 // Makes `stream` (the file, open) read the data set that starts at `dataSetStart` as
-// explicit VR little endian, when `syntax` stores it otherwise. False when a deflated data
-// set was broken or larger than the reader takes; what came before the fault is still read.
-bool PrepareDataSet(DicomStream& stream, const TransferSyntax& syntax, uint64_t dataSetStart);
+// explicit VR little endian, when `syntax` stores it otherwise. A deflated data set that is
+// broken or larger than the reader takes reads as far as it inflated, as a truncated file.
+void PrepareDataSet(DicomStream& stream, const TransferSyntax& syntax, uint64_t dataSetStart);
 
 }  // namespace zel

@@ -7,10 +7,10 @@
 
 namespace zel {
 
-bool InflateRaw(const char* compressed, size_t size, std::string& out, size_t limit) {
+void InflateRaw(const char* compressed, size_t size, std::string& out, size_t limit) {
   z_stream stream{};
   // Negative window bits: a raw stream without zlib's header and checksum.
-  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return;
   const size_t start = out.size();
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed));
   int result = Z_OK;
@@ -33,7 +33,6 @@ bool InflateRaw(const char* compressed, size_t size, std::string& out, size_t li
     if (result == Z_BUF_ERROR) result = Z_OK;
   }
   inflateEnd(&stream);
-  return result == Z_STREAM_END;
 }
 
 }  // namespace zel

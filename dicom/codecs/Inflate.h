@@ -8,8 +8,7 @@
 namespace zel {
 
 // Appends to `out` what `compressed` inflates to, at most `limit` bytes. A stream that is
-// broken or cut short gives what came before the fault, as a truncated file would. False
-// when the stream was not whole.
-bool InflateRaw(const char* compressed, size_t size, std::string& out, size_t limit);
+// broken or cut short gives what came before the fault, as a truncated file would.
+void InflateRaw(const char* compressed, size_t size, std::string& out, size_t limit);
 
 }  // namespace zel

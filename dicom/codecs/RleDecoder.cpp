@@ -21,7 +21,8 @@ std::string CheckSegments(const FrameShape& shape, const std::string& compressed
   const uint32_t segments = LittleEndian32(compressed, 0);
   const uint32_t expected = static_cast<uint32_t>(shape.samplesPerPixel * ((shape.bitsAllocated + 7) / 8));
   if (segments != expected)
-    return "the RLE header has " + std::to_string(segments) + " segments, not " + std::to_string(expected);
+    return "the RLE header has " + std::to_string(segments) + (segments == 1 ? " segment" : " segments") + ", not " +
+           std::to_string(expected);
   uint32_t previous = 0;
   for (uint32_t i = 0; i < segments; ++i) {
     const uint32_t offset = LittleEndian32(compressed, 4 + 4 * i);
