@@ -26,6 +26,11 @@ find_path(GDCM_INCLUDE_DIR gdcmImageCodec.h PATH_SUFFIXES gdcm-3.0 REQUIRED)
 find_library(GDCM_MSFF_LIBRARY gdcmMSFF REQUIRED)
 find_library(GDCM_DSED_LIBRARY gdcmDSED REQUIRED)
 find_library(GDCM_COMMON_LIBRARY gdcmCommon REQUIRED)
+# nifticlib fills and checks the NIfTI-1 header; libdeflate compresses ".nii.gz".
+find_path(NIFTI_INCLUDE_DIR nifti1_io.h PATH_SUFFIXES nifti REQUIRED)
+find_library(NIFTI_IO_LIBRARY niftiio REQUIRED)
+find_path(DEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
+find_library(DEFLATE_LIBRARY deflate REQUIRED)
 
 # The core, one folder a layer: reading, conversion runs, series assembly, writers and
 # naming, and the registry of series that converts them.
@@ -33,14 +38,16 @@ file(GLOB TESSARY_CORE_SOURCES CONFIGURE_DEPENDS
   ${TESSARY_ROOT}/dicom/*.cpp ${TESSARY_ROOT}/dicom/codecs/*.cpp ${TESSARY_ROOT}/run/*.cpp ${TESSARY_ROOT}/series/*.cpp ${TESSARY_ROOT}/output/*.cpp
   ${TESSARY_ROOT}/convert/*.cpp)
 
-# A static library of the core (plus `ARGN`), linking only wxWidgets' base library, Boost and
-# the decoders.
+# A static library of the core (plus `ARGN`), linking only wxWidgets' base library, Boost,
+# the decoders, nifticlib and libdeflate.
 function(tessary_core_library name)
   add_library(${name} STATIC ${TESSARY_CORE_SOURCES} ${ARGN})
   target_include_directories(${name} PUBLIC ${TESSARY_ROOT})
   target_include_directories(${name} SYSTEM PUBLIC ${Boost_INCLUDE_DIRS})
   target_compile_options(${name} PUBLIC ${WX_BASE_CXXFLAGS})
-  target_include_directories(${name} SYSTEM PRIVATE ${GDCM_INCLUDE_DIR})
+  target_include_directories(${name} SYSTEM PRIVATE ${GDCM_INCLUDE_DIR} ${NIFTI_INCLUDE_DIR} ${DEFLATE_INCLUDE_DIR})
+  # The NIfTI header's description names the version.
+  target_compile_definitions(${name} PRIVATE TESSARY_VERSION="${PROJECT_VERSION}")
   target_link_libraries(${name} PUBLIC ${WX_BASE_LIBS} ${GDCM_MSFF_LIBRARY} ${GDCM_DSED_LIBRARY} ${GDCM_COMMON_LIBRARY}
-                        ZLIB::ZLIB)
+                        ZLIB::ZLIB ${NIFTI_IO_LIBRARY} ${DEFLATE_LIBRARY})
 endfunction()

@@ -27,7 +27,7 @@ TEST(ExitStatus, BadUsageIsTwoWithOneLineAndTheHint) {
   } cases[] = {
       {{"--bogus", in}, "unknown option '--bogus'"},
       {{"-x", in}, "unknown option '-x'"},
-      {{"-f", "nifti", in}, "unknown format 'nifti' (use spm, meta or bv)"},
+      {{"-f", "dicom", in}, "unknown format 'dicom' (use spm, meta, bv or nifti)"},
       {{in, "--format"}, "option '--format' needs a value"},
       {{"--overwrite", "sometimes", in}, "unknown overwrite answer 'sometimes' (use ask, always or never)"},
       {{"--skip-volumes", "-1", "-f", "bv", in}, "--skip-volumes needs a whole number of 0 or more, not '-1'"},

@@ -24,10 +24,11 @@ const std::string kHint = "Try 'tessary-convert --help' for more information.\n"
 const std::string kBuiltInHelp =
     "Usage: tessary-convert [options] PATH...\n"
     "Converts the DICOM series found in the files and folders named into SPM Analyze,\n"
-    "MetaImage or BrainVoyager files. Folders are searched recursively for DICOM files,\n"
-    "whatever their names.\n"
+    "MetaImage, BrainVoyager or NIfTI files. Folders are searched recursively for DICOM\n"
+    "files, whatever their names.\n"
     "\n"
-    "  -f, --format spm|meta|bv   output format (default spm)\n"
+    "  -f, --format spm|meta|bv|nifti\n"
+    "                             output format (default spm)\n"
     "  -o, --output DIR           output root folder (default: the working directory)\n"
     "      --flat                 write every series into the output root instead of\n"
     "                             SUBJECT/STUDY_SERIES folders\n"
@@ -39,6 +40,10 @@ const std::string kBuiltInHelp =
     "                             files, beside them\n"
     "      --field NAME           MetaImage: copy the element NAME into every header\n"
     "                             (repeatable; names as in the data dictionary)\n"
+    "      --gzip                 NIfTI: write compressed .nii.gz files\n"
+    "      --split-volumes        NIfTI: write one 3-D file per volume instead of one 4-D\n"
+    "                             file per series\n"
+    "      --no-sidecar           NIfTI: write no JSON sidecar beside the images\n"
     "      --series UID           convert only this series (repeatable)\n"
     "      --name UID=NAME        output name of a series\n"
     "      --overwrite ask|always|never\n"
@@ -78,17 +83,15 @@ TEST(RegisteredFormats, HelpOfTheBuiltInFormats) {
 TEST(RegisteredFormats, AFormatMoreIsInTheHelpTextAndTheChecks) {
   std::string expected = Replaced(kBuiltInHelp,
                                   "SPM Analyze,\n"
-                                  "MetaImage or BrainVoyager files. Folders are searched recursively for DICOM files,\n"
-                                  "whatever their names.\n",
+                                  "MetaImage, BrainVoyager or NIfTI files. Folders are searched recursively for DICOM\n"
+                                  "files, whatever their names.\n",
                                   "SPM Analyze,\n"
-                                  "MetaImage, BrainVoyager or plain text files. Folders are searched recursively for\n"
-                                  "DICOM files, whatever their names.\n");
+                                  "MetaImage, BrainVoyager, NIfTI or plain text files. Folders are searched recursively\n"
+                                  "for DICOM files, whatever their names.\n");
   // The key list no longer leaves room for the text on its line.
-  expected = Replaced(expected, "  -f, --format spm|meta|bv   output format (default spm)\n",
-                      "  -f, --format spm|meta|bv|txt\n"
-                      "                             output format (default spm)\n");
-  expected = Replaced(expected, "names as in the data dictionary)\n",
-                      "names as in the data dictionary)\n"
+  expected = Replaced(expected, "  -f, --format spm|meta|bv|nifti\n", "  -f, --format spm|meta|bv|nifti|txt\n");
+  expected = Replaced(expected, "beside the images\n",
+                      "beside the images\n"
                       "      --heading TEXT         plain text: write TEXT on the first line of every file\n");
   testsupport::ProgramResult help = ConvertWithText({"--help"});
   EXPECT_EQ(help.status, 0);
@@ -100,7 +103,7 @@ TEST(RegisteredFormats, AFormatMoreIsInTheHelpTextAndTheChecks) {
     std::vector<std::string> arguments;
     std::string message;
   } cases[] = {
-      {{"-f", "nifti", temp.File("in")}, "unknown format 'nifti' (use spm, meta, bv or txt)"},
+      {{"-f", "dicom", temp.File("in")}, "unknown format 'dicom' (use spm, meta, bv, nifti or txt)"},
       {{"--heading", "x", temp.File("in")}, "--heading needs --format txt"},
       {{"--heading", "x", "-f", "meta", temp.File("in")}, "--heading needs --format txt"},
       {{"-f", "txt", "--v16", temp.File("in")}, "--v16 needs --format bv"},

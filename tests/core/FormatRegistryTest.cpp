@@ -64,12 +64,13 @@ TEST(FormatRegistry, BuiltInFormatsInTheirOrderAndOnlyFirst) {
     labels.push_back(format.label);
     names.push_back(format.name);
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"spm", "meta", "bv"}));
-  EXPECT_EQ(labels, (std::vector<std::string>{"SPM Analyze", "Meta Image", "BrainVoyager"}));
-  EXPECT_EQ(names, (std::vector<std::string>{"SPM Analyze", "MetaImage", "BrainVoyager"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"spm", "meta", "bv", "nifti"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"SPM Analyze", "Meta Image", "BrainVoyager", "NIfTI"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"SPM Analyze", "MetaImage", "BrainVoyager", "NIfTI"}));
   EXPECT_EQ(registry.IndexOf("spm"), zel::kSpmAnalyzeFormat);
   EXPECT_EQ(registry.IndexOf("meta"), zel::kMetaImageFormat);
   EXPECT_EQ(registry.IndexOf("bv"), zel::kBrainVoyagerFormat);
+  EXPECT_EQ(registry.IndexOf("nifti"), zel::kNiftiFormat);
 
   FormatRegistry later;
   later.Register(Format("txt"));

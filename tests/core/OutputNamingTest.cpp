@@ -9,6 +9,7 @@
 #include "output/BvOutputter.h"
 #include "output/FormatRegistry.h"
 #include "output/MetaOutputter.h"
+#include "output/NiftiOutputter.h"
 #include "output/Outputter.h"
 #include "output/SpmOutputter.h"
 #include "convert/Converter.h"
@@ -43,14 +44,16 @@ TEST(OutputNaming, FormatNamesAndWriters) {
   EXPECT_STREQ(zel::GetFormatName(0), "SPM Analyze");
   EXPECT_STREQ(zel::GetFormatName(1), "Meta Image");
   EXPECT_STREQ(zel::GetFormatName(2), "BrainVoyager");
-  EXPECT_STREQ(zel::GetFormatName(3), "Unknown type");
+  EXPECT_STREQ(zel::GetFormatName(3), "NIfTI");
+  EXPECT_STREQ(zel::GetFormatName(4), "Unknown type");
   EXPECT_STREQ(zel::GetFormatName(-1), "Unknown type");
-  for (int format : {0, 1, 2, 3, -1}) {
+  for (int format : {0, 1, 2, 3, 4, -1}) {
     std::unique_ptr<zel::Outputter> outputter(zel::CreateOutputter(format, nullptr));
     zel::Outputter* writer = outputter.get();
     EXPECT_EQ(dynamic_cast<zel::MetaOutputter*>(writer) != nullptr, format == 1) << format;
     EXPECT_EQ(dynamic_cast<zel::BvOutputter*>(writer) != nullptr, format == 2) << format;
-    EXPECT_EQ(dynamic_cast<zel::SpmOutputter*>(writer) != nullptr, format != 1 && format != 2) << format;
+    EXPECT_EQ(dynamic_cast<zel::NiftiOutputter*>(writer) != nullptr, format == 3) << format;
+    EXPECT_EQ(dynamic_cast<zel::SpmOutputter*>(writer) != nullptr, format != 1 && format != 2 && format != 3) << format;
   }
 }
 

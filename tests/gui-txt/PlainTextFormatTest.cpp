@@ -47,8 +47,8 @@ class PlainTextFormat : public PanelTest {
 TEST_F(PlainTextFormat, ItsLabelFollowsTheBuiltInOnesInTheChoice) {
   const wxArrayString labels = panel->GetFormatChoice()->GetStrings();
   EXPECT_EQ(std::vector<wxString>(labels.begin(), labels.end()),
-            (std::vector<wxString>{"SPM Analyze", "Meta Image", "BrainVoyager", "Plain Text"}));
-  EXPECT_EQ(txt, 3);
+            (std::vector<wxString>{"SPM Analyze", "Meta Image", "BrainVoyager", "NIfTI", "Plain Text"}));
+  EXPECT_EQ(txt, 4);
   EXPECT_EQ(panel->GetFormatChoice()->GetSelection(), 0);
 }
 

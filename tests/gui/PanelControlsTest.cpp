@@ -46,8 +46,8 @@ TEST_F(PanelControls, ButtonsHaveTheirIdsLabelsAndTooltips) {
 TEST_F(PanelControls, FormatChoiceAndTrees) {
   wxChoice* choice = panel->GetFormatChoice();
   EXPECT_EQ(choice->GetId(), 11);
-  EXPECT_EQ(choice->GetStrings(), (wxArrayString{3, std::vector<wxString>{"SPM Analyze", "Meta Image",
-                                                                         "BrainVoyager"}.data()}));
+  EXPECT_EQ(choice->GetStrings(), (wxArrayString{4, std::vector<wxString>{"SPM Analyze", "Meta Image",
+                                                                         "BrainVoyager", "NIfTI"}.data()}));
   EXPECT_EQ(choice->GetSelection(), 0);
   EXPECT_EQ(panel->GetFormatIndex(), 0);
   EXPECT_TRUE(panel->GetSeparateDirectories());

@@ -1,0 +1,222 @@
+#include "output/NiftiOutputter.h"
+
+#include <nifti1.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "convert/Converter.h"
+#include "output/NiftiFile.h"
+#include "output/NiftiHeader.h"
+#include "output/NiftiVolumes.h"
+#include "output/OutputFolder.h"
+#include "output/PixelType.h"
+#include "run/RunLog.h"
+#include "series/SeriesHandler.h"
+
+namespace zel {
+namespace {
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "voxels are written as the host stores them, which must be little-endian");
+
+// The NIfTI type of the stored values.
+template <typename T>
+struct StoredType;
+template <>
+struct StoredType<unsigned char> {
+  static const int code = NIFTI_TYPE_UINT8;
+};
+template <>
+struct StoredType<signed char> {
+  static const int code = NIFTI_TYPE_INT8;
+};
+template <>
+struct StoredType<short> {
+  static const int code = NIFTI_TYPE_INT16;
+};
+template <>
+struct StoredType<unsigned short> {
+  static const int code = NIFTI_TYPE_UINT16;
+};
+
+// The volumes of a series and the images they make.
+struct SeriesImages {
+  std::vector<NiftiVolume> volumes;
+  std::vector<std::vector<size_t>> images;  // indices into `volumes`
+};
+
+SeriesImages GroupSeries(SeriesHandler& handler, bool splitVolumes) {
+  SeriesImages planned;
+  planned.volumes = PlaceVolumes(handler);
+  if (splitVolumes) {
+    for (size_t v = 0; v < planned.volumes.size(); ++v) planned.images.push_back({v});
+  } else {
+    planned.images = GroupVolumes(planned.volumes);
+  }
+  return planned;
+}
+
+// Whether every slice of the image's volumes has the rescale of the first.
+bool OneScale(const SeriesImages& planned, const std::vector<size_t>& image) {
+  const NiftiVolume& front = planned.volumes[image.front()];
+  if (front.scales.empty()) return true;
+  const SliceScale& first = front.scales.begin()->second;
+  for (size_t v : image) {
+    for (const auto& entry : planned.volumes[v].scales) {
+      if (entry.second != first) return false;
+    }
+  }
+  return true;
+}
+
+// The image's voxels after its header: each volume's slices in ascending position, each slice
+// row after row as stored (as U through `convert`); a missing slice, or the missing end of a
+// short one, is zeros, so that the file keeps the layout its header describes.
+template <typename U, typename T, typename Convert>
+void WriteVoxels(NiftiFile& file, const Volume<T>& volume, int slices, Convert convert) {
+  const size_t values = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
+  std::vector<U> buffer(values);
+  auto slice = volume.slices.begin();
+  for (int k = 0; k < slices; ++k) {
+    std::fill(buffer.begin(), buffer.end(), U());
+    if (slice != volume.slices.end()) {
+      const size_t stored = std::min(slice->second.size(), values);
+      for (size_t i = 0; i < stored; ++i) buffer[i] = convert(slice->first, slice->second[i]);
+      ++slice;
+    }
+    file.Write(buffer.data(), buffer.size() * sizeof(U));
+  }
+}
+
+std::string Description(double echoTime, double repetitionTime) {
+  char text[128];
+  std::snprintf(text, sizeof text, "TE=%g;TR=%g;Tessary %s", echoTime, repetitionTime, TESSARY_VERSION);
+  return std::string(text).substr(0, 80);
+}
+
+}  // namespace
+
+NiftiOutputter::NiftiOutputter(Converter* converter) : Outputter(converter) {}
+
+NiftiOutputter::~NiftiOutputter() = default;
+
+std::string NiftiOutputter::ImageExtension() const { return gzip ? "nii.gz" : "nii"; }
+
+std::vector<NiftiOutputter::Image> NiftiOutputter::PlanImages(const std::string& uid) {
+  std::vector<Image> images;
+  SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
+  if (!handler) return images;
+  const SeriesImages planned = GroupSeries(*handler, splitVolumes);
+  for (const std::vector<size_t>& group : planned.images) {
+    Image image;
+    for (size_t v : group) image.volumes.push_back(planned.volumes[v].id);
+    // A series of one image needs no suffix; several take their first volume's.
+    if (planned.images.size() > 1) image.suffix = GetVolumeSuffix(image.volumes.front(), volumeSuffixes);
+    images.push_back(std::move(image));
+  }
+  return images;
+}
+
+void NiftiOutputter::MakeOutputFiles(const std::string& uid) {
+  std::vector<OutputFile> files;
+  for (const Image& image : PlanImages(uid)) files.push_back({GetOutputName(uid), image.suffix, ImageExtension()});
+  outputFiles[uid] = files;
+}
+
+void NiftiOutputter::ResetSeries(const std::string& uid) {
+  ForgetVolumeSuffixes(uid, volumeSuffixes);
+  Outputter::ResetSeries(uid);
+}
+
+int NiftiOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
+  const std::string& uid = job.first;
+  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
+  PixelType type;
+  if (!GetConvertibleHandler(uid, series, type)) return 0;
+  WithPixelType(type, [&](auto sample) { WriteImages<decltype(sample)>(uid, job.second, series); });
+  return series.IsRefused() ? 0 : 1;
+}
+
+template <typename T>
+void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir, SeriesRun& series) {
+  SeriesHandler& handler = *converter->GetHandler(uid);
+  const SeriesImages planned = GroupSeries(handler, splitVolumes);
+  const std::string printed = uid.c_str();  // the UID as far as a NUL pad
+  for (const NiftiVolume& volume : planned.volumes) {
+    if (!volume.geometry.stacked) {
+      series.Refuse("Series " + printed +
+                    ": its slices are not stacked along their normal (gantry tilt); no NIfTI file written.");
+      return;
+    }
+  }
+  const std::vector<Image> images = PlanImages(uid);
+
+  VolumeMap<T> volumes;
+  handler.GetVolumes(volumes, series);
+  if (series.IsRefused()) return;
+  MakeOutputFolder(dir, series);
+
+  float repetitionTime = 0;
+  handler.GetSeriesFiles().Find("REPETITION_TIME", repetitionTime);
+  bool realValuesLogged = false;
+  for (size_t n = 0; n < images.size(); ++n) {
+    const std::vector<size_t>& group = planned.images[n];
+    const NiftiVolume& front = planned.volumes[group.front()];
+    const bool real = !OneScale(planned, group);
+    if (real && !realValuesLogged) {
+      LogWarningAsError("Warning: series " + printed + ": rescale differs between slices; written as real values");
+      realValuesLogged = true;
+    }
+
+    NiftiImageFacts facts;
+    facts.columns = front.columns;
+    facts.rows = front.rows;
+    facts.slices = front.slices;
+    facts.volumes = static_cast<int>(group.size());
+    facts.datatype = real ? NIFTI_TYPE_FLOAT32 : StoredType<T>::code;
+    facts.bitpix = real ? 32 : static_cast<int>(8 * sizeof(T));
+    facts.affine = front.geometry.affine;
+    if (!real && !front.scales.empty()) {
+      facts.sclSlope = front.scales.begin()->second.slope;
+      facts.sclInter = front.scales.begin()->second.intercept;
+    }
+    facts.repetitionTime = repetitionTime / 1000.0;
+    facts.descrip = Description(EchoTimeOf(handler, front), repetitionTime);
+    const std::string header = EncodeNiftiHeader(facts);
+    const std::string problem = CheckNiftiHeader(header);
+    if (!problem.empty()) {
+      series.Refuse("Series " + printed + ": the NIfTI header is not valid (" + problem + "); no NIfTI file written.");
+      return;
+    }
+
+    const std::string path = dir + GetOutputName(uid) + images[n].suffix + "." + ImageExtension();
+    if (!series.ConfirmOverwrite(path)) continue;
+    NiftiFile file(path, gzip, series);
+    if (!file.IsOpen()) {
+      wxLogError("Cannot create NIfTI file %s", path);
+      continue;
+    }
+    file.Write(header);
+    for (size_t v : group) {
+      const NiftiVolume& placed = planned.volumes[v];
+      const auto read = volumes.find(placed.id);
+      static const Volume<T> none;
+      const Volume<T>& volume = read == volumes.end() ? none : read->second;
+      if (real) {
+        WriteVoxels<float>(file, volume, facts.slices, [&](float position, T value) {
+          const auto scale = placed.scales.find(position);
+          const SliceScale rescale = scale == placed.scales.end() ? SliceScale() : scale->second;
+          return static_cast<float>(double(value) * rescale.slope + rescale.intercept);
+        });
+      } else {
+        WriteVoxels<T>(file, volume, facts.slices, [](float, T value) { return value; });
+      }
+    }
+    file.Close();
+    series.Yield();
+  }
+}
+
+}  // namespace zel

@@ -1,0 +1,49 @@
+// The NIfTI-1 writer: the volumes of a series as single-file ".nii" images (".nii.gz" with
+// gzip). Volumes of one shape, echo, type and placement go into one 4-D image; with
+// splitVolumes every volume is a 3-D image of its own, named as the SPM Analyze writer names
+// its volumes. The voxels stand as the DICOM stores them, placed by the sform and qform.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "output/Outputter.h"
+
+namespace zel {
+
+class NiftiOutputter : public Outputter {
+ public:
+  explicit NiftiOutputter(Converter* converter);
+  ~NiftiOutputter() override;
+
+  void MakeOutputFiles(const std::string& uid) override;
+  void ResetSeries(const std::string& uid) override;
+  int ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) override;
+
+  // One image file of a series: the suffix its files take after the output name, and its
+  // volumes in the order they are written. Whatever is written beside an image (sidecars)
+  // takes the same name.
+  struct Image {
+    std::string suffix;
+    std::vector<VolumeId> volumes;
+  };
+  std::vector<Image> PlanImages(const std::string& uid);
+  // "nii", or "nii.gz" with gzip.
+  std::string ImageExtension() const;
+
+  // Options; a change takes effect for the lists of output files made after it (ResetSeries).
+  bool gzip = false;
+  bool splitVolumes = false;
+  // Whether a JSON sidecar goes beside every image.
+  bool sidecar = true;
+
+ private:
+  template <typename T>
+  void WriteImages(const std::string& uid, const std::string& dir, SeriesRun& series);
+
+  std::map<VolumeId, std::string> volumeSuffixes;
+};
+
+}  // namespace zel
