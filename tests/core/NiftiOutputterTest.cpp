@@ -1,0 +1,409 @@
+#include "output/NiftiOutputter.h"
+
+#include <gtest/gtest.h>
+#include <nifti1_io.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "support/DicomWriter.h"
+#include "support/FileBytes.h"
+#include "support/LogCapture.h"
+#include "support/MosaicImage.h"
+#include "support/ScriptedContext.h"
+#include "support/TempDir.h"
+#include "output/BuiltInFormats.h"
+#include "convert/Converter.h"
+#include "series/SeriesFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testdicom::DataSet;
+using testdicom::MakeMrImage;
+using testdicom::MrImage;
+using testsupport::LogCapture;
+using testsupport::TempDir;
+
+using Vector = std::array<double, 3>;
+
+Vector Cross(const Vector& a, const Vector& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// One series written file by file and converted to NIfTI into its own directory.
+class NiftiSeries {
+ public:
+  zel::Converter converter{zel::kNiftiFormat};
+
+  zel::NiftiOutputter& Writer() { return static_cast<zel::NiftiOutputter&>(*converter.outputter); }
+  void Add(const DataSet& dataSet, const std::string& name) {
+    const std::string path = input.File(name);
+    testdicom::WriteFile(path, dataSet);
+    ASSERT_TRUE(converter.AddFile(path.c_str(), false));
+  }
+  std::string Dir() const { return (output.Path() / "out").string() + "/"; }
+  std::string Uid() const { return converter.GetSeriesList().at(0); }
+  int Convert() { return testsupport::ConvertSeries(Writer(), {Uid(), Dir()}); }
+  // The listed file names, in order.
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const zel::OutputFile& file : converter.GetOutputFiles(Uid())) names.push_back(file.GetFileName());
+    return names;
+  }
+  std::string Bytes(size_t file = 0) { return testsupport::ReadFileBytes(Dir() + Names().at(file)); }
+  nifti_1_header Header(size_t file = 0) {
+    nifti_1_header header;
+    const std::string bytes = Bytes(file);
+    EXPECT_GE(bytes.size(), 352u);
+    std::memcpy(&header, bytes.data(), std::min(bytes.size(), sizeof header));
+    return header;
+  }
+
+ private:
+  TempDir input, output;
+};
+
+// A plain slice at `position` with the given cosines; pixel spacing "0.8\1.3" (rows 0.8 apart).
+DataSet Slice(const Vector& position, const std::array<double, 6>& cosines, int instance, int acquisition = 1,
+              int echo = 1, std::vector<uint16_t> pixels = {}) {
+  MrImage image;
+  image.rows = 3;
+  image.columns = 5;
+  image.instance = instance;
+  image.acquisition = acquisition;
+  image.echo = echo;
+  for (int k = 0; k < 3; ++k) image.position[k] = position[k];
+  for (int k = 0; k < 6; ++k) image.orientation[k] = cosines[k];
+  image.pixelSpacing = "0.8\\1.3";
+  image.pixels = pixels.empty() ? std::vector<uint16_t>(15, static_cast<uint16_t>(instance)) : pixels;
+  return MakeMrImage(image).Text(0x0018, 0x0080, "DS", "2500").Text(0x0018, 0x0081, "DS", "30");
+}
+
+// The affine expected of slices along `cosines` from `first`, `distance` apart: LPS turned
+// to RAS, i along a row (1.3 mm), j down the rows (0.8 mm).
+std::array<std::array<double, 4>, 3> Expected(const Vector& first, const std::array<double, 6>& cosines,
+                                              double distance) {
+  const Vector row{cosines[0], cosines[1], cosines[2]};
+  const Vector column{cosines[3], cosines[4], cosines[5]};
+  const Vector normal = Cross(row, column);
+  std::array<std::array<double, 4>, 3> affine{};
+  for (int axis = 0; axis < 3; ++axis) {
+    const double sign = axis < 2 ? -1 : 1;
+    affine[axis] = {sign * row[axis] * 1.3, sign * column[axis] * 0.8, sign * normal[axis] * distance,
+                    sign * first[axis]};
+  }
+  return affine;
+}
+
+void ExpectAffine(const nifti_1_header& header, const std::array<std::array<double, 4>, 3>& expected) {
+  const float* srows[] = {header.srow_x, header.srow_y, header.srow_z};
+  const mat44 qform = nifti_quatern_to_mat44(header.quatern_b, header.quatern_c, header.quatern_d, header.qoffset_x,
+                                             header.qoffset_y, header.qoffset_z, header.pixdim[1], header.pixdim[2],
+                                             header.pixdim[3], header.pixdim[0]);
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      EXPECT_NEAR(srows[row][column], expected[row][column], 1e-4) << row << "," << column;
+      EXPECT_NEAR(qform.m[row][column], expected[row][column], 1e-4) << "qform " << row << "," << column;
+    }
+  }
+  EXPECT_EQ(header.sform_code, 1);
+  EXPECT_EQ(header.qform_code, 1);
+}
+
+Vector Along(const Vector& first, const Vector& normal, double distance) {
+  return {first[0] + normal[0] * distance, first[1] + normal[1] * distance, first[2] + normal[2] * distance};
+}
+
+TEST(NiftiOutputter, PlainSeriesAsOne4DImagePlacedByItsCosines) {
+  const double c = std::cos(0.3), s = std::sin(0.3);
+  const struct {
+    const char* name;
+    std::array<double, 6> cosines;
+    double distance;
+  } cases[] = {
+      {"axial", {1, 0, 0, 0, 1, 0}, 3.0},
+      {"coronal", {1, 0, 0, 0, 0, -1}, 2.5},
+      {"oblique", {c, s, 0, -s * c, c * c, s}, 4.0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    NiftiSeries series;
+    const Vector first{-10.5, 20.25, 7};
+    const Vector normal = Cross({k.cosines[0], k.cosines[1], k.cosines[2]}, {k.cosines[3], k.cosines[4], k.cosines[5]});
+    // Two volumes of three slices; file names fall as positions rise.
+    for (int volume = 1; volume <= 2; ++volume) {
+      for (int slice = 0; slice < 3; ++slice) {
+        const int instance = volume * 10 + slice;
+        series.Add(Slice(Along(first, normal, slice * k.distance), k.cosines, instance, volume),
+                   "im" + std::to_string(99 - instance));
+      }
+    }
+    EXPECT_EQ(series.Convert(), 1);
+    ASSERT_EQ(series.Names(), std::vector<std::string>{"DOE^JOHN_4711_12.nii"});
+    const nifti_1_header header = series.Header();
+    const short dims[] = {4, 5, 3, 3, 2, 1, 1, 1};
+    for (int d = 0; d < 8; ++d) EXPECT_EQ(header.dim[d], dims[d]) << d;
+    EXPECT_EQ(header.datatype, NIFTI_TYPE_UINT16);
+    EXPECT_EQ(header.bitpix, 16);
+    EXPECT_EQ(header.vox_offset, 352);
+    EXPECT_STREQ(header.magic, "n+1");
+    EXPECT_FLOAT_EQ(header.pixdim[4], 2.5f);
+    EXPECT_EQ(header.xyzt_units, NIFTI_UNITS_MM | NIFTI_UNITS_SEC);
+    EXPECT_EQ(header.cal_min, 0);
+    EXPECT_EQ(header.cal_max, 0);
+    EXPECT_EQ(std::string(header.descrip), "TE=30;TR=2500;Tessary " TESSARY_VERSION);
+    ExpectAffine(header, Expected(first, k.cosines, k.distance));
+    // The voxels: volume after volume, slices in ascending position, each as stored.
+    std::string stored;
+    for (int volume = 1; volume <= 2; ++volume) {
+      for (int slice = 0; slice < 3; ++slice) {
+        for (int i = 0; i < 15; ++i) stored += std::string{static_cast<char>(volume * 10 + slice), '\0'};
+      }
+    }
+    EXPECT_EQ(series.Bytes().substr(352), stored);
+  }
+}
+
+// A 2 x 2 grid of 3 x 3 tiles (pixel spacing 2 mm, tiles 3 mm apart) at `position`: the
+// plain slices of the same acquisition lie at the first tile's position, moved by half the
+// difference of the mosaic's and the tile's size along the rows and columns.
+TEST(NiftiOutputter, AMosaicIsPlacedAsTheSameSlicesInFiles) {
+  const std::array<double, 6> cosines{1, 0, 0, 0, 0.8, -0.6};
+  const Vector normal = Cross({1, 0, 0}, {0, 0.8, -0.6});
+  const Vector mosaicAt{-20, 30, 10};
+  Vector tile0 = mosaicAt;
+  for (int axis = 0; axis < 3; ++axis) tile0[axis] += (6 - 3) / 2.0 * 2 * (cosines[axis] + cosines[3 + axis]);
+  const std::vector<std::vector<uint16_t>> tiles = testdicom::NumberedTiles(4, 3, 3);
+  for (bool descending : {false, true}) {
+    SCOPED_TRACE(descending ? "tiles descending" : "tiles ascending");
+    NiftiSeries mosaic;
+    testdicom::SyngoMosaic m;
+    m.image.rows = m.image.columns = 6;
+    m.image.pixels = testdicom::MakeMosaic(tiles, 3, 3, 2);
+    m.image.pixelSpacing = "2\\2";
+    m.image.sliceThickness = "3";
+    for (int k = 0; k < 3; ++k) m.image.position[k] = mosaicAt[k];
+    for (int k = 0; k < 6; ++k) m.image.orientation[k] = cosines[k];
+    m.imagesInMosaic = "4";
+    m.matrixText = "3p*3";
+    if (descending) m.protocol = "sSliceArray.ucImageNumbTra = 1\nsSliceArray.ucMode = 0x1\n";
+    mosaic.Add(testdicom::MakeSyngoMosaic(m), "mosaic.dcm");
+    EXPECT_EQ(mosaic.Convert(), 1);
+
+    NiftiSeries plain;
+    for (int t = 0; t < 4; ++t) {
+      MrImage image;
+      image.rows = image.columns = 3;
+      image.instance = t + 1;
+      image.pixels = tiles[t];
+      image.pixelSpacing = "2\\2";
+      image.sliceThickness = "3";
+      const Vector at = Along(tile0, normal, (descending ? -3.0 : 3.0) * t);
+      for (int k = 0; k < 3; ++k) image.position[k] = at[k];
+      for (int k = 0; k < 6; ++k) image.orientation[k] = cosines[k];
+      plain.Add(MakeMrImage(image), "im" + std::to_string(t));
+    }
+    EXPECT_EQ(plain.Convert(), 1);
+
+    const nifti_1_header a = mosaic.Header();
+    const nifti_1_header b = plain.Header();
+    for (int column = 0; column < 4; ++column) {
+      EXPECT_NEAR(a.srow_x[column], b.srow_x[column], 1e-3) << column;
+      EXPECT_NEAR(a.srow_y[column], b.srow_y[column], 1e-3) << column;
+      EXPECT_NEAR(a.srow_z[column], b.srow_z[column], 1e-3) << column;
+    }
+    EXPECT_EQ(mosaic.Bytes().substr(352), plain.Bytes().substr(352));
+  }
+}
+
+TEST(NiftiOutputter, VolumesGroupByShapeEchoAndOrientation) {
+  const std::array<double, 6> axial{1, 0, 0, 0, 1, 0};
+  const std::array<double, 6> sagittal{0, 1, 0, 0, 0, -1};
+  struct File {
+    Vector position;
+    std::array<double, 6> cosines;
+    int acquisition;
+    int echo;
+  };
+  const struct {
+    const char* name;
+    std::vector<File> files;
+    bool split;
+    std::vector<std::string> names;
+    std::vector<short> volumes;  // dim[4] of each file
+  } cases[] = {
+      {"one time series",
+       {{{0, 0, 0}, axial, 1, 1}, {{0, 0, 3}, axial, 1, 1}, {{0, 0, 0}, axial, 2, 1}, {{0, 0, 3}, axial, 2, 1},
+        {{0, 0, 0}, axial, 3, 1}, {{0, 0, 3}, axial, 3, 1}},
+       false,
+       {"DOE^JOHN_4711_12.nii"},
+       {3}},
+      {"echoes of 3 and 2 slices",
+       {{{0, 0, 0}, axial, 1, 1}, {{0, 0, 3}, axial, 1, 1}, {{0, 0, 6}, axial, 1, 1}, {{0, 0, 0}, axial, 1, 2},
+        {{0, 0, 3}, axial, 1, 2}, {{0, 0, 0}, axial, 1, 3}, {{0, 0, 3}, axial, 1, 3}},
+       false,
+       {"DOE^JOHN_4711_12_1.nii", "DOE^JOHN_4711_12_2.nii", "DOE^JOHN_4711_12_3.nii"},
+       {1, 1, 1}},
+      {"two echoes of a time series",
+       {{{0, 0, 0}, axial, 1, 1}, {{0, 0, 0}, axial, 1, 2}, {{0, 0, 0}, axial, 2, 1}, {{0, 0, 0}, axial, 2, 2}},
+       false,
+       {"DOE^JOHN_4711_12_1_1.nii", "DOE^JOHN_4711_12_2_1.nii"},
+       {2, 2}},
+      {"a localizer's planes",
+       {{{0, 0, 0}, axial, 1, 1}, {{0, 0, 0}, sagittal, 1, 1}},
+       false,
+       {"DOE^JOHN_4711_12_t1.nii", "DOE^JOHN_4711_12_t2.nii"},
+       {1, 1}},
+      {"split volumes",
+       {{{0, 0, 0}, axial, 1, 1}, {{0, 0, 3}, axial, 1, 1}, {{0, 0, 0}, axial, 2, 1}, {{0, 0, 3}, axial, 2, 1}},
+       true,
+       {"DOE^JOHN_4711_12_1.nii", "DOE^JOHN_4711_12_2.nii"},
+       {1, 1}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    NiftiSeries series;
+    series.Writer().splitVolumes = k.split;
+    for (size_t f = 0; f < k.files.size(); ++f) {
+      const File& file = k.files[f];
+      series.Add(Slice(file.position, file.cosines, static_cast<int>(f + 1), file.acquisition, file.echo),
+                 "im" + std::to_string(f));
+    }
+    ASSERT_EQ(series.Names(), k.names);
+    EXPECT_EQ(series.Convert(), 1);
+    for (size_t n = 0; n < k.names.size(); ++n) {
+      EXPECT_TRUE(fs::exists(series.Dir() + k.names[n])) << k.names[n];
+      EXPECT_EQ(series.Header(n).dim[4], k.volumes[n]) << k.names[n];
+    }
+    // The files of the SPM Analyze writer's volumes are named alike.
+    if (k.split) {
+      zel::Converter spm(zel::kSpmAnalyzeFormat);
+      for (const auto& entry : series.converter.GetSeriesFiles(series.Uid()).files)
+        spm.AddFile(entry.first.c_str(), false);
+      std::vector<std::string> names;
+      for (const zel::OutputFile& file : spm.GetOutputFiles(series.Uid()))
+        if (file.extension == "img") names.push_back(file.name + file.suffix + ".nii");
+      EXPECT_EQ(names, k.names);
+    }
+  }
+}
+
+std::string Gunzip(const std::string& compressed) {
+  z_stream stream{};
+  EXPECT_EQ(inflateInit2(&stream, 16 + MAX_WBITS), Z_OK);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  std::string out;
+  char buffer[65536];
+  int status = Z_OK;
+  while (status == Z_OK) {
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = sizeof buffer;
+    status = inflate(&stream, Z_NO_FLUSH);
+    out.append(buffer, sizeof buffer - stream.avail_out);
+  }
+  EXPECT_EQ(status, Z_STREAM_END);
+  EXPECT_EQ(stream.avail_in, 0u);
+  inflateEnd(&stream);
+  return out;
+}
+
+TEST(NiftiOutputter, GzipGivesTheSameBytesCompressed) {
+  NiftiSeries plain, gzip;
+  gzip.Writer().gzip = true;
+  for (int slice = 0; slice < 4; ++slice) {
+    std::vector<uint16_t> pixels(15);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint16_t>(slice * 1000 + i * 37);
+    for (NiftiSeries* series : {&plain, &gzip})
+      series->Add(Slice({0, 0, 2.0 * slice}, {1, 0, 0, 0, 1, 0}, slice + 1, 1, 1, pixels), "im" + std::to_string(slice));
+  }
+  ASSERT_EQ(gzip.Names(), std::vector<std::string>{"DOE^JOHN_4711_12.nii.gz"});
+  EXPECT_EQ(plain.Convert(), 1);
+  EXPECT_EQ(gzip.Convert(), 1);
+  const std::string compressed = gzip.Bytes();
+  ASSERT_GE(compressed.size(), 2u);
+  EXPECT_EQ(compressed.substr(0, 2), "\x1f\x8b");
+  EXPECT_EQ(Gunzip(compressed), plain.Bytes());
+}
+
+TEST(NiftiOutputter, RefusesSlicesOffTheirNormal) {
+  NiftiSeries series;
+  // A gantry tilt: every slice 3 mm further along z moves 0.5 mm along y.
+  for (int slice = 0; slice < 3; ++slice)
+    series.Add(Slice({0, 0.5 * slice, 3.0 * slice}, {1, 0, 0, 0, 1, 0}, slice + 1), "im" + std::to_string(slice));
+  LogCapture log;
+  EXPECT_EQ(series.Convert(), 0);
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"Series 1.2.3.4.5: its slices are not stacked along their normal "
+                                                   "(gantry tilt); no NIfTI file written."});
+  EXPECT_FALSE(fs::exists(series.Dir()));
+}
+
+TEST(NiftiOutputter, RescaleTheSameForAllIsScaledElseRealValues) {
+  const struct {
+    const char* name;
+    const char* slopes[2];
+    int datatype;
+    float sclSlope;
+    float sclInter;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"one rescale", {"2", "2"}, NIFTI_TYPE_UINT16, 2, -100, {}},
+      {"rescale differs",
+       {"2", "0.5"},
+       NIFTI_TYPE_FLOAT32,
+       1,
+       0,
+       {"Warning: series 1.2.3.4.5: rescale differs between slices; written as real values"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    NiftiSeries series;
+    for (int slice = 0; slice < 2; ++slice) {
+      series.Add(Slice({0, 0, 2.0 * slice}, {1, 0, 0, 0, 1, 0}, slice + 1, 1, 1, std::vector<uint16_t>(15, 10))
+                     .Text(0x0028, 0x1052, "DS", "-100")
+                     .Text(0x0028, 0x1053, "DS", k.slopes[slice]),
+                 "im" + std::to_string(slice));
+    }
+    LogCapture log;
+    EXPECT_EQ(series.Convert(), 1);
+    EXPECT_EQ(log.Errors(), k.errors);
+    const nifti_1_header header = series.Header();
+    EXPECT_EQ(header.datatype, k.datatype);
+    EXPECT_EQ(header.scl_slope, k.sclSlope);
+    EXPECT_EQ(header.scl_inter, k.sclInter);
+    if (k.datatype == NIFTI_TYPE_FLOAT32) {
+      EXPECT_EQ(header.bitpix, 32);
+      std::vector<float> values(30);
+      std::memcpy(values.data(), series.Bytes().data() + 352, values.size() * sizeof(float));
+      for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i], i < 15 ? -80.0f : -95.0f) << i;
+    }
+  }
+}
+
+TEST(NiftiOutputter, StoredTypesKept) {
+  const struct {
+    uint16_t bits;
+    uint16_t representation;
+    int datatype;
+  } cases[] = {
+      {8, 0, NIFTI_TYPE_UINT8}, {8, 1, NIFTI_TYPE_INT8}, {16, 0, NIFTI_TYPE_UINT16}, {16, 1, NIFTI_TYPE_INT16}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.datatype);
+    NiftiSeries series;
+    MrImage image;
+    image.bitsAllocated = k.bits;
+    image.pixelRepresentation = k.representation;
+    series.Add(MakeMrImage(image), "im");
+    EXPECT_EQ(series.Convert(), 1);
+    const nifti_1_header header = series.Header();
+    EXPECT_EQ(header.datatype, k.datatype);
+    EXPECT_EQ(header.bitpix, k.bits);
+    EXPECT_EQ(series.Bytes().size(), 352u + 16u * k.bits / 8);
+    EXPECT_TRUE(nifti_hdr_looks_good(&header));
+  }
+}
+
+}  // namespace
