@@ -11,6 +11,7 @@
 #include "output/NiftiHeader.h"
 #include "output/NiftiVolumes.h"
 #include "output/OutputFolder.h"
+#include "output/SliceTiming.h"
 #include "output/PixelType.h"
 #include "run/RunLog.h"
 #include "series/SeriesHandler.h"
@@ -184,6 +185,7 @@ void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir,
     }
     facts.repetitionTime = repetitionTime / 1000.0;
     facts.descrip = Description(EchoTimeOf(handler, front), repetitionTime);
+    facts.timing = NameSliceOrder(SliceTimes(handler, front));
     const std::string header = EncodeNiftiHeader(facts);
     const std::string problem = CheckNiftiHeader(header);
     if (!problem.empty()) {

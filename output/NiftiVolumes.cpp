@@ -1,6 +1,7 @@
 #include "output/NiftiVolumes.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "dicom/DicomFile.h"
 #include "series/MosaicGrid.h"
@@ -11,6 +12,13 @@ namespace zel {
 namespace {
 
 SliceScale ScaleOf(const SliceFacts& slice) { return {slice.rescaleSlope, slice.rescaleIntercept}; }
+
+// hhmmss.ffffff as seconds since midnight.
+double SecondsOfDay(double time) {
+  const double hours = std::floor(time / 10000);
+  const double minutes = std::floor(time / 100) - hours * 100;
+  return hours * 3600 + minutes * 60 + (time - std::floor(time / 100) * 100);
+}
 
 // A plain volume: its planned slices by position, a later one at the same position taking its
 // place as it does when the volume is read.
@@ -28,6 +36,7 @@ NiftiVolume PlacePlain(SeriesHandler& handler, const VolumeId& id, const Planned
     const SliceFacts& facts = files.RecordOf(*slice->path).Slice(slice->frame);
     stack.push_back(&facts);
     volume.scales[position] = ScaleOf(facts);
+    volume.acquisitionTimes.push_back(SecondsOfDay(files.RecordOf(*slice->path).acquisitionTime));
   }
   if (!byPosition.empty()) {
     volume.firstPath = byPosition.begin()->second->path;

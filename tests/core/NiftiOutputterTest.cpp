@@ -1,4 +1,5 @@
 #include "output/NiftiOutputter.h"
+#include "output/SliceTiming.h"
 
 #include <gtest/gtest.h>
 #include <nifti1_io.h>
@@ -404,6 +405,57 @@ TEST(NiftiOutputter, StoredTypesKept) {
     EXPECT_EQ(series.Bytes().size(), 352u + 16u * k.bits / 8);
     EXPECT_TRUE(nifti_hdr_looks_good(&header));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SliceTiming, NamesNiftisOrders) {
+  const struct {
+    std::vector<double> times;  // of the slices in ascending position
+    int code;
+    double duration;
+  } cases[] = {
+      {{0, 0.5, 1, 1.5}, NIFTI_SLICE_SEQ_INC, 0.5},
+      {{1.5, 1, 0.5, 0}, NIFTI_SLICE_SEQ_DEC, 0.5},
+      {{0, 1.5, 0.5, 2, 1}, NIFTI_SLICE_ALT_INC, 0.5},
+      {{1, 2, 0.5, 1.5, 0}, NIFTI_SLICE_ALT_DEC, 0.5},
+      {{1, 0, 1.5, 0.5}, NIFTI_SLICE_ALT_INC2, 0.5},
+      {{0.5, 1.5, 0, 1}, NIFTI_SLICE_ALT_DEC2, 0.5},
+      {{0, 1, 0.5, 1.5, 2}, 0, 0},  // interleaved otherwise
+      {{0, 0.5, 0, 0.5}, 0, 0},     // two slices at a time
+      {{0}, 0, 0},
+      {{}, 0, 0},
+  };
+  for (const auto& k : cases) {
+    const zel::NiftiSliceTiming timing = zel::NameSliceOrder(k.times);
+    EXPECT_EQ(timing.code, k.code) << ::testing::PrintToString(k.times);
+    EXPECT_DOUBLE_EQ(timing.duration, k.duration);
+    EXPECT_EQ(timing.end, k.code ? static_cast<int>(k.times.size()) - 1 : 0);
+  }
+}
+
+TEST(NiftiOutputter, SliceTimesOfAPlainVolumeFromItsAcquisitionTimes) {
+  // Five slices acquired alternating up, 0.4 s apart; the second volume's times do not count.
+  const char* times[] = {"101500.0", "101501.2", "101500.4", "101501.6", "101500.8"};
+  NiftiSeries series;
+  for (int volume = 1; volume <= 2; ++volume) {
+    for (int slice = 0; slice < 5; ++slice) {
+      const std::string time = volume == 1 ? times[slice] : "102000";
+      series.Add(Slice({0, 0, 3.0 * slice}, {1, 0, 0, 0, 1, 0}, volume * 10 + slice, volume)
+                     .Text(0x0008, 0x0032, "TM", time),
+                 "im" + std::to_string(volume * 10 + slice));
+    }
+  }
+  EXPECT_EQ(series.Convert(), 1);
+  const nifti_1_header header = series.Header();
+  EXPECT_EQ(header.slice_code, NIFTI_SLICE_ALT_INC);
+  EXPECT_EQ(header.slice_start, 0);
+  EXPECT_EQ(header.slice_end, 4);
+  EXPECT_NEAR(header.slice_duration, 0.4, 1e-4);
+  EXPECT_EQ(DIM_INFO_TO_SLICE_DIM(header.dim_info), 3);
+  EXPECT_EQ(DIM_INFO_TO_FREQ_DIM(header.dim_info), 0);
 }
 
 }  // namespace
