@@ -68,6 +68,27 @@ TEST(Listing, ListShowsEachSeriesWithItsOutputFilesAndConvertsNothing) {
             std::string::npos)
       << run.out;
   EXPECT_EQ(run.out.find("2.25.1001"), std::string::npos);
+
+  // NIfTI lists the one 4-D image of a series, one 3-D image per volume when split, and
+  // names the compressed ones so.
+  const struct {
+    std::vector<std::string> options;
+    std::string files;
+  } nifti[] = {
+      {{}, "           run_1.nii\n"},
+      {{"--gzip"}, "           run_1.nii.gz\n"},
+      {{"--split-volumes", "--gzip"}, "           run_1_1.nii.gz\n           run_1_2.nii.gz\n           run_1_3.nii.gz\n"},
+  };
+  for (const auto& c : nifti) {
+    std::vector<std::string> arguments{"-q", "--list", "-f", "nifti", "--flat", "--series", clitest::kMosaicUid,
+                                       "--name", std::string(clitest::kMosaicUid) + "=run 1", "-o", root};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(temp.File("in"));
+    run = Convert(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("  output:  " + root + "/\n" + c.files), std::string::npos) << run.out;
+  }
+  EXPECT_FALSE(fs::exists(root));
 }
 
 TEST(Listing, InfoPrintsTheCoresInformationLines) {
