@@ -40,11 +40,15 @@ bool DecodeFrame(DicomStream& stream, const HeaderRecord& record, int frame, std
   if (frameBytes > kLargestFrame) return fail("the header declares a frame of " + std::to_string(frameBytes) + " bytes");
   std::string compressed;
   if (!ReadFrameStream(stream, pixels, frame, compressed)) return fail("the file no longer holds the frame's fragments");
-  std::string decoded(static_cast<size_t>(frameBytes), '\0');
-  const std::string reason = record.syntax->decoder().Decode(shape, compressed, &decoded[0]);
-  if (!reason.empty()) return fail(reason);
+  // The frame is decoded straight into `data`, rounded up to whole samples, then cut to the
+  // bytes asked for.
+  data.resize(static_cast<size_t>((frameBytes + sizeof(T) - 1) / sizeof(T)));
+  const std::string reason = record.syntax->decoder().Decode(shape, compressed, reinterpret_cast<char*>(data.data()));
+  if (!reason.empty()) {
+    data.clear();
+    return fail(reason);
+  }
   data.resize(static_cast<size_t>(std::min<uint64_t>(bytes, frameBytes) / sizeof(T)));
-  std::memcpy(data.data(), decoded.data(), data.size() * sizeof(T));
   KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
   return bytes <= frameBytes;
 }
