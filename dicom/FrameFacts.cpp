@@ -1,6 +1,7 @@
 #include "dicom/FrameFacts.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "dicom/DicomDictionary.h"
 #include "dicom/SequenceItems.h"
@@ -18,6 +19,7 @@ struct GroupTags {
   DicomTag pixelSpacing = Tag("PIXEL_SPACING");
   DicomTag frameContent = Tag("FRAME_CONTENT_SEQUENCE");
   DicomTag temporalIndex = Tag("TEMPORAL_POSITION_INDEX");
+  DicomTag acquisitionDateTime = Tag("FRAME_ACQUISITION_DATE_TIME");
   DicomTag stackId = Tag("STACK_ID");
   DicomTag inStackPosition = Tag("IN_STACK_POSITION_NUMBER");
   DicomTag dimensionValues = Tag("DIMENSION_INDEX_VALUES");
@@ -119,6 +121,11 @@ void ReadFrame(const FrameItems& items, const std::vector<size_t>& separating, F
     frame.temporalIndex = static_cast<int>(number);
   }
   if (const ItemElement* stack = items.Value(tags.frameContent, tags.stackId)) frame.stackId = ReadItemText(*stack);
+  if (const ItemElement* when = items.Value(tags.frameContent, tags.acquisitionDateTime)) {
+    // YYYYMMDDhhmmss.ffffff, perhaps with a time zone after it.
+    const std::string text = ReadItemText(*when);
+    if (text.size() > 8) frame.acquisitionTime = std::strtod(text.c_str() + 8, nullptr);
+  }
   if (TakeNumber(items.Value(tags.frameContent, tags.inStackPosition), number))
     frame.inStackPosition = static_cast<int>(number);
   if (const ItemElement* values = items.Value(tags.frameContent, tags.dimensionValues)) {

@@ -41,6 +41,8 @@ struct FrameFacts : SliceFacts {
   float direction[3] = {0, 0, 0};
   bool hasDirection = false;
   std::string frameType;  // Frame Type, its values joined with "\"
+  // The time of day of Frame Acquisition DateTime as hhmmss.ffffff; 0 when absent.
+  double acquisitionTime = 0;
 };
 
 // cross(row, column) of the six direction cosines.

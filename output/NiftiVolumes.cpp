@@ -36,7 +36,12 @@ NiftiVolume PlacePlain(SeriesHandler& handler, const VolumeId& id, const Planned
     const SliceFacts& facts = files.RecordOf(*slice->path).Slice(slice->frame);
     stack.push_back(&facts);
     volume.scales[position] = ScaleOf(facts);
-    volume.acquisitionTimes.push_back(SecondsOfDay(files.RecordOf(*slice->path).acquisitionTime));
+    const HeaderRecord& record = files.RecordOf(*slice->path);
+    // A frame's own time where its file gives one, as enhanced files do frame by frame.
+    const double time = slice->frame >= 0 && record.frames[size_t(slice->frame)].acquisitionTime > 0
+                            ? record.frames[size_t(slice->frame)].acquisitionTime
+                            : record.acquisitionTime;
+    volume.acquisitionTimes.push_back(SecondsOfDay(time));
   }
   if (!byPosition.empty()) {
     volume.firstPath = byPosition.begin()->second->path;

@@ -29,8 +29,8 @@ struct NiftiVolume {
   NiftiGeometry geometry;
   // The rescale of every slice, by the position the volume's slices are keyed by.
   std::map<float, SliceScale> scales;
-  // The ACQUISITION_TIME (s since midnight) of every slice of a plain volume, in written
-  // order; empty for a mosaic.
+  // When every slice of a plain volume was acquired (s since midnight: a frame's Frame
+  // Acquisition DateTime, else its file's ACQUISITION_TIME), in written order; empty for a mosaic.
   std::vector<double> acquisitionTimes;
   // The file (and frame of a multi-frame file, else -1) of the first written slice.
   const std::string* firstPath = nullptr;
