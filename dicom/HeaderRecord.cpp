@@ -52,6 +52,7 @@ const struct {
     {"PIXEL_VALUE_TRANSFORMATION_SEQUENCE", "RESCALE_SLOPE"},
     {"MR_TIMING_AND_RELATED_PARAMETERS_SEQUENCE", "REPETITION_TIME"},
     {"MR_TIMING_AND_RELATED_PARAMETERS_SEQUENCE", "FLIP_ANGLE"},
+    {"MRFOV_GEOMETRY_SEQUENCE", "IN_PLANE_PHASE_ENCODING_DIRECTION"},
 };
 
 // The Siemens Numaris (VA13) elements the mosaic handler asks for.
@@ -224,7 +225,8 @@ void RecordImageFacts(HeaderRecord& record) {
   record.Find(facts.instance, record.instanceNumber);
   text.clear();
   if (record.Find(facts.acquisitionTime, text)) ParseDouble(text, record.acquisitionTime);
-  record.Find(facts.echoTime, record.echoTime);
+  text.clear();
+  if (record.Find(facts.echoTime, text)) ParseDouble(text, record.echoTime);
 }
 
 // Adds to `texts`, where the file has no value of its own, the value of its first frame's

@@ -81,7 +81,7 @@ struct HeaderRecord : SliceFacts {
   // For the order of files that share a position.
   int instanceNumber = 0;
   double acquisitionTime = 0;  // ACQUISITION_TIME as hhmmss.ffffff; 0 when absent
-  float echoTime = 0;          // ECHO_TIME (ms); 0 when absent
+  double echoTime = 0;         // ECHO_TIME (ms); 0 when absent
   // The b-value and gradient direction the file states.
   DiffusionFacts diffusion;
 
