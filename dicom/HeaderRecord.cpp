@@ -5,6 +5,7 @@
 #include "dicom/CsaHeader.h"
 #include "dicom/DicomDictionary.h"
 #include "dicom/DicomFile.h"
+#include "dicom/DiffusionFacts.h"
 #include "dicom/NumberText.h"
 #include "dicom/SequenceItems.h"
 #include "dicom/SyngoVersion.h"
@@ -24,6 +25,9 @@ const char* const kRecordedNames[] = {
     "TEMPORAL_POSITION_ID", "IMAGE_ROWS", "IMAGE_COLUMNS", "PIXEL_SPACING", "BITS_ALLOCATED",
     "BITS_STORED", "HIGH_BIT", "PIXEL_REPRESENTATION", "RESCALE_INTERCEPT", "RESCALE_SLOPE", "NUMBER_OF_FRAMES",
     "SAMPLES_PER_PIXEL", "PHOTOMETRIC_INTERPRETATION", "PLANAR_CONFIGURATION", "LOSSY_IMAGE_COMPRESSION",
+    // the BIDS sidecar and the diffusion table
+    "MAGNETIC_FIELD_STRENGTH", "PROTOCOL_NAME", "IN_PLANE_PHASE_ENCODING_DIRECTION", "DIFFUSION_B_VALUE",
+    "DIFFUSION_GRADIENT_ORIENTATION",
 };
 
 // Far more frames than any scanner writes into one file.
@@ -47,6 +51,8 @@ const struct {
     {"PIXEL_VALUE_TRANSFORMATION_SEQUENCE", "RESCALE_INTERCEPT"},
     {"PIXEL_VALUE_TRANSFORMATION_SEQUENCE", "RESCALE_SLOPE"},
     {"MR_TIMING_AND_RELATED_PARAMETERS_SEQUENCE", "REPETITION_TIME"},
+    {"MR_TIMING_AND_RELATED_PARAMETERS_SEQUENCE", "FLIP_ANGLE"},
+    {"MRFOV_GEOMETRY_SEQUENCE", "IN_PLANE_PHASE_ENCODING_DIRECTION"},
 };
 
 // The Siemens Numaris (VA13) elements the mosaic handler asks for.
@@ -73,6 +79,7 @@ const std::vector<DicomElement>& ScannedEntries() {
   static const std::vector<DicomElement> entries = [] {
     std::vector<DicomElement> all = EntriesByTag(GenericDictionary(), kFrameElementNames);
     all.insert(all.end(), RecordedEntries().begin(), RecordedEntries().end());
+    all.insert(all.end(), GeDiffusionEntries().begin(), GeDiffusionEntries().end());
     std::sort(all.begin(), all.end(), [](const DicomElement& a, const DicomElement& b) { return a.tag < b.tag; });
     return all;
   }();
@@ -128,6 +135,14 @@ PixelDataLocation RecordElements(DicomFile& file, const std::vector<DicomElement
   return location;
 }
 
+void RecordReadout(DicomFile& file, HeaderTexts& texts) {
+  texts.readoutRead = true;
+  std::string header;
+  if (!file.GetCsaImageHeader(header)) return;
+  texts.phaseBandwidth.found = FindCsaElement(header, "BandwidthPerPixelPhaseEncode", texts.phaseBandwidth.value);
+  texts.phasePositive.found = FindCsaElement(header, "PhaseEncodingDirectionPositive", texts.phasePositive.value);
+}
+
 void RecordCsa(DicomFile& file, const std::string& version, HeaderTexts& texts) {
   texts.csaRead = true;
   std::string header;
@@ -165,6 +180,7 @@ struct FactEntries {
   const DicomElement& intercept = GenericDictionary().Entry("RESCALE_INTERCEPT");
   const DicomElement& instance = GenericDictionary().Entry("INSTANCE_NUMBER");
   const DicomElement& acquisitionTime = GenericDictionary().Entry("ACQUISITION_TIME");
+  const DicomElement& echoTime = GenericDictionary().Entry("ECHO_TIME");
   const DicomElement& version = GenericDictionary().Entry("SOFTWARE_VERSION");
 };
 
@@ -209,6 +225,8 @@ void RecordImageFacts(HeaderRecord& record) {
   record.Find(facts.instance, record.instanceNumber);
   text.clear();
   if (record.Find(facts.acquisitionTime, text)) ParseDouble(text, record.acquisitionTime);
+  text.clear();
+  if (record.Find(facts.echoTime, text)) ParseDouble(text, record.echoTime);
 }
 
 // Adds to `texts`, where the file has no value of its own, the value of its first frame's
@@ -360,6 +378,7 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
     record.encapsulated = file.ReadFragments(record.pixelData, sequences.extendedOffsets, record.numberOfFrames);
   }
   if (!file.HasError()) RecordFrames(record, *texts, sequences, file.IsExplicitVr());
+  if (!file.HasError()) record.diffusion = ReadDiffusionFacts(file, record);
 
   std::string version;
   record.Find(Facts().version, version);
@@ -376,11 +395,13 @@ void AddCsaFacts(DicomFile& file, HeaderRecord& record) {
   record.Find("MANUFACTURER", manufacturer);
   record.Find("SOFTWARE_VERSION", version);
   record.Find("IMAGE_TYPE", imageType);
-  if (!record.texts || record.texts->csaRead || !Contains(manufacturer, "SIEMENS") || !IsSyngoVersion(version) ||
-      !Contains(imageType, "MOSAIC"))
-    return;
+  if (!record.texts || !Contains(manufacturer, "SIEMENS")) return;
+  const bool readout = !record.texts->readoutRead;
+  const bool mosaic = !record.texts->csaRead && IsSyngoVersion(version) && Contains(imageType, "MOSAIC");
+  if (!readout && !mosaic) return;
   auto texts = std::make_shared<HeaderTexts>(*record.texts);
-  RecordCsa(file, version, *texts);
+  if (readout) RecordReadout(file, *texts);
+  if (mosaic) RecordCsa(file, version, *texts);
   record.texts = texts;
 }
 

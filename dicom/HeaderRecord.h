@@ -12,6 +12,7 @@
 
 #include "dicom/DicomElement.h"
 #include "dicom/DicomTag.h"
+#include "dicom/DiffusionFacts.h"
 #include "dicom/EncapsulatedPixels.h"
 #include "dicom/FrameFacts.h"
 #include "dicom/PixelData.h"
@@ -48,6 +49,10 @@ struct HeaderTexts {
   bool hasSliceNormal = false;
   float sliceNormal[3] = {0, 0, 0};
   SyngoProtocol protocol;
+  // Siemens files: the CSA image items of the readout (read whether or not a mosaic).
+  bool readoutRead = false;
+  CsaItem phaseBandwidth;  // "BandwidthPerPixelPhaseEncode" (Hz per pixel)
+  CsaItem phasePositive;   // "PhaseEncodingDirectionPositive"
 };
 
 // The file's own slice facts (SliceFacts) are, for a multi-frame file, those of its first
@@ -76,6 +81,9 @@ struct HeaderRecord : SliceFacts {
   // For the order of files that share a position.
   int instanceNumber = 0;
   double acquisitionTime = 0;  // ACQUISITION_TIME as hhmmss.ffffff; 0 when absent
+  double echoTime = 0;         // ECHO_TIME (ms); 0 when absent
+  // The b-value and gradient direction the file states.
+  DiffusionFacts diffusion;
 
   PixelDataLocation pixelData;
   // The fragments of compressed pixel data and the frames they make up.

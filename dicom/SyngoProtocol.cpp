@@ -1,6 +1,7 @@
 #include "dicom/SyngoProtocol.h"
 
 #include "dicom/CsaHeader.h"
+#include "dicom/NumberText.h"
 
 namespace zel {
 namespace {
@@ -32,6 +33,31 @@ std::string FindSliceMode(const std::string& text, bool syngo2004) {
   return NameSliceMode(protocol.substr(value, end == std::string::npos ? std::string::npos : end - value), false);
 }
 
+// The token after "<key> =" at the start of a line of the protocol text; empty without one.
+std::string FindProtocolValue(const std::string& protocol, const std::string& key) {
+  for (std::size_t at = protocol.find(key); at != std::string::npos; at = protocol.find(key, at + 1)) {
+    if (at > 0 && protocol[at - 1] != '\n') continue;
+    std::size_t value = protocol.find_first_not_of(" \t", at + key.size());
+    if (value == std::string::npos || protocol[value] != '=') continue;
+    value = protocol.find_first_not_of(" \t", value + 1);
+    if (value == std::string::npos) return std::string();
+    const std::size_t end = protocol.find_first_of(" \t\r\n", value);
+    return protocol.substr(value, end == std::string::npos ? std::string::npos : end - value);
+  }
+  return std::string();
+}
+
+int FindMultibandFactor(const std::string& protocol) {
+  int32_t factor = 0;
+  const bool cmrr = FindProtocolValue(protocol, "tSequenceFileName").find("cmrr_mbep2d") != std::string::npos;
+  if (cmrr && ParseInt32(FindProtocolValue(protocol, "sWipMemBlock.alFree[13]"), factor) && factor > 0)
+    return factor;
+  factor = 0;
+  if (ParseInt32(FindProtocolValue(protocol, "sSliceAcceleration.lMultiBandFactor"), factor) && factor > 0)
+    return factor;
+  return 0;
+}
+
 // A series header's element names end in a NUL.
 bool FindSeriesItem(const std::string& header, const char* name, std::string& out) {
   return FindCsaElement(header, std::string(name) + '\0', out) == 1;
@@ -55,6 +81,7 @@ SyngoProtocol ReadSyngoProtocol(const std::string* seriesHeader, const std::stri
   if (!facts.found) return facts;
   facts.sliceMode = FindSliceMode(protocol, syngo2004);
   facts.reversedTiles = protocol.find("sSliceArray.ucImageNumbTra") != std::string::npos;
+  facts.multibandFactor = FindMultibandFactor(UpToNul(protocol));
   return facts;
 }
 

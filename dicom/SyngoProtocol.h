@@ -13,6 +13,10 @@ struct SyngoProtocol {
   std::string sliceMode = "not found";
   // "sSliceArray.ucImageNumbTra" is present: the tiles are stored in reversed order.
   bool reversedTiles = false;
+  // The simultaneous-multislice factor: "sWipMemBlock.alFree[13]" of the CMRR multiband
+  // sequences ("tSequenceFileName" holding "cmrr_mbep2d"), else
+  // "sSliceAcceleration.lMultiBandFactor"; 0 when the protocol gives none.
+  int multibandFactor = 0;
 };
 
 // `seriesHeader` is the raw CSA series header (nullptr when the file has none), `version`

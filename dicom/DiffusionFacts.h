@@ -1,0 +1,33 @@
+// The diffusion weighting one file states for its image, read when the file is added and
+// kept by every file's record: the b-value and the gradient direction in patient
+// coordinates (LPS), from whichever of the scanners' places the file uses.
+#pragma once
+
+#include <vector>
+
+#include "dicom/DicomElement.h"
+
+namespace zel {
+
+class DicomFile;
+struct HeaderRecord;
+
+struct DiffusionFacts {
+  bool hasBValue = false;
+  double bValue = 0;  // s/mm²
+  bool hasDirection = false;
+  double direction[3] = {0, 0, 0};  // as stated, not normalised
+};
+
+// GE's private elements of the diffusion weighting, for the walk that records a file's
+// elements: (0043,1039) (its first value is the b-value) and (0019,10bb), (0019,10bc),
+// (0019,10bd) (the direction). Sorted by tag.
+const std::vector<DicomElement>& GeDiffusionEntries();
+
+// From, in this order: the standard DIFFUSION_B_VALUE and DIFFUSION_GRADIENT_ORIENTATION of
+// the record; for Siemens diffusion images (IMAGE_TYPE holding DIFFUSION), the CSA image
+// header's "B_value" and "DiffusionGradientDirection", read from `file`; for GE files, the
+// private elements above, which the record's walk took.
+DiffusionFacts ReadDiffusionFacts(DicomFile& file, const HeaderRecord& record);
+
+}  // namespace zel
