@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "convert/Converter.h"
+#include "output/BidsSidecar.h"
+#include "output/FileWriter.h"
 #include "output/NiftiFile.h"
 #include "output/NiftiHeader.h"
 #include "output/NiftiVolumes.h"
@@ -14,6 +16,7 @@
 #include "output/SliceTiming.h"
 #include "output/PixelType.h"
 #include "run/RunLog.h"
+#include "series/DiffusionTable.h"
 #include "series/SeriesHandler.h"
 
 namespace zel {
@@ -91,6 +94,46 @@ void WriteVoxels(NiftiFile& file, const Volume<T>& volume, int slices, Convert c
   }
 }
 
+// The image at `path` when the overwrite rules let it: its header, then the voxels of the
+// volumes of `group`, as real values after each slice's rescale when `real`.
+template <typename T>
+void WriteImage(const std::string& path, bool gzip, const std::string& header, bool real, int slices,
+                const std::vector<size_t>& group, const SeriesImages& planned, const VolumeMap<T>& volumes,
+                SeriesRun& series) {
+  if (!series.ConfirmOverwrite(path)) return;
+  NiftiFile file(path, gzip, series);
+  if (!file.IsOpen()) {
+    wxLogError("Cannot create NIfTI file %s", path);
+    return;
+  }
+  file.Write(header);
+  for (size_t v : group) {
+    const NiftiVolume& placed = planned.volumes[v];
+    const auto read = volumes.find(placed.id);
+    static const Volume<T> none;
+    const Volume<T>& volume = read == volumes.end() ? none : read->second;
+    if (real) {
+      WriteVoxels<float>(file, volume, slices, [&](float position, T value) {
+        const auto scale = placed.scales.find(position);
+        const SliceScale rescale = scale == placed.scales.end() ? SliceScale() : scale->second;
+        return static_cast<float>(double(value) * rescale.slope + rescale.intercept);
+      });
+    } else {
+      WriteVoxels<T>(file, volume, slices, [](float, T value) { return value; });
+    }
+  }
+  file.Close();
+}
+
+// Writes `text` to `path` when the overwrite rules let it.
+void WriteText(const std::string& path, const std::string& text, SeriesRun& series) {
+  if (!series.ConfirmOverwrite(path)) return;
+  FileWriter out(path, series);
+  if (!out.IsOpen()) return;
+  out.Write(text);
+  out.Close();
+}
+
 std::string Description(double echoTime, double repetitionTime) {
   char text[128];
   std::snprintf(text, sizeof text, "TE=%g;TR=%g;Tessary %s", echoTime, repetitionTime, TESSARY_VERSION);
@@ -122,8 +165,30 @@ std::vector<NiftiOutputter::Image> NiftiOutputter::PlanImages(const std::string&
 
 void NiftiOutputter::MakeOutputFiles(const std::string& uid) {
   std::vector<OutputFile> files;
-  for (const Image& image : PlanImages(uid)) files.push_back({GetOutputName(uid), image.suffix, ImageExtension()});
+  const std::string name = GetOutputName(uid);
+  for (const Image& image : PlanImages(uid)) {
+    files.push_back({name, image.suffix, ImageExtension()});
+    if (sidecar) files.push_back({name, image.suffix, "json"});
+    if (diffusionTables && ReadDiffusionTable(*converter->GetHandler(uid), image.volumes).IsDiffusion()) {
+      files.push_back({name, image.suffix, "bval"});
+      files.push_back({name, image.suffix, "bvec"});
+    }
+  }
   outputFiles[uid] = files;
+}
+
+void NiftiOutputter::WriteCompanions(SeriesHandler& handler, const Image& image, const NiftiVolume& front,
+                                     const std::vector<double>& sliceTimes, const std::string& base,
+                                     SeriesRun& series) {
+  if (sidecar) WriteText(base + ".json", MakeBidsSidecar(handler, front.id, &sliceTimes, TESSARY_VERSION), series);
+  if (!diffusionTables) return;
+  const DiffusionTable table = ReadDiffusionTable(handler, image.volumes);
+  if (!table.IsDiffusion()) return;
+  double voxelToWorld[3][3];
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) voxelToWorld[r][c] = front.geometry.affine[size_t(r)][size_t(c)];
+  WriteText(base + ".bval", FslBvalText(table), series);
+  WriteText(base + ".bvec", FslBvecText(FslDirections(table, voxelToWorld)), series);
 }
 
 void NiftiOutputter::ResetSeries(const std::string& uid) {
@@ -185,7 +250,8 @@ void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir,
     }
     facts.repetitionTime = repetitionTime / 1000.0;
     facts.descrip = Description(EchoTimeOf(handler, front), repetitionTime);
-    facts.timing = NameSliceOrder(SliceTimes(handler, front));
+    const std::vector<double> sliceTimes = SliceTimes(handler, front);
+    facts.timing = NameSliceOrder(sliceTimes);
     const std::string header = EncodeNiftiHeader(facts);
     const std::string problem = CheckNiftiHeader(header);
     if (!problem.empty()) {
@@ -193,30 +259,9 @@ void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir,
       return;
     }
 
-    const std::string path = dir + GetOutputName(uid) + images[n].suffix + "." + ImageExtension();
-    if (!series.ConfirmOverwrite(path)) continue;
-    NiftiFile file(path, gzip, series);
-    if (!file.IsOpen()) {
-      wxLogError("Cannot create NIfTI file %s", path);
-      continue;
-    }
-    file.Write(header);
-    for (size_t v : group) {
-      const NiftiVolume& placed = planned.volumes[v];
-      const auto read = volumes.find(placed.id);
-      static const Volume<T> none;
-      const Volume<T>& volume = read == volumes.end() ? none : read->second;
-      if (real) {
-        WriteVoxels<float>(file, volume, facts.slices, [&](float position, T value) {
-          const auto scale = placed.scales.find(position);
-          const SliceScale rescale = scale == placed.scales.end() ? SliceScale() : scale->second;
-          return static_cast<float>(double(value) * rescale.slope + rescale.intercept);
-        });
-      } else {
-        WriteVoxels<T>(file, volume, facts.slices, [](float, T value) { return value; });
-      }
-    }
-    file.Close();
+    const std::string base = dir + GetOutputName(uid) + images[n].suffix;
+    WriteImage(base + "." + ImageExtension(), gzip, header, real, facts.slices, group, planned, volumes, series);
+    WriteCompanions(handler, images[n], front, sliceTimes, base, series);
     series.Yield();
   }
 }

@@ -12,6 +12,11 @@
 #include "output/Outputter.h"
 
 namespace zel {
+struct NiftiVolume;
+class SeriesHandler;
+}  // namespace zel
+
+namespace zel {
 
 class NiftiOutputter : public Outputter {
  public:
@@ -38,10 +43,15 @@ class NiftiOutputter : public Outputter {
   bool splitVolumes = false;
   // Whether a JSON sidecar goes beside every image.
   bool sidecar = true;
+  bool diffusionTables = true;  // .bval/.bvec beside diffusion images
 
  private:
   template <typename T>
   void WriteImages(const std::string& uid, const std::string& dir, SeriesRun& series);
+  // The sidecar and, for a diffusion image, the .bval and .bvec beside the image at `base`
+  // (its path without extension).
+  void WriteCompanions(SeriesHandler& handler, const Image& image, const NiftiVolume& front,
+                       const std::vector<double>& sliceTimes, const std::string& base, SeriesRun& series);
 
   std::map<VolumeId, std::string> volumeSuffixes;
 };

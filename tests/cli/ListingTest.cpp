@@ -70,14 +70,16 @@ TEST(Listing, ListShowsEachSeriesWithItsOutputFilesAndConvertsNothing) {
   EXPECT_EQ(run.out.find("2.25.1001"), std::string::npos);
 
   // NIfTI lists the one 4-D image of a series, one 3-D image per volume when split, and
-  // names the compressed ones so.
+  // names the compressed ones so, each with its sidecar unless there is none.
   const struct {
     std::vector<std::string> options;
     std::string files;
   } nifti[] = {
-      {{}, "           run_1.nii\n"},
-      {{"--gzip"}, "           run_1.nii.gz\n"},
-      {{"--split-volumes", "--gzip"}, "           run_1_1.nii.gz\n           run_1_2.nii.gz\n           run_1_3.nii.gz\n"},
+      {{}, "           run_1.nii\n           run_1.json\n"},
+      {{"--gzip", "--no-sidecar"}, "           run_1.nii.gz\n"},
+      {{"--split-volumes", "--gzip", "--no-sidecar"},
+       "           run_1_1.nii.gz\n           run_1_2.nii.gz\n           run_1_3.nii.gz\n"},
+      {{"--split-volumes"}, "           run_1_1.nii\n           run_1_1.json\n           run_1_2.nii\n"},
   };
   for (const auto& c : nifti) {
     std::vector<std::string> arguments{"-q", "--list", "-f", "nifti", "--flat", "--series", clitest::kMosaicUid,

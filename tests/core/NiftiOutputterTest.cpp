@@ -38,6 +38,8 @@ Vector Cross(const Vector& a, const Vector& b) {
 class NiftiSeries {
  public:
   zel::Converter converter{zel::kNiftiFormat};
+  // The images alone: what goes beside them has a test of its own.
+  NiftiSeries() { Writer().sidecar = false; }
 
   zel::NiftiOutputter& Writer() { return static_cast<zel::NiftiOutputter&>(*converter.outputter); }
   void Add(const DataSet& dataSet, const std::string& name) {
@@ -459,3 +461,45 @@ TEST(NiftiOutputter, SliceTimesOfAPlainVolumeFromItsAcquisitionTimes) {
 }
 
 }  // namespace
+
+// Beside every image its sidecar, and beside a diffusion image its .bval and .bvec, each
+// listed as it is written; the options leave them out.
+TEST(NiftiOutputter, SidecarsAndDiffusionTablesBesideTheImages) {
+  const struct {
+    const char* what;
+    bool sidecar, tables, diffusion;
+    std::vector<std::string> extensions;
+  } cases[] = {
+      {"diffusion", true, true, true, {"nii", "json", "bval", "bvec"}},
+      {"no sidecar", false, true, true, {"nii", "bval", "bvec"}},
+      {"no tables", true, false, true, {"nii", "json"}},
+      {"no diffusion", true, true, false, {"nii", "json"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NiftiSeries series;
+    series.Writer().sidecar = c.sidecar;
+    series.Writer().diffusionTables = c.tables;
+    for (int acquisition = 1; acquisition <= 2; ++acquisition) {
+      DataSet slice = Slice({0, 0, 0}, {1, 0, 0, 0, 1, 0}, acquisition, acquisition);
+      if (c.diffusion) slice.F64(0x0018, 0x9087, {acquisition == 1 ? 0.0 : 1000.0}).F64(0x0018, 0x9089, {0, 1, 0});
+      series.Add(slice, "slice" + std::to_string(acquisition));
+    }
+    const std::vector<std::string> names = series.Names();
+    std::vector<std::string> extensions;
+    for (const std::string& name : names) extensions.push_back(name.substr(name.find('.') + 1));
+    EXPECT_EQ(extensions, c.extensions);
+    series.Convert();
+    std::map<std::string, std::string> written;
+    for (size_t file = 0; file < names.size(); ++file) written[extensions[file]] = series.Bytes(file);
+    for (const auto& file : written) EXPECT_FALSE(file.second.empty()) << file.first;
+    if (c.diffusion && c.tables) {
+      EXPECT_EQ(written["bval"], "0 1000\n");
+      // The column direction (0 1 0 in LPS) is the image's j; x is negated, being 0.
+      EXPECT_EQ(written["bvec"], "0 0\n0 1\n0 0\n");
+    }
+    if (c.sidecar) {
+      EXPECT_NE(written["json"].find("\"ConversionSoftware\": \"Tessary\""), std::string::npos);
+    }
+  }
+}
