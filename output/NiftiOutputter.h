@@ -38,6 +38,7 @@ class NiftiOutputter : public Outputter {
   bool splitVolumes = false;
   // Whether a JSON sidecar goes beside every image.
   bool sidecar = true;
+  bool diffusionTables = true;  // .bval/.bvec beside diffusion images
 
  private:
   template <typename T>
