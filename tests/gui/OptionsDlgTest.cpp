@@ -16,6 +16,7 @@
 #include "dicom/DicomDictionary.h"
 #include "gui/BvOptionsDlg.h"
 #include "gui/MetaOptionsDlg.h"
+#include "gui/NiftiOptionsDlg.h"
 #include "gui/SpmOptionsDlg.h"
 #include "output/BuiltInFormats.h"
 #include "output/BvOutputter.h"
@@ -35,7 +36,8 @@ const char* const kHeaderOnlyLabel =
     "Save header only (headers are saved in same directories as original DICOM series)";
 
 TEST_F(OptionsTest, OkayWithoutChangesSetsNoFlagAndLeavesTheOutputTree) {
-  for (zel::OutputFormat format : {zel::kSpmAnalyzeFormat, zel::kMetaImageFormat, zel::kBrainVoyagerFormat}) {
+  for (zel::OutputFormat format :
+       {zel::kSpmAnalyzeFormat, zel::kMetaImageFormat, zel::kBrainVoyagerFormat, zel::kNiftiFormat}) {
     ChooseFormat(format);
     MarkOutputItems(OutputRoot());
     const std::vector<std::string> before = OutputItems();
@@ -51,11 +53,17 @@ TEST_F(OptionsTest, OkayWithoutChangesSetsNoFlagAndLeavesTheOutputTree) {
         PressOkay(dialog);
         EXPECT_FALSE(dialog->directoriesChanged);
       });
-    } else {
+    } else if (format == zel::kBrainVoyagerFormat) {
       Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
         PressOkay(dialog);
         EXPECT_FALSE(dialog->directoriesChanged);
         EXPECT_FALSE(dialog->v16Changed);
+      });
+    } else {
+      Options<zel::NiftiOptionsDlg>([](zel::NiftiOptionsDlg* dialog) {
+        PressOkay(dialog);
+        EXPECT_FALSE(dialog->directoriesChanged);
+        EXPECT_FALSE(dialog->filesChanged);
       });
     }
     EXPECT_EQ(OutputItems(), before) << choice;
