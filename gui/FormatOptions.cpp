@@ -2,10 +2,12 @@
 
 #include "gui/BvOptionsDlg.h"
 #include "gui/MetaOptionsDlg.h"
+#include "gui/NiftiOptionsDlg.h"
 #include "gui/SpmOptionsDlg.h"
 #include "gui/TsPanel.h"
 #include "output/BvOutputter.h"
 #include "output/MetaOutputter.h"
+#include "output/NiftiOutputter.h"
 
 namespace zel {
 namespace {
@@ -33,6 +35,12 @@ OptionsChange ShowMetaOptions(TsPanel& panel, Outputter& writer) {
           meta.headerOnly ? OptionsChange::OutputRoot::Unused : OptionsChange::OutputRoot::Used};
 }
 
+OptionsChange ShowNiftiOptions(TsPanel& panel, Outputter& writer) {
+  NiftiOptionsDlg dialog(&panel, &static_cast<NiftiOutputter&>(writer));
+  dialog.ShowModal();
+  return {dialog.directoriesChanged, dialog.filesChanged};
+}
+
 const struct {
   const char* key;
   OptionsDialog show;
@@ -40,6 +48,7 @@ const struct {
     {"spm", ShowSpmOptions},
     {"meta", ShowMetaOptions},
     {"bv", ShowBvOptions},
+    {"nifti", ShowNiftiOptions},
 };
 
 }  // namespace

@@ -11,11 +11,12 @@
 
 #include "DicomWriter.h"
 #include "MosaicImage.h"
-#include "PanelFixture.h"
+#include "OptionsFixture.h"
 #include "WindowTesting.h"
 #include "dicom/DicomDictionary.h"
 #include "gui/BvOptionsDlg.h"
 #include "gui/MetaOptionsDlg.h"
+#include "gui/NiftiOptionsDlg.h"
 #include "gui/SpmOptionsDlg.h"
 #include "output/BuiltInFormats.h"
 #include "output/BvOutputter.h"
@@ -31,69 +32,12 @@ using windowtesting::Toggle;
 namespace guitest {
 namespace {
 
-const char* const kSeparateLabel = "Save each series in separate directory";
 const char* const kHeaderOnlyLabel =
     "Save header only (headers are saved in same directories as original DICOM series)";
 
-class OptionsTest : public PanelTest {
- protected:
-  void SetUp() override {
-    PanelTest::SetUp();
-    Open();
-    for (const std::string& path : WriteSeries(dir.Path() / "in", testdicom::MrImage(), 2))
-      panel->GetConverter()->AddFile(path.c_str(), false);
-    for (const std::string& uid : panel->GetConverter()->GetSeriesList()) panel->AddSeriesToTrees(uid);
-  }
-
-  void ChooseFormat(zel::OutputFormat index) {
-    panel->GetFormatChoice()->SetSelection(index);
-    wxCommandEvent event(wxEVT_CHOICE, zel::TsPanel::formatChoiceId);
-    panel->OnFormatChange(event);
-  }
-  // Presses "Options" with `act` working the dialog that opens.
-  template <typename Dialog>
-  void Options(std::function<void(Dialog*)> act) {
-    ActInModal<Dialog> user(act);
-    Click(panel->FindWindow(zel::TsPanel::optionsId));
-    EXPECT_EQ(user.Shown(), 1);
-  }
-
-  zel::BvOutputter& Bv() { return dynamic_cast<zel::BvOutputter&>(*panel->GetConverter()->outputter); }
-  zel::MetaOutputter& Meta() { return dynamic_cast<zel::MetaOutputter&>(*panel->GetConverter()->outputter); }
-
-  // Output items made bold here stay bold until the tree rebuilds them.
-  void MarkOutputItems(const wxTreeItemId& item) {
-    Output().SetItemBold(item);
-    for (const wxTreeItemId& child : Output().GetChildren(item)) MarkOutputItems(child);
-  }
-  // "label:bold" for every item below the root, depth first.
-  std::vector<std::string> OutputItems(const wxTreeItemId& item, std::vector<std::string> seen = {}) {
-    for (const wxTreeItemId& child : Output().GetChildren(item)) {
-      seen.push_back(Output().GetItemText(child).utf8_string() + (Output().IsBold(child) ? ":bold" : ""));
-      seen = OutputItems(child, seen);
-    }
-    return seen;
-  }
-  std::vector<std::string> OutputItems() { return OutputItems(OutputRoot()); }
-  std::vector<std::string> FileItems() {
-    std::vector<std::string> files;
-    for (const std::string& item : OutputItems())
-      if (item.find('.') != std::string::npos) files.push_back(item);
-    return files;
-  }
-};
-
-void PressOkay(wxDialog* dialog) { Click(dialog->FindWindow(wxID_OK)); }
-
-void PressEscape(wxDialog* dialog) {
-  wxKeyEvent escape(wxEVT_CHAR_HOOK);
-  escape.m_keyCode = WXK_ESCAPE;
-  escape.SetEventObject(dialog);
-  dialog->GetEventHandler()->ProcessEvent(escape);
-}
-
 TEST_F(OptionsTest, OkayWithoutChangesSetsNoFlagAndLeavesTheOutputTree) {
-  for (zel::OutputFormat format : {zel::kSpmAnalyzeFormat, zel::kMetaImageFormat, zel::kBrainVoyagerFormat}) {
+  for (zel::OutputFormat format :
+       {zel::kSpmAnalyzeFormat, zel::kMetaImageFormat, zel::kBrainVoyagerFormat, zel::kNiftiFormat}) {
     ChooseFormat(format);
     MarkOutputItems(OutputRoot());
     const std::vector<std::string> before = OutputItems();
@@ -109,11 +53,17 @@ TEST_F(OptionsTest, OkayWithoutChangesSetsNoFlagAndLeavesTheOutputTree) {
         PressOkay(dialog);
         EXPECT_FALSE(dialog->directoriesChanged);
       });
-    } else {
+    } else if (format == zel::kBrainVoyagerFormat) {
       Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
         PressOkay(dialog);
         EXPECT_FALSE(dialog->directoriesChanged);
         EXPECT_FALSE(dialog->v16Changed);
+      });
+    } else {
+      Options<zel::NiftiOptionsDlg>([](zel::NiftiOptionsDlg* dialog) {
+        PressOkay(dialog);
+        EXPECT_FALSE(dialog->directoriesChanged);
+        EXPECT_FALSE(dialog->filesChanged);
       });
     }
     EXPECT_EQ(OutputItems(), before) << choice;
