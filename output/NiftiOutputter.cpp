@@ -163,13 +163,19 @@ std::vector<NiftiOutputter::Image> NiftiOutputter::PlanImages(const std::string&
   return images;
 }
 
+bool NiftiOutputter::WritesDiffusionTables(SeriesHandler& handler) const {
+  return diffusionTables && ReadDiffusionTable(handler, handler.GetVolumeIds()).IsDiffusion();
+}
+
 void NiftiOutputter::MakeOutputFiles(const std::string& uid) {
   std::vector<OutputFile> files;
   const std::string name = GetOutputName(uid);
+  SeriesHandler* handler = converter->GetHandler(uid);
+  const bool diffusion = handler && WritesDiffusionTables(*handler);
   for (const Image& image : PlanImages(uid)) {
     files.push_back({name, image.suffix, ImageExtension()});
     if (sidecar) files.push_back({name, image.suffix, "json"});
-    if (diffusionTables && ReadDiffusionTable(*converter->GetHandler(uid), image.volumes).IsDiffusion()) {
+    if (diffusion) {
       files.push_back({name, image.suffix, "bval"});
       files.push_back({name, image.suffix, "bvec"});
     }
@@ -181,9 +187,9 @@ void NiftiOutputter::WriteCompanions(SeriesHandler& handler, const Image& image,
                                      const std::vector<double>& sliceTimes, const std::string& base,
                                      SeriesRun& series) {
   if (sidecar) WriteText(base + ".json", MakeBidsSidecar(handler, front.id, &sliceTimes, TESSARY_VERSION), series);
-  if (!diffusionTables) return;
+  // A diffusion series gives its tables beside every image, its b = 0 images' too.
+  if (!WritesDiffusionTables(handler)) return;
   const DiffusionTable table = ReadDiffusionTable(handler, image.volumes);
-  if (!table.IsDiffusion()) return;
   double voxelToWorld[3][3];
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) voxelToWorld[r][c] = front.geometry.affine[size_t(r)][size_t(c)];

@@ -48,7 +48,9 @@ class NiftiOutputter : public Outputter {
  private:
   template <typename T>
   void WriteImages(const std::string& uid, const std::string& dir, SeriesRun& series);
-  // The sidecar and, for a diffusion image, the .bval and .bvec beside the image at `base`
+  // Whether the series holds diffusion-weighted volumes and the tables are wanted.
+  bool WritesDiffusionTables(SeriesHandler& handler) const;
+  // The sidecar and, for a diffusion series, the .bval and .bvec beside the image at `base`
   // (its path without extension).
   void WriteCompanions(SeriesHandler& handler, const Image& image, const NiftiVolume& front,
                        const std::vector<double>& sliceTimes, const std::string& base, SeriesRun& series);

@@ -69,8 +69,9 @@ std::vector<double> SliceTimes(SeriesHandler& handler, const NiftiVolume& volume
   }
   if (times.empty() || std::all_of(times.begin(), times.end(), [&](double t) { return t == times.front(); }))
     return {};
+  // To the microsecond, as the files give times: seconds of the day leave no noise behind.
   const double first = *std::min_element(times.begin(), times.end());
-  for (double& time : times) time -= first;
+  for (double& time : times) time = std::round((time - first) * 1e6) / 1e6;
   return times;
 }
 
@@ -84,13 +85,19 @@ NiftiSliceTiming NameSliceOrder(const std::vector<double>& times) {
   for (size_t turn = 1; turn < n; ++turn) {
     if (times[acquired[turn]] == times[acquired[turn - 1]]) return timing;  // slices at one time
   }
+  // NIfTI's orders take one slice duration between turns: steps that are not even have no name.
+  const double step = (times[acquired.back()] - times[acquired.front()]) / static_cast<double>(n - 1);
+  for (size_t turn = 1; turn < n; ++turn) {
+    const double gap = times[acquired[turn]] - times[acquired[turn - 1]];
+    if (std::fabs(gap - step) > std::max(0.001, 0.1 * step)) return timing;
+  }
   for (int code : {NIFTI_SLICE_SEQ_INC, NIFTI_SLICE_SEQ_DEC, NIFTI_SLICE_ALT_INC, NIFTI_SLICE_ALT_DEC,
                    NIFTI_SLICE_ALT_INC2, NIFTI_SLICE_ALT_DEC2}) {
     if (Order(code, n) != acquired) continue;
     timing.code = code;
     timing.start = 0;
     timing.end = static_cast<int>(n - 1);
-    timing.duration = (times[acquired.back()] - times[acquired.front()]) / static_cast<double>(n - 1);
+    timing.duration = step;
     return timing;
   }
   return timing;

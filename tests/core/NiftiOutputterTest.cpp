@@ -427,6 +427,8 @@ TEST(SliceTiming, NamesNiftisOrders) {
       {{0.5, 1.5, 0, 1}, NIFTI_SLICE_ALT_DEC2, 0.5},
       {{0, 1, 0.5, 1.5, 2}, 0, 0},  // interleaved otherwise
       {{0, 0.5, 0, 0.5}, 0, 0},     // two slices at a time
+      {{0, 0.5, 1.505}, 0, 0},      // in order, but not one slice duration apart
+      {{0, 0.5004, 1}, NIFTI_SLICE_SEQ_INC, 0.5},  // within a millisecond
       {{0}, 0, 0},
       {{}, 0, 0},
   };
