@@ -1,5 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 #include "cli/OfferedFormats.h"
 
 #include <getopt.h>
@@ -38,6 +41,7 @@ const option kOwnOptions[] = {
     {"dump", required_argument, nullptr, kDump},
     {"any-extension", no_argument, nullptr, kAnyExtension},
     {"quiet", no_argument, nullptr, 'q'},
+    {"jobs", required_argument, nullptr, 'j'},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
 };
@@ -93,6 +97,15 @@ void ReadWriterOption(CommandLine& line, const WriterOption& option, const std::
   line.writerOptions.push_back({option.name, value});
 }
 
+unsigned Jobs(const std::string& text) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long jobs = std::strtoul(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || text[0] == '-' || errno != 0 || jobs < 1 || jobs > 1024)
+    throw UsageError("--jobs needs a number from 1 to 1024, not '" + text + "'");
+  return static_cast<unsigned>(jobs);
+}
+
 std::pair<std::string, std::string> Name(const std::string& text) {
   size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0) throw UsageError("--name needs UID=NAME, not '" + text + "'");
@@ -145,7 +158,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   opterr = 0;
   optind = 0;  // 0 restarts the scan, so that the parser can run more than once in a process
   for (;;) {
-    int code = getopt_long(argc, argv, ":f:o:q", table.Options(), nullptr);
+    int code = getopt_long(argc, argv, ":f:o:qj:", table.Options(), nullptr);
     if (code == -1) break;
     std::string value = optarg ? optarg : "";
     if (const WriterOption* writerOption = table.WriterOptionOf(code)) {
@@ -159,6 +172,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         line.outputDir = value;
         break;
       case 'q': line.quiet = true; break;
+      case 'j': line.jobs = Jobs(value); break;
       case kFlat: line.flat = true; break;
       case kSeries: line.series.push_back(value); break;
       case kName: line.names.push_back(Name(value)); break;

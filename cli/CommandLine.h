@@ -32,6 +32,7 @@ struct CommandLine {
   bool overwriteGiven = false;
   bool anyExtension = false;
   bool quiet = false;
+  unsigned jobs = 0;  // -j: series converted at once; 0: as many as the process has cores
   std::string infoUid;
   std::string dumpFile;
   std::vector<std::string> paths;

@@ -16,9 +16,12 @@ namespace {
 // replaces the progress line.
 class ConsoleContext : public RunContext {
  public:
-  ConsoleContext(OverwritePolicy& policy, Console& console) : policy(policy), console(console) {}
+  ConsoleContext(OverwritePolicy& policy, Console& console, unsigned workers)
+      : policy(policy), console(console), workers(workers) {}
 
   OverwriteAnswer AskOverwrite(const std::string& path) override { return policy.AskOverwrite(path); }
+  unsigned Jobs() override { return workers; }
+  bool AnswersAtOnce() override { return !policy.AsksTheUser(); }
   void SeriesStarted(size_t index, size_t count, const std::string& uid) override {
     console.Progress("series " + std::to_string(index + 1) + " of " + std::to_string(count) + ": " + PrintedUid(uid));
   }
@@ -26,6 +29,7 @@ class ConsoleContext : public RunContext {
  private:
   OverwritePolicy& policy;
   Console& console;
+  unsigned workers;
 };
 
 std::string Count(int count, const char* one, const char* many) {
@@ -45,12 +49,12 @@ int NotWritten(const SeriesResult& series, int listed) {
 }  // namespace
 
 RunSummary RunConversion(Converter& converter, const std::map<std::string, std::string>& jobs, Console& console,
-                         OverwritePolicy& policy) {
+                         OverwritePolicy& policy, unsigned workers) {
   // The lists are made before the run, as the output tree makes them before "Convert all".
   std::map<std::string, int> listed;
   for (const auto& job : jobs) listed[job.first] = Size(converter.GetOutputFiles(job.first).size());
 
-  ConsoleContext context(policy, console);
+  ConsoleContext context(policy, console, workers);
   const RunResult result = converter.ConvertAll(jobs, context);
   console.EndProgress();
 

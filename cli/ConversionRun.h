@@ -25,8 +25,9 @@ struct RunSummary {
   bool AllWritten() const { return seriesFailed == 0 && filesMissing == 0 && !cancelled; }
 };
 
+// `workers`: how many series are converted at once.
 RunSummary RunConversion(Converter& converter, const std::map<std::string, std::string>& jobs, Console& console,
-                         OverwritePolicy& policy);
+                         OverwritePolicy& policy, unsigned workers);
 
 // The summary line: series converted, files written, skipped and refused (`refused`
 // input files), then failures and a cancelled run when there were any.

@@ -2,6 +2,8 @@
 
 #include "cli/Console.h"
 
+#include <wx/log.h>
+
 #include <cctype>
 
 namespace zel {
@@ -28,7 +30,8 @@ OverwritePolicy::OverwritePolicy(Mode mode, Console& console, std::istream& answ
 OverwriteAnswer OverwritePolicy::AskOverwrite(const std::string& path) {
   switch (mode) {
     case Mode::Always: return OverwriteAnswer::Yes;
-    case Mode::Never: console.Line(path + " exists: kept (--overwrite never)."); break;
+    // Logged, so that the line keeps its place among the series' other lines.
+    case Mode::Never: wxLogWarning("%s", path + " exists: kept (--overwrite never)."); break;
     case Mode::Ask: return Ask(path);
   }
   return OverwriteAnswer::No;

@@ -19,7 +19,9 @@ class OverwritePolicy {
   // In Ask mode questions go to `console` and answers are read from `answers`, one a line.
   OverwritePolicy(Mode mode, Console& console, std::istream& answers);
 
+  // Always and Never answer at once, from any thread; Ask asks on the terminal.
   OverwriteAnswer AskOverwrite(const std::string& path);
+  bool AsksTheUser() const { return mode == Mode::Ask; }
 
  private:
   OverwriteAnswer Ask(const std::string& path);

@@ -10,6 +10,7 @@
 #include "cli/OverwritePolicy.h"
 #include "cli/SeriesChoice.h"
 #include "cli/SeriesListing.h"
+#include "cli/UsableCores.h"
 #include "cli/UsageText.h"
 #include "convert/Converter.h"
 #include "convert/ProgramLocale.h"
@@ -88,7 +89,8 @@ int Run(const CommandLine& line) {
   // What the run itself did comes from its result.
   const bool cleanBefore = clean();
   zel::OverwritePolicy policy(OverwriteMode(line), console, std::cin);
-  zel::RunSummary run = zel::RunConversion(converter, jobs, console, policy);
+  const unsigned workers = line.jobs > 0 ? line.jobs : zel::UsableCores();
+  zel::RunSummary run = zel::RunConversion(converter, jobs, console, policy, workers);
   console.Status(zel::SummaryText(run, refused));
   reportSkipped();
 

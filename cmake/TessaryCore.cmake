@@ -22,6 +22,7 @@ wx_config(WX_BASE_LIBS --libs base)
 
 # GDCM's codecs decode compressed pixel data; zlib inflates deflated data sets.
 find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
 find_path(GDCM_INCLUDE_DIR gdcmImageCodec.h PATH_SUFFIXES gdcm-3.0 REQUIRED)
 find_library(GDCM_MSFF_LIBRARY gdcmMSFF REQUIRED)
 find_library(GDCM_DSED_LIBRARY gdcmDSED REQUIRED)
@@ -49,5 +50,5 @@ function(tessary_core_library name)
   # The NIfTI header's description names the version.
   target_compile_definitions(${name} PRIVATE TESSARY_VERSION="${PROJECT_VERSION}")
   target_link_libraries(${name} PUBLIC ${WX_BASE_LIBS} ${GDCM_MSFF_LIBRARY} ${GDCM_DSED_LIBRARY} ${GDCM_COMMON_LIBRARY}
-                        ZLIB::ZLIB ${NIFTI_IO_LIBRARY} ${DEFLATE_LIBRARY})
+                        ZLIB::ZLIB ${NIFTI_IO_LIBRARY} ${DEFLATE_LIBRARY} Threads::Threads)
 endfunction()

@@ -8,6 +8,7 @@
 #include "dicom/HeaderRecord.h"
 #include "output/FormatRegistry.h"
 #include "output/Outputter.h"
+#include "run/ConcurrentRun.h"
 #include "run/ConversionRun.h"
 #include "run/RunLog.h"
 #include "series/FrameFault.h"
@@ -117,28 +118,41 @@ std::vector<OutputFile> Converter::GetOutputFiles(const std::string& uid) {
   return outputter->GetOutputFiles(uid);
 }
 
+void Converter::ConvertSeries(const std::pair<std::string, std::string>& job, SeriesRun& series) {
+  // The files were read when they were added: a series whose files changed since then, or
+  // whose multi-frame files cannot be read as frames, is not written at all.
+  std::string refusal;
+  if (HasSeries(job.first)) {
+    const SeriesFiles& files = GetSeriesFiles(job.first);
+    refusal = files.FindChangedFile();
+    if (refusal.empty()) refusal = FindFrameFault(files);
+  }
+  if (!refusal.empty()) {
+    series.Refuse(refusal);
+    return;
+  }
+  const std::string lossy = HasSeries(job.first) ? LossyWarning(job.first, GetSeriesFiles(job.first)) : "";
+  if (!lossy.empty()) LogWarningAsError(lossy);
+  outputter->ConvertSeries(job, series);
+}
+
 RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, RunContext& context) {
   ConversionRun run(context);
+  const unsigned workers = context.Jobs();
+  if (workers > 1 && jobs.size() > 1) {
+    // What the writer works out for a series when first asked (names, suffixes, the volume
+    // plan) is worked out here, so that the workers only read it.
+    for (const auto& job : jobs) outputter->GetOutputFiles(job.first);
+    const std::vector<SeriesJob> ordered(jobs.begin(), jobs.end());
+    return ConvertConcurrently(ordered, run, workers,
+                               [this](const SeriesJob& job, SeriesRun& series) { ConvertSeries(job, series); });
+  }
   RunResult result;
   for (const auto& job : jobs) {
     if (run.IsCancelled()) break;
     context.SeriesStarted(result.series.size(), jobs.size(), job.first);
     SeriesRun series(run, job.first);
-    // The files were read when they were added: a series whose files changed since then, or
-    // whose multi-frame files cannot be read as frames, is not written at all.
-    std::string refusal;
-    if (HasSeries(job.first)) {
-      const SeriesFiles& files = GetSeriesFiles(job.first);
-      refusal = files.FindChangedFile();
-      if (refusal.empty()) refusal = FindFrameFault(files);
-    }
-    if (refusal.empty()) {
-      const std::string lossy = HasSeries(job.first) ? LossyWarning(job.first, GetSeriesFiles(job.first)) : "";
-      if (!lossy.empty()) LogWarningAsError(lossy);
-      outputter->ConvertSeries(std::pair<std::string, std::string>(job.first, job.second), series);
-    } else {
-      series.Refuse(refusal);
-    }
+    ConvertSeries(job, series);
     result.series.push_back(series.TakeResult());
   }
   result.cancelled = run.IsCancelled();

@@ -15,6 +15,7 @@ namespace zel {
 class Outputter;
 class SeriesFiles;
 class SeriesHandler;
+class SeriesRun;
 
 class Converter {
  public:
@@ -51,12 +52,17 @@ class Converter {
   // One conversion run: each job (series UID -> output directory ending in "/") in UID
   // order, until the run is cancelled. `context` answers the overwrite questions, learns
   // of each series as it starts, and takes the run's yields and messages. Every run
-  // starts with fresh questions.
+  // starts with fresh questions. With more than one of the context's jobs, series are
+  // converted at once on worker threads, with the same files, messages and result.
   RunResult ConvertAll(const std::map<std::string, std::string>& jobs, RunContext& context);
   // The same with a context that replaces nothing.
   RunResult ConvertAll(const std::map<std::string, std::string>& jobs);
 
  private:
+  // One series of a run: refused when its files changed or its frames do not fit, else
+  // written by the current writer.
+  void ConvertSeries(const std::pair<std::string, std::string>& job, SeriesRun& series);
+
   std::map<std::string, SeriesHandler*> handlers;
 
  public:

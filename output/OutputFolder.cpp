@@ -8,7 +8,7 @@
 namespace zel {
 
 void MakeOutputFolder(const std::string& dir, SeriesRun& series) {
-  if (dir.empty()) return;
+  if (dir.empty() || !series.WaitForTurn()) return;
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) series.FolderNotMade(dir, error.message());

@@ -4,6 +4,8 @@
 // every run starts with fresh questions; the writers see it through SeriesRun.
 #pragma once
 
+#include <atomic>
+
 #include "run/RunContext.h"
 #include "run/RunLog.h"
 
@@ -20,8 +22,10 @@ class ConversionRun {
   RunLog& GetLog() { return log; }
 
   // True once "Cancel" was answered or the context said that the caller cancelled; it
-  // stays true for the rest of the run.
+  // stays true for the rest of the run. Asks the context: on the running thread only.
   bool IsCancelled();
+  // The same without asking the context, on any thread.
+  bool WasCancelled() const { return cancelRequested; }
   void Cancel() { cancelRequested = true; }
   // True after "Yes to All": every later file of the run is replaced without a question.
   bool IsOverwritingAll() const { return overwriteAll; }
@@ -30,8 +34,9 @@ class ConversionRun {
  private:
   RunContext& context;
   RunLog log;
-  bool overwriteAll = false;
-  bool cancelRequested = false;
+  // Set on the running thread, read by the workers of a run with several jobs.
+  std::atomic<bool> overwriteAll{false};
+  std::atomic<bool> cancelRequested{false};
 };
 
 }  // namespace zel

@@ -31,6 +31,13 @@ class RunContext {
   // a worker thread writes to it from that thread, so such a run names a log that may be
   // written from there.
   virtual wxLog* GetLog() { return nullptr; }
+  // How many series may be converted at once, each on a worker thread of its own. The
+  // messages, questions and results still come in series order, on the running thread.
+  virtual unsigned Jobs() { return 1; }
+  // Whether AskOverwrite answers by a fixed rule, without asking anyone, so that it may be
+  // called from any worker thread and a series may write as soon as it is ready. Otherwise
+  // every question and every file of a series waits for the series' turn.
+  virtual bool AnswersAtOnce() { return false; }
 };
 
 }  // namespace zel

@@ -8,20 +8,40 @@
 #include <utility>
 
 #include "run/ConversionRun.h"
+#include "run/SeriesChannel.h"
 
 namespace zel {
 
-SeriesRun::SeriesRun(ConversionRun& run, const std::string& uid) : run(&run) {
+SeriesRun::SeriesRun(ConversionRun& run, const std::string& uid) : run(&run), log(&run.GetLog()) {
   result.uid = uid;
-  run.GetLog().KeepLinesOf(&result);
+  log->KeepLinesOf(&result);
+}
+
+SeriesRun::SeriesRun(ConversionRun& run, RunLog& log, SeriesChannel& channel, const std::string& uid)
+    : run(&run), log(&log), channel(&channel) {
+  result.uid = uid;
+  log.KeepLinesOf(&result);
 }
 
 SeriesRun::~SeriesRun() {
-  if (run) run->GetLog().KeepLinesOf(nullptr);
+  if (log) log->KeepLinesOf(nullptr);
 }
 
 bool SeriesRun::ConfirmOverwrite(const std::string& path) {
-  if (run && run->IsCancelled()) {
+  if (!channel || run->GetContext().AnswersAtOnce()) return Decide(path);
+  bool answer = false;
+  channel->RunInTurn([&] { answer = Decide(path); });
+  return answer;
+}
+
+bool SeriesRun::WaitForTurn() {
+  if (!channel || run->GetContext().AnswersAtOnce()) return true;
+  channel->RunInTurn([] {});
+  return !run->WasCancelled();
+}
+
+bool SeriesRun::Decide(const std::string& path) {
+  if (run && (channel ? run->WasCancelled() : run->IsCancelled())) {
     result.cancelled = true;
     return false;
   }
@@ -47,7 +67,8 @@ bool SeriesRun::ConfirmOverwrite(const std::string& path) {
 }
 
 void SeriesRun::Yield() {
-  if (run) run->GetContext().Yield();
+  // A worker's series leaves the windows to the running thread, which yields while it waits.
+  if (run && !channel) run->GetContext().Yield();
 }
 
 void SeriesRun::Refuse(const std::string& reason) {
@@ -71,7 +92,7 @@ void SeriesRun::FolderNotMade(const std::string& path, const std::string& reason
 }
 
 SeriesResult SeriesRun::TakeResult() {
-  if (run) run->GetLog().KeepLinesOf(nullptr);
+  if (log) log->KeepLinesOf(nullptr);
   return std::move(result);
 }
 

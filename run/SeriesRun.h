@@ -1,7 +1,7 @@
 // One series within a conversion run, as its writer and its handler see it: they ask it
 // whether a file may be written, let the caller's windows repaint through it, and tell it
 // what became of the files and whether the series is refused. While it lives, the error
-// and warning lines logged on the running thread are kept in its result.
+// and warning lines logged on its thread are kept in its result.
 #pragma once
 
 #include <string>
@@ -11,14 +11,19 @@
 namespace zel {
 
 class ConversionRun;
+class RunLog;
+class SeriesChannel;
 
 class SeriesRun {
  public:
   // A series outside any run (a viewer reading volumes, a test): nothing that exists is
   // replaced, nothing yields, and the lines logged are not kept.
   SeriesRun() = default;
-  // Series `uid` of `run`.
+  // Series `uid` of `run`, on the running thread.
   SeriesRun(ConversionRun& run, const std::string& uid);
+  // Series `uid` of `run` on a worker thread, whose lines `log` (that thread's target) keeps
+  // and whose questions go through `channel` to the running thread.
+  SeriesRun(ConversionRun& run, RunLog& log, SeriesChannel& channel, const std::string& uid);
   ~SeriesRun();
   SeriesRun(const SeriesRun&) = delete;
   SeriesRun& operator=(const SeriesRun&) = delete;
@@ -27,9 +32,13 @@ class SeriesRun {
   // something exists at `path` (a dangling link too: writing through it would create a
   // file elsewhere without a question), and never after "Yes to All". Once the run is
   // cancelled every answer is false at once, so nothing more is written. A file that "No"
-  // or "Cancel" keeps is kept in the result.
+  // or "Cancel" keeps is kept in the result. On a worker whose context asks someone, it
+  // waits for the series' turn, so that nothing is written before every earlier series is done.
   bool ConfirmOverwrite(const std::string& path);
-  // Between files and volumes: the caller's windows repaint.
+  // Before a folder is made for the series: on such a worker, waits for the series' turn
+  // too. False when the run was cancelled by then, and nothing is to be made.
+  bool WaitForTurn();
+  // Between files and volumes: the caller's windows repaint (on the running thread).
   void Yield();
   // Refuses the series: logs `reason` as an error line and keeps it as the refusal (the
   // first one, when there are more). The caller writes nothing more of the series.
@@ -46,7 +55,11 @@ class SeriesRun {
   SeriesResult TakeResult();
 
  private:
+  bool Decide(const std::string& path);
+
   ConversionRun* run = nullptr;  // null outside a run
+  RunLog* log = nullptr;         // the target that keeps the series' lines
+  SeriesChannel* channel = nullptr;  // on a worker thread only
   SeriesResult result;
 };
 

@@ -53,6 +53,8 @@ const std::string kBuiltInHelp =
     "      --list                 list the series found and the files each would give\n"
     "      --info UID             print the information text of a series\n"
     "      --dump FILE            print the elements of one DICOM file\n"
+    "  -j, --jobs N               convert N series at once (default: the number of cores\n"
+    "                             the program may use); -j 1 converts one after another\n"
     "  -q, --quiet                print errors and questions only\n"
     "      --help                 print this text\n"
     "      --version              print the version\n"

@@ -85,7 +85,7 @@ Printed RunFromTheCommandLine(zel::Converter& converter, const std::map<std::str
     zel::ConsoleLog log(console);
     std::istringstream noAnswers;
     zel::OverwritePolicy policy(mode, console, noAnswers);
-    const zel::RunSummary summary = zel::RunConversion(converter, jobs, console, policy);
+    const zel::RunSummary summary = zel::RunConversion(converter, jobs, console, policy, 1);
     console.Status(zel::SummaryText(summary, 0));
     printed.allWritten = summary.AllWritten();
   }

@@ -1,0 +1,74 @@
+#include "run/SeriesChannel.h"
+
+#include <chrono>
+#include <utility>
+
+namespace zel {
+namespace {
+
+// How often the draining thread looks up from waiting (to let its caller poll).
+const auto kPollInterval = std::chrono::milliseconds(20);
+
+}  // namespace
+
+void SeriesChannel::Post(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) {
+  Event event;
+  event.record = true;
+  event.level = level;
+  event.message = message;
+  event.info = info;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    events.push_back(std::move(event));
+  }
+  changed.notify_all();
+}
+
+void SeriesChannel::RunInTurn(std::function<void()> work) {
+  std::unique_lock<std::mutex> lock(mutex);
+  Event event;
+  event.work = std::move(work);
+  events.push_back(std::move(event));
+  const size_t ticket = ++workPosted;
+  changed.notify_all();
+  changed.wait(lock, [&] { return workRun >= ticket; });
+}
+
+void SeriesChannel::Finish() {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    events.push_back(Event());
+  }
+  changed.notify_all();
+}
+
+void SeriesChannel::Drain(wxLog* target, const std::function<void()>& poll) {
+  for (;;) {
+    Event event;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      while (events.empty()) {
+        if (!changed.wait_for(lock, kPollInterval, [&] { return !events.empty(); })) {
+          lock.unlock();
+          poll();
+          lock.lock();
+        }
+      }
+      event = std::move(events.front());
+      events.pop_front();
+    }
+    if (event.record) {
+      if (target) target->LogRecord(event.level, event.message, event.info);
+      continue;
+    }
+    if (!event.work) return;
+    event.work();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      ++workRun;
+    }
+    changed.notify_all();
+  }
+}
+
+}  // namespace zel

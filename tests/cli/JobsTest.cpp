@@ -1,0 +1,119 @@
+// -j N converts series at once on N threads and gives what one thread gives: the same files,
+// the same lines in the same order, the questions in series order and, after Cancel,
+// exactly the files a serial run leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "support/Command.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::Convert;
+using testsupport::TempDir;
+
+struct Outcome {
+  int status = -1;
+  std::string err;
+  std::map<std::string, std::string> files;
+  std::vector<std::string> folders;
+};
+
+// The fixture series converted with `arguments` and `answers` on standard input into a fresh
+// copy of `existing` (relative path -> contents).
+Outcome ConvertInto(const std::string& input, const std::vector<std::string>& arguments, const std::string& answers = "",
+            const std::map<std::string, std::string>& existing = {}) {
+  TempDir temp;
+  const std::string out = temp.File("out");
+  for (const auto& [path, contents] : existing) {
+    fs::create_directories(fs::path(out + "/" + path).parent_path());
+    std::FILE* file = std::fopen((out + "/" + path).c_str(), "wb");
+    std::fwrite(contents.data(), 1, contents.size(), file);
+    std::fclose(file);
+  }
+  std::vector<std::string> all = arguments;
+  all.insert(all.end(), {"-o", out, input});
+  const testsupport::ProgramResult run = Convert(all, answers);
+  Outcome outcome{run.status, run.err, clitest::ReadTree(out), {}};
+  if (fs::exists(out)) {
+    for (const auto& entry : fs::recursive_directory_iterator(out))
+      if (entry.is_directory()) outcome.folders.push_back(fs::relative(entry.path(), out).string());
+  }
+  std::sort(outcome.folders.begin(), outcome.folders.end());
+  // The output root is a temporary folder of its own each time.
+  for (size_t at = outcome.err.find(out); at != std::string::npos; at = outcome.err.find(out, at))
+    outcome.err.replace(at, out.size(), "OUT");
+  return outcome;
+}
+
+void ExpectSame(const Outcome& serial, const Outcome& parallel) {
+  EXPECT_EQ(parallel.status, serial.status);
+  EXPECT_EQ(parallel.err, serial.err);
+  EXPECT_EQ(parallel.files, serial.files);
+  EXPECT_EQ(parallel.folders, serial.folders);
+}
+
+TEST(Jobs, EveryFormatGivesTheFilesAndLinesOfOneThread) {
+  TempDir temp;
+  const std::string in = temp.File("in");
+  clitest::WriteAllSeries(in);
+  for (const char* format : {"spm", "meta", "bv", "nifti"}) {
+    SCOPED_TRACE(format);
+    const Outcome serial = ConvertInto(in, {"-f", format, "-j", "1"});
+    ASSERT_EQ(serial.status, 0) << serial.err;
+    ASSERT_FALSE(serial.files.empty());
+    for (const char* jobs : {"2", "3", "8"}) {
+      SCOPED_TRACE(std::string("-j ") + jobs);
+      ExpectSame(serial, ConvertInto(in, {"-f", format, "-j", jobs}));
+    }
+  }
+}
+
+TEST(Jobs, QuestionsComeInSeriesOrderAndCancelLeavesWhatOneThreadLeaves) {
+  TempDir temp;
+  const std::string in = temp.File("in");
+  clitest::WriteAllSeries(in);
+  const Outcome fresh = ConvertInto(in, {"-q", "-j", "1"});
+  ASSERT_EQ(fresh.status, 0) << fresh.err;
+  // Every second file of the earlier run is there again, stale.
+  std::map<std::string, std::string> stale;
+  bool take = false;
+  for (const auto& entry : fresh.files) {
+    if ((take = !take)) stale[entry.first] = "old contents";
+  }
+  ASSERT_GE(stale.size(), 3u);
+  const struct {
+    const char* what;
+    const char* answers;
+  } scripts[] = {
+      {"no, then yes to all", "n\na\n"},
+      {"yes, then cancel", "y\nc\n"},
+      {"cancel at once", "c\n"},
+      {"no to all of them", "n\nn\nn\nn\nn\nn\nn\nn\nn\nn\n"},
+  };
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.what);
+    const Outcome serial = ConvertInto(in, {"--overwrite", "ask", "-j", "1"}, script.answers, stale);
+    ExpectSame(serial, ConvertInto(in, {"--overwrite", "ask", "-j", "4"}, script.answers, stale));
+  }
+}
+
+TEST(Jobs, ANumberOfJobsIsOneOrMore) {
+  for (const char* jobs : {"0", "-2", "two", "", "3x"}) {
+    SCOPED_TRACE(jobs);
+    const testsupport::ProgramResult run = Convert({"-j", jobs, "in"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("tessary-convert: --jobs needs a number from 1 to 1024, not '" + std::string(jobs) + "'"),
+              std::string::npos)
+        << run.err;
+  }
+}
+
+}  // namespace
