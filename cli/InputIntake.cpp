@@ -2,9 +2,13 @@
 
 #include "cli/Console.h"
 #include "convert/Converter.h"
+#include "convert/FileReadAhead.h"
 #include "convert/FolderFiles.h"
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zel {
 
@@ -16,8 +20,14 @@ std::string Files(size_t count) { return std::to_string(count) + (count == 1 ? "
 
 std::string SkippedText(int skipped) { return Files(static_cast<size_t>(skipped)) + " skipped (not DICOM)"; }
 
-Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console) {
+Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console, unsigned jobs) {
   Intake intake;
+  std::unique_ptr<FileReadAhead> ahead;
+  if (jobs > 1) {
+    std::vector<std::pair<std::string, bool>> files;
+    for (const InputFile& file : inputs.files) files.emplace_back(file.path, file.checkExtension);
+    ahead = std::make_unique<FileReadAhead>(std::move(files), jobs);
+  }
   // Per walked folder: the files it holds and how many of them are DICOM files.
   std::vector<size_t> seen(inputs.folders.size()), dicom(inputs.folders.size());
   size_t seriesCount = 0;
@@ -25,7 +35,8 @@ Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& co
   for (size_t i = 0; i < total; ++i) {
     const InputFile& file = inputs.files[i];
     bool fileRefused = false;
-    const bool taken = converter.AddFile(file.path.c_str(), file.checkExtension, &fileRefused);
+    const bool taken = ahead ? converter.AddRead(ahead->Next(), &fileRefused)
+                             : converter.AddFile(file.path.c_str(), file.checkExtension, &fileRefused);
     if (fileRefused) ++intake.refused;
     if (file.folder >= 0) {
       ++seen[file.folder];

@@ -18,7 +18,9 @@ struct Intake {
   std::vector<std::string> emptyFolders;
 };
 
-Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console);
+// With `jobs` above 1 the files are read on that many threads and taken in their order,
+// which gives the same series, names and messages.
+Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console, unsigned jobs);
 
 // "N files skipped (not DICOM)".
 std::string SkippedText(int skipped);

@@ -57,7 +57,8 @@ int Run(const CommandLine& line) {
 
   zel::Converter converter(line.format);
   zel::ApplyWriterOptions(converter, line);
-  const zel::Intake intake = zel::AddInputFiles(converter, inputs, console);
+  const unsigned workers = line.jobs > 0 ? line.jobs : zel::UsableCores();
+  const zel::Intake intake = zel::AddInputFiles(converter, inputs, console, workers);
   const int refused = intake.refused;
   for (const std::string& folder : intake.emptyFolders) console.Line(folder);
   if (converter.GetSeriesList().empty()) {
@@ -89,7 +90,6 @@ int Run(const CommandLine& line) {
   // What the run itself did comes from its result.
   const bool cleanBefore = clean();
   zel::OverwritePolicy policy(OverwriteMode(line), console, std::cin);
-  const unsigned workers = line.jobs > 0 ? line.jobs : zel::UsableCores();
   zel::RunSummary run = zel::RunConversion(converter, jobs, console, policy, workers);
   console.Status(zel::SummaryText(run, refused));
   reportSkipped();

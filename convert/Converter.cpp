@@ -81,6 +81,41 @@ bool Converter::AddFile(const char* path, bool checkExtension, bool* refused) {
   return true;
 }
 
+Converter::ReadFile Converter::ReadAhead(const std::string& path, bool checkExtension) {
+  ReadFile read;
+  read.path = path;
+  const NameCheck name = checkExtension ? CheckName(path) : NameCheck::Dicom;
+  if (name == NameCheck::Excluded) return read;
+  DicomFile file = name == NameCheck::Other ? DicomFile(path, DicomFile::Probe::Marker) : DicomFile(path);
+  if (name == NameCheck::Other && !file.HasMarker()) return read;
+  if (file.HasError()) {
+    read.outcome = ReadFile::Outcome::Refused;
+    read.error = file.GetErrorText();
+    return read;
+  }
+  // Whether the file will answer for its series is known only when it is taken: every
+  // file gets its CSA facts, which the series forgets for those that do not answer.
+  read.record = ReadHeaderRecord(file, CsaFacts::Read);
+  read.outcome = ReadFile::Outcome::Read;
+  return read;
+}
+
+bool Converter::AddRead(ReadFile file, bool* refused) {
+  if (file.outcome == ReadFile::Outcome::Skipped) return false;
+  if (file.outcome == ReadFile::Outcome::Refused) {
+    wxLogError("%s: %s", file.path.c_str(), file.error);
+    if (refused) *refused = true;
+    return false;
+  }
+  std::string uid;
+  file.record.Find("SERIES_INSTANCE_UID", uid);
+  SeriesHandler*& handler = handlers[uid];
+  if (handler == nullptr) handler = CreateSeriesHandler(file.record, file.path.c_str());
+  handler->AddFile(file.path.c_str(), std::move(file.record));
+  outputter->ResetSeries(uid);
+  return true;
+}
+
 void Converter::RemoveSeries(const std::string& uid) {
   auto entry = handlers.find(uid);
   if (entry == handlers.end()) return;

@@ -2,6 +2,8 @@
 // files enter here, and a conversion of the chosen series starts here.
 #pragma once
 
+#include "dicom/HeaderRecord.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +36,17 @@ class Converter {
   // reported as "<path>: <error text>" and sets `*refused` when given. True when the file
   // was handed to a series handler.
   bool AddFile(const char* path, bool checkExtension, bool* refused = nullptr);
+  // A file read for AddRead ahead of time: ReadAhead touches nothing of the registry, so
+  // that files can be read on several threads and then taken one by one in their order.
+  struct ReadFile {
+    std::string path;
+    enum class Outcome { Skipped, Refused, Read } outcome = Outcome::Skipped;
+    std::string error;  // the reader's text, for a refused file
+    HeaderRecord record;
+  };
+  static ReadFile ReadAhead(const std::string& path, bool checkExtension);
+  // Takes a file read ahead as AddFile takes the file: the same series, the same messages.
+  bool AddRead(ReadFile file, bool* refused = nullptr);
   // Forgets a series; an unknown UID changes nothing.
   void RemoveSeries(const std::string& uid);
 

@@ -21,7 +21,7 @@ using testsupport::TempDir;
 
 struct Outcome {
   int status = -1;
-  std::string err;
+  std::string out, err;
   std::map<std::string, std::string> files;
   std::vector<std::string> folders;
 };
@@ -41,20 +41,22 @@ Outcome ConvertInto(const std::string& input, const std::vector<std::string>& ar
   std::vector<std::string> all = arguments;
   all.insert(all.end(), {"-o", out, input});
   const testsupport::ProgramResult run = Convert(all, answers);
-  Outcome outcome{run.status, run.err, clitest::ReadTree(out), {}};
+  Outcome outcome{run.status, run.out, run.err, clitest::ReadTree(out), {}};
   if (fs::exists(out)) {
     for (const auto& entry : fs::recursive_directory_iterator(out))
       if (entry.is_directory()) outcome.folders.push_back(fs::relative(entry.path(), out).string());
   }
   std::sort(outcome.folders.begin(), outcome.folders.end());
   // The output root is a temporary folder of its own each time.
-  for (size_t at = outcome.err.find(out); at != std::string::npos; at = outcome.err.find(out, at))
-    outcome.err.replace(at, out.size(), "OUT");
+  for (std::string* text : {&outcome.out, &outcome.err}) {
+    for (size_t at = text->find(out); at != std::string::npos; at = text->find(out, at)) text->replace(at, out.size(), "OUT");
+  }
   return outcome;
 }
 
 void ExpectSame(const Outcome& serial, const Outcome& parallel) {
   EXPECT_EQ(parallel.status, serial.status);
+  EXPECT_EQ(parallel.out, serial.out);
   EXPECT_EQ(parallel.err, serial.err);
   EXPECT_EQ(parallel.files, serial.files);
   EXPECT_EQ(parallel.folders, serial.folders);
@@ -64,10 +66,20 @@ TEST(Jobs, EveryFormatGivesTheFilesAndLinesOfOneThread) {
   TempDir temp;
   const std::string in = temp.File("in");
   clitest::WriteAllSeries(in);
+  // Files the reader refuses, whose lines come in the order of the files too.
+  for (const char* name : {"a_short.dcm", "plain/m_short.dcm", "z_short.dcm"}) {
+    std::FILE* file = std::fopen((in + "/" + name).c_str(), "wb");
+    std::fputs("not DICOM", file);
+    std::fclose(file);
+  }
+  const Outcome listed = ConvertInto(in, {"--list", "-j", "1"});
+  EXPECT_NE(listed.err.find("a_short.dcm: File is <128 bytes."), std::string::npos) << listed.err;
+  EXPECT_NE(listed.out.find(clitest::kMosaicUid), std::string::npos) << listed.out;
+  ExpectSame(listed, ConvertInto(in, {"--list", "-j", "5"}));
   for (const char* format : {"spm", "meta", "bv", "nifti"}) {
     SCOPED_TRACE(format);
     const Outcome serial = ConvertInto(in, {"-f", format, "-j", "1"});
-    ASSERT_EQ(serial.status, 0) << serial.err;
+    ASSERT_EQ(serial.status, 1) << serial.err;
     ASSERT_FALSE(serial.files.empty());
     for (const char* jobs : {"2", "3", "8"}) {
       SCOPED_TRACE(std::string("-j ") + jobs);
