@@ -174,7 +174,9 @@ void Converter::ConvertSeries(const std::pair<std::string, std::string>& job, Se
 RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, RunContext& context) {
   ConversionRun run(context);
   const unsigned workers = context.Jobs();
-  if (workers > 1 && jobs.size() > 1) {
+  // With several jobs even one series runs on a worker, so that the running thread stays
+  // free for the caller's windows.
+  if (workers > 1 && !jobs.empty()) {
     // What the writer works out for a series when first asked (names, suffixes, the volume
     // plan) is worked out here, so that the workers only read it.
     for (const auto& job : jobs) outputter->GetOutputFiles(job.first);
