@@ -20,26 +20,43 @@ double Dot(const Vector& a, const Vector& b) { return a[0] * b[0] + a[1] * b[1] 
 
 Vector Position(const SliceFacts& slice) { return {slice.position[0], slice.position[1], slice.position[2]}; }
 
-// The columns of the LPS affine from the slice's cosines and spacings, the normal scaled by
-// `sliceDistance`, and `origin`; turned to RAS.
-Affine RasAffine(const SliceFacts& slice, double sliceDistance, const Vector& origin) {
+// The directions along a row and down the rows. A slice that states no orientation (or one
+// of no length) lies in the identity orientation, as frames that state none do.
+struct Cosines {
+  Vector alongRow{1, 0, 0};
+  Vector downRows{0, 1, 0};
+};
+
+Cosines CosinesOf(const SliceFacts& slice) {
   const Vector alongRow{slice.orientation[0], slice.orientation[1], slice.orientation[2]};
   const Vector downRows{slice.orientation[3], slice.orientation[4], slice.orientation[5]};
-  const Vector normal = Cross(alongRow, downRows);
-  Affine affine{};
-  for (int axis = 0; axis < 3; ++axis) {
-    const double sign = axis < 2 ? -1 : 1;
-    affine[axis][0] = sign * alongRow[axis] * slice.pixelSpacing[1];
-    affine[axis][1] = sign * downRows[axis] * slice.pixelSpacing[0];
-    affine[axis][2] = sign * normal[axis] * sliceDistance;
-    affine[axis][3] = sign * origin[axis];
-  }
-  return affine;
+  if (!slice.orientationComplete || Dot(alongRow, alongRow) == 0 || Dot(downRows, downRows) == 0) return {};
+  return {alongRow, downRows};
 }
 
 Vector Normal(const SliceFacts& slice) {
-  return Cross({slice.orientation[0], slice.orientation[1], slice.orientation[2]},
-               {slice.orientation[3], slice.orientation[4], slice.orientation[5]});
+  const Cosines cosines = CosinesOf(slice);
+  return Cross(cosines.alongRow, cosines.downRows);
+}
+
+// A voxel size the files do not give (0) is 1 mm, as nifticlib takes it for the qform: an
+// affine of a zero column would place every voxel of that axis at one point.
+double OrOneMillimetre(double size) { return size == 0 ? 1 : size; }
+
+// The columns of the LPS affine from the slice's cosines and spacings, the normal scaled by
+// `sliceDistance`, and `origin`; turned to RAS.
+Affine RasAffine(const SliceFacts& slice, double sliceDistance, const Vector& origin) {
+  const Cosines cosines = CosinesOf(slice);
+  const Vector normal = Cross(cosines.alongRow, cosines.downRows);
+  Affine affine{};
+  for (int axis = 0; axis < 3; ++axis) {
+    const double sign = axis < 2 ? -1 : 1;
+    affine[axis][0] = sign * cosines.alongRow[axis] * OrOneMillimetre(slice.pixelSpacing[1]);
+    affine[axis][1] = sign * cosines.downRows[axis] * OrOneMillimetre(slice.pixelSpacing[0]);
+    affine[axis][2] = sign * normal[axis] * OrOneMillimetre(sliceDistance);
+    affine[axis][3] = sign * origin[axis];
+  }
+  return affine;
 }
 
 }  // namespace
@@ -67,11 +84,11 @@ NiftiGeometry MosaicGeometry(const SliceFacts& mosaic, int mosaicRows, int mosai
                              int tileColumns, double firstOffset, double sliceDistance) {
   const double rowShift = (mosaicRows - tileRows) / 2.0 * mosaic.pixelSpacing[0];
   const double columnShift = (mosaicColumns - tileColumns) / 2.0 * mosaic.pixelSpacing[1];
-  const Vector normal = Normal(mosaic);
+  const Cosines cosines = CosinesOf(mosaic);
+  const Vector normal = Cross(cosines.alongRow, cosines.downRows);
   Vector origin = Position(mosaic);
   for (int axis = 0; axis < 3; ++axis) {
-    origin[axis] += mosaic.orientation[axis] * columnShift + mosaic.orientation[3 + axis] * rowShift +
-                    normal[axis] * firstOffset;
+    origin[axis] += cosines.alongRow[axis] * columnShift + cosines.downRows[axis] * rowShift + normal[axis] * firstOffset;
   }
   NiftiGeometry geometry;
   geometry.affine = RasAffine(mosaic, sliceDistance, origin);

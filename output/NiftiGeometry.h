@@ -1,7 +1,9 @@
 // Where the voxels of a NIfTI image lie: the affine that maps voxel (i, j, k) to RAS+
 // millimetres. i runs along a row (the first direction of IMAGE_ORIENTATION_PATIENT), j down
 // the rows (the second), k through the slices in ascending position along the slice normal.
-// DICOM's patient coordinates are LPS: x and y change sign on the way to RAS.
+// DICOM's patient coordinates are LPS: x and y change sign on the way to RAS. A slice that
+// states no orientation lies in the identity orientation, and a voxel size the files do not
+// give is 1 mm, so that no axis of the affine is zero.
 #pragma once
 
 #include <array>

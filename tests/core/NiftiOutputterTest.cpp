@@ -344,6 +344,47 @@ TEST(NiftiOutputter, RefusesSlicesOffTheirNormal) {
   EXPECT_FALSE(fs::exists(series.Dir()));
 }
 
+// A slice that does not say how it lies or how large its voxels are (secondary captures,
+// bare multi-frame files) still places each voxel apart from the next, and its qform and
+// sform agree: the identity orientation where none is stated, 1 mm where a size is missing.
+TEST(NiftiOutputter, UnstatedOrientationIsTheIdentityAndUnstatedSizesOneMillimetre) {
+  const struct {
+    const char* name;
+    bool orientation, spacing, thickness;
+    Vector size;  // along a row, down the rows, through the slice
+  } cases[] = {
+      {"nothing stated", false, false, false, {1, 1, 1}},
+      {"no orientation", false, true, true, {1.3, 0.8, 3}},
+      {"no pixel spacing, no thickness", true, false, false, {1, 1, 1}},
+      {"no thickness", true, true, false, {1.3, 0.8, 1}},
+  };
+  const std::array<double, 6> sagittal{0, 1, 0, 0, 0, -1};
+  const Vector position{-10.5, 20.25, 7};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    DataSet slice = Slice(position, sagittal, 1);
+    if (!k.orientation) slice.Remove(0x0020, 0x0037);
+    if (!k.spacing) slice.Remove(0x0028, 0x0030);
+    if (!k.thickness) slice.Remove(0x0018, 0x0050);
+    NiftiSeries series;
+    series.Add(slice, "im1");
+    EXPECT_EQ(series.Convert(), 1);
+    const std::array<double, 6> cosines = k.orientation ? sagittal : std::array<double, 6>{1, 0, 0, 0, 1, 0};
+    const Vector row{cosines[0], cosines[1], cosines[2]};
+    const Vector column{cosines[3], cosines[4], cosines[5]};
+    const Vector normal = Cross(row, column);
+    std::array<std::array<double, 4>, 3> expected{};
+    for (int axis = 0; axis < 3; ++axis) {
+      const double sign = axis < 2 ? -1 : 1;
+      expected[axis] = {sign * row[axis] * k.size[0], sign * column[axis] * k.size[1],
+                        sign * normal[axis] * k.size[2], sign * position[axis]};
+    }
+    const nifti_1_header header = series.Header();
+    ExpectAffine(header, expected);
+    for (int d = 0; d < 3; ++d) EXPECT_FLOAT_EQ(header.pixdim[d + 1], static_cast<float>(k.size[d])) << d;
+  }
+}
+
 TEST(NiftiOutputter, RescaleTheSameForAllIsScaledElseRealValues) {
   const struct {
     const char* name;
