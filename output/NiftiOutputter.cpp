@@ -94,6 +94,24 @@ void WriteVoxels(NiftiFile& file, const Volume<T>& volume, int slices, Convert c
   }
 }
 
+// The same for stored values, which go out as they stand: whole slices from the volume, zeros
+// only where a slice is missing or short.
+template <typename T>
+void WriteStoredVoxels(NiftiFile& file, const Volume<T>& volume, int slices) {
+  const size_t values = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
+  const std::vector<T> zeros(values);
+  auto slice = volume.slices.begin();
+  for (int k = 0; k < slices; ++k) {
+    size_t stored = 0;
+    if (slice != volume.slices.end()) {
+      stored = std::min(slice->second.size(), values);
+      file.Write(slice->second.data(), stored * sizeof(T));
+      ++slice;
+    }
+    file.Write(zeros.data(), (values - stored) * sizeof(T));
+  }
+}
+
 // The image at `path` when the overwrite rules let it: its header, then the voxels of the
 // volumes of `group`, as real values after each slice's rescale when `real`.
 template <typename T>
@@ -119,7 +137,7 @@ void WriteImage(const std::string& path, bool gzip, const std::string& header, b
         return static_cast<float>(double(value) * rescale.slope + rescale.intercept);
       });
     } else {
-      WriteVoxels<T>(file, volume, slices, [](float, T value) { return value; });
+      WriteStoredVoxels(file, volume, slices);
     }
   }
   file.Close();
