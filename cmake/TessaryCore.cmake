@@ -2,8 +2,10 @@
 # Boost, wxWidgets' base library, and the sources of the core library.
 #   TESSARY_ROOT      the project's top folder
 
-# Every program lands in bin/ with the dictionary files beside it, where the reader looks.
+# Every program lands in bin/ with the dictionary files and the codec module beside it,
+# where the reader looks.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 file(GLOB TESSARY_DICTIONARIES CONFIGURE_DEPENDS ${TESSARY_ROOT}/data/*.txt)
 file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 foreach(dictionary ${TESSARY_DICTIONARIES})
@@ -20,7 +22,8 @@ endfunction()
 wx_config(WX_BASE_CXXFLAGS --cxxflags base)
 wx_config(WX_BASE_LIBS --libs base)
 
-# GDCM's codecs decode compressed pixel data; zlib inflates deflated data sets.
+# GDCM's codecs decode compressed pixel data (in the codec module); zlib inflates deflated
+# data sets.
 find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 find_path(GDCM_INCLUDE_DIR gdcmImageCodec.h PATH_SUFFIXES gdcm-3.0 REQUIRED)
@@ -39,16 +42,27 @@ file(GLOB TESSARY_CORE_SOURCES CONFIGURE_DEPENDS
   ${TESSARY_ROOT}/dicom/*.cpp ${TESSARY_ROOT}/dicom/codecs/*.cpp ${TESSARY_ROOT}/run/*.cpp ${TESSARY_ROOT}/series/*.cpp ${TESSARY_ROOT}/output/*.cpp
   ${TESSARY_ROOT}/convert/*.cpp)
 
+# GDCM's decoders as a module of their own, which the core loads from beside the program on
+# the first compressed frame: a run without compressed files never pays for loading GDCM.
+file(GLOB TESSARY_CODEC_SOURCES CONFIGURE_DEPENDS ${TESSARY_ROOT}/dicom/codecs/gdcm/*.cpp)
+
 # A static library of the core (plus `ARGN`), linking only wxWidgets' base library, Boost,
-# the decoders, nifticlib and libdeflate.
+# zlib, nifticlib and libdeflate, and the codec module it loads.
 function(tessary_core_library name)
+  add_library(tessary-codecs MODULE ${TESSARY_CODEC_SOURCES})
+  set_target_properties(tessary-codecs PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(tessary-codecs PRIVATE ${TESSARY_ROOT})
+  target_include_directories(tessary-codecs SYSTEM PRIVATE ${GDCM_INCLUDE_DIR})
+  target_link_libraries(tessary-codecs PRIVATE ${GDCM_MSFF_LIBRARY} ${GDCM_DSED_LIBRARY} ${GDCM_COMMON_LIBRARY})
+
   add_library(${name} STATIC ${TESSARY_CORE_SOURCES} ${ARGN})
+  add_dependencies(${name} tessary-codecs)
   target_include_directories(${name} PUBLIC ${TESSARY_ROOT})
   target_include_directories(${name} SYSTEM PUBLIC ${Boost_INCLUDE_DIRS})
   target_compile_options(${name} PUBLIC ${WX_BASE_CXXFLAGS})
-  target_include_directories(${name} SYSTEM PRIVATE ${GDCM_INCLUDE_DIR} ${NIFTI_INCLUDE_DIR} ${DEFLATE_INCLUDE_DIR})
+  target_include_directories(${name} SYSTEM PRIVATE ${NIFTI_INCLUDE_DIR} ${DEFLATE_INCLUDE_DIR})
   # The NIfTI header's description names the version.
   target_compile_definitions(${name} PRIVATE TESSARY_VERSION="${PROJECT_VERSION}")
-  target_link_libraries(${name} PUBLIC ${WX_BASE_LIBS} ${GDCM_MSFF_LIBRARY} ${GDCM_DSED_LIBRARY} ${GDCM_COMMON_LIBRARY}
-                        ZLIB::ZLIB ${NIFTI_IO_LIBRARY} ${DEFLATE_LIBRARY} Threads::Threads)
+  target_link_libraries(${name} PUBLIC ${WX_BASE_LIBS} ZLIB::ZLIB ${NIFTI_IO_LIBRARY} ${DEFLATE_LIBRARY}
+                        Threads::Threads ${CMAKE_DL_LIBS})
 endfunction()

@@ -21,7 +21,11 @@ struct FrameShape {
   std::string photometric;  // "MONOCHROME2" when the header has none
 
   // rows x columns x samples of BITS_ALLOCATED bits; 0 for a shape no decoder can give.
-  uint64_t Bytes() const;
+  uint64_t Bytes() const {
+    if (rows <= 0 || columns <= 0 || samplesPerPixel < 1 || samplesPerPixel > 4) return 0;
+    if (bitsAllocated != 8 && bitsAllocated != 16 && bitsAllocated != 32) return 0;
+    return uint64_t(rows) * uint64_t(columns) * uint64_t(samplesPerPixel) * uint64_t(bitsAllocated / 8);
+  }
 };
 
 class PixelDecoder {

@@ -1,4 +1,6 @@
-// The decoder of each codec family, one adapter a file, all from GDCM's codecs.
+// The decoder of each codec family as the syntax table names it. Each stands for the decoder
+// of the codec module (GDCM's codecs, dicom/codecs/gdcm/), which is loaded from beside the
+// program on the first frame one decodes; without the module, decoding says why.
 #pragma once
 
 #include "dicom/PixelDecoder.h"

@@ -2,8 +2,8 @@
 // builds for 8, 12 and 16 bits, which it picks from the bits stored.
 #include <gdcmJPEGCodec.h>
 
-#include "dicom/codecs/Decoders.h"
-#include "dicom/codecs/GdcmFrame.h"
+#include "dicom/codecs/gdcm/GdcmDecoders.h"
+#include "dicom/codecs/gdcm/GdcmFrame.h"
 
 namespace zel {
 namespace {
@@ -19,7 +19,7 @@ class Jpeg : public PixelDecoder {
 
 }  // namespace
 
-const PixelDecoder& JpegDecoder() {
+const PixelDecoder& GdcmJpegDecoder() {
   static const Jpeg decoder;
   return decoder;
 }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "dicom/codecs/Decoders.h"
-#include "dicom/codecs/GdcmFrame.h"
+#include "dicom/codecs/gdcm/GdcmDecoders.h"
+#include "dicom/codecs/gdcm/GdcmFrame.h"
 
 namespace zel {
 namespace {
@@ -50,7 +50,7 @@ class Rle : public PixelDecoder {
 
 }  // namespace
 
-const PixelDecoder& RleDecoder() {
+const PixelDecoder& GdcmRleDecoder() {
   static const Rle decoder;
   return decoder;
 }

@@ -1,8 +1,8 @@
 // JPEG 2000, reversible and irreversible: GDCM's codec over OpenJPEG.
 #include <gdcmJPEG2000Codec.h>
 
-#include "dicom/codecs/Decoders.h"
-#include "dicom/codecs/GdcmFrame.h"
+#include "dicom/codecs/gdcm/GdcmDecoders.h"
+#include "dicom/codecs/gdcm/GdcmFrame.h"
 
 namespace zel {
 namespace {
@@ -17,7 +17,7 @@ class Jpeg2000 : public PixelDecoder {
 
 }  // namespace
 
-const PixelDecoder& Jpeg2000Decoder() {
+const PixelDecoder& GdcmJpeg2000Decoder() {
   static const Jpeg2000 decoder;
   return decoder;
 }

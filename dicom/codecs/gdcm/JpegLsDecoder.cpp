@@ -1,8 +1,8 @@
 // JPEG-LS lossless and near-lossless: GDCM's codec over CharLS.
 #include <gdcmJPEGLSCodec.h>
 
-#include "dicom/codecs/Decoders.h"
-#include "dicom/codecs/GdcmFrame.h"
+#include "dicom/codecs/gdcm/GdcmDecoders.h"
+#include "dicom/codecs/gdcm/GdcmFrame.h"
 
 namespace zel {
 namespace {
@@ -19,7 +19,7 @@ class JpegLs : public PixelDecoder {
 
 }  // namespace
 
-const PixelDecoder& JpegLsDecoder() {
+const PixelDecoder& GdcmJpegLsDecoder() {
   static const JpegLs decoder;
   return decoder;
 }

@@ -1,4 +1,4 @@
-#include "dicom/codecs/GdcmFrame.h"
+#include "dicom/codecs/gdcm/GdcmFrame.h"
 
 #include <gdcmDataElement.h>
 #include <gdcmFragment.h>
