@@ -1,15 +1,39 @@
-# What the main build and the fuzz build share: the dictionary files beside the programs,
-# Boost, wxWidgets' base library, and the sources of the core library.
+# What the main build and the fuzz build share: the dictionary tables, Boost, wxWidgets' base
+# library, and the sources of the core library.
 #   TESSARY_ROOT      the project's top folder
 
-# Every program lands in bin/ with the dictionary files and the codec module beside it,
-# where the reader looks.
+# Every program lands in bin/, with the codec module beside it, where the core looks.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-file(GLOB TESSARY_DICTIONARIES CONFIGURE_DEPENDS ${TESSARY_ROOT}/data/*.txt)
-file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+
+# The dictionaries are compiled into the core: a small program of the build turns data/*.txt
+# into tables, by the rules the program reads a dictionary file with. A file of the same name
+# beside a program overrides its table, so none is placed there.
+set(TESSARY_DICTIONARIES ${TESSARY_ROOT}/data/generic.txt ${TESSARY_ROOT}/data/numaris.txt)
+set(TESSARY_DICTIONARY_TABLE ${CMAKE_BINARY_DIR}/generated/BuiltinDictionaries.cpp)
+add_executable(tessary_dictionary_table ${TESSARY_ROOT}/scripts/MakeDictionaryTable.cpp
+  ${TESSARY_ROOT}/dicom/DictionaryText.cpp ${TESSARY_ROOT}/dicom/DictionaryEntries.cpp ${TESSARY_ROOT}/dicom/DicomTag.cpp)
+target_include_directories(tessary_dictionary_table PRIVATE ${TESSARY_ROOT})
+set_target_properties(tessary_dictionary_table PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/generated)
+add_custom_command(OUTPUT ${TESSARY_DICTIONARY_TABLE}
+  COMMAND tessary_dictionary_table ${TESSARY_DICTIONARY_TABLE}
+          Generic ${TESSARY_ROOT}/data/generic.txt Numaris ${TESSARY_ROOT}/data/numaris.txt
+  DEPENDS tessary_dictionary_table ${TESSARY_DICTIONARIES}
+  COMMENT "Compiling data/generic.txt and data/numaris.txt into tables" VERBATIM)
+# Earlier builds copied the files into bin/, where they would now hide the tables: a copy
+# that is still the same as its source goes (any other file there is the user's override).
 foreach(dictionary ${TESSARY_DICTIONARIES})
-  configure_file(${dictionary} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} COPYONLY)
+  get_filename_component(name ${dictionary} NAME)
+  set(copy ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name})
+  if(EXISTS ${copy})
+    file(SHA256 ${copy} copy_hash)
+    file(SHA256 ${dictionary} source_hash)
+    if(copy_hash STREQUAL source_hash)
+      file(REMOVE ${copy})
+    else()
+      message(WARNING "${copy} overrides the dictionary compiled into the programs of this build")
+    endif()
+  endif()
 endforeach()
 
 find_package(Boost 1.74 REQUIRED)
@@ -55,7 +79,7 @@ function(tessary_core_library name)
   target_include_directories(tessary-codecs SYSTEM PRIVATE ${GDCM_INCLUDE_DIR})
   target_link_libraries(tessary-codecs PRIVATE ${GDCM_MSFF_LIBRARY} ${GDCM_DSED_LIBRARY} ${GDCM_COMMON_LIBRARY})
 
-  add_library(${name} STATIC ${TESSARY_CORE_SOURCES} ${ARGN})
+  add_library(${name} STATIC ${TESSARY_CORE_SOURCES} ${TESSARY_DICTIONARY_TABLE} ${ARGN})
   add_dependencies(${name} tessary-codecs)
   target_include_directories(${name} PUBLIC ${TESSARY_ROOT})
   target_include_directories(${name} SYSTEM PUBLIC ${Boost_INCLUDE_DIRS})

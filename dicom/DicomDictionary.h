@@ -1,25 +1,29 @@
-// The data dictionary: symbolic element names to tags and VRs, and back.
-// Loaded once from a text file beside the executable ("//" comments; one entry per
-// line: NAME GROUP ELEMENT VR, group and element in hexadecimal).
+// The data dictionary: symbolic element names to tags and VRs, and back. Compiled in from
+// data/*.txt; a file of the same name beside the executable is read instead ("//" comments;
+// one entry per line: NAME GROUP ELEMENT VR, group and element in hexadecimal).
 #pragma once
 
-#include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "dicom/BuiltinDictionaries.h"
 #include "dicom/DicomElement.h"
 #include "dicom/DicomTag.h"
+#include "dicom/DictionaryEntries.h"
 
 namespace zel {
 
 class DicomDictionary {
  public:
-  // Loads `fileName` from the directory of the running executable. Never fails: a file
-  // that cannot be read leaves the dictionary empty, which every lookup then reports.
-  explicit DicomDictionary(const std::string& fileName);
-  // Loads `fileName` from `directory` (messages still name the bare `fileName`).
+  // Loads `fileName` from `directory` (messages still name the bare `fileName`). Never fails:
+  // a file that cannot be read leaves the dictionary empty, which every lookup then reports.
   DicomDictionary(const std::string& fileName, const std::string& directory);
+  // The table compiled in from data/`fileName`.
+  DicomDictionary(const std::string& fileName, const BuiltinDictionary& table);
+  // `fileName` from `directory` when there is a file of that name (readable or not), else
+  // the table compiled in.
+  static DicomDictionary Open(const std::string& fileName, const std::string& directory,
+                              const BuiltinDictionary& builtIn);
 
   // Copy of the entry; the default entry (tag (0000,0000), VR "UN") for an unknown
   // name or an empty dictionary, after logging "%s not in dictionary" or
@@ -36,15 +40,13 @@ class DicomDictionary {
   std::vector<std::string> GetNames() const;
 
  private:
-  void Load(const std::string& path);
-
   std::string fileName;
-  std::map<DicomTag, DicomElement> byTag;
-  std::unordered_map<std::string, DicomElement> byName;  // asked for every value a file is asked
+  DictionaryEntries entries;
   DicomElement defaultEntry;
 };
 
-// The process-wide dictionaries of generic.txt and numaris.txt, loaded on first use.
+// The process-wide dictionaries of generic.txt and numaris.txt, made on first use: the file
+// beside the executable when there is one, else the table compiled in.
 const DicomDictionary& GenericDictionary();
 const DicomDictionary& NumarisDictionary();
 

@@ -24,7 +24,7 @@ struct Tag {
   uint16_t group = 0, element = 0;
 };
 
-// The tags of the Numaris names, as the installed numaris.txt defines them.
+// The tags of the Numaris names, as data/numaris.txt defines them.
 std::map<std::string, Tag> NumarisTags(const fs::path& dataDir) {
   std::map<std::string, Tag> tags;
   std::ifstream file(dataDir / "numaris.txt");

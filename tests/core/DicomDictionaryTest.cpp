@@ -1,7 +1,10 @@
-// The dictionary loader's line rules, its lookups and messages, and the installed files.
+// The dictionary loader's line rules, its lookups and messages, the tables compiled in from
+// data/*.txt, and a file beside the program taking a table's place.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "dicom/DicomDictionary.h"
 #include "support/LogCapture.h"
@@ -120,8 +123,8 @@ TEST(DicomDictionary, TagOrderAndText) {
   EXPECT_EQ(DicomTag(0x0020, 0x000E).ToString(), "(0020, 000e)");
 }
 
-// The files installed beside the executables.
-TEST(DicomDictionary, GenericFileHoldsTheProgramsNames) {
+// The tables compiled in, which the programs use without a file beside them.
+TEST(DicomDictionary, BuiltInGenericHoldsTheProgramsNames) {
   struct Name {
     const char* name;
     uint16_t group, element;
@@ -152,7 +155,7 @@ TEST(DicomDictionary, GenericFileHoldsTheProgramsNames) {
       {"ITEM_DELIMITER", 0xFFFE, 0xE00D, ""},         {"SQ_DELIMITER", 0xFFFE, 0xE0DD, ""},
   };
   testsupport::LogCapture log;
-  const DicomDictionary& generic = zel::GenericDictionary();
+  const DicomDictionary generic("generic.txt", zel::kBuiltinGeneric);
   for (const Name& n : names) {
     zel::DicomElement entry = generic.Lookup(n.name);
     EXPECT_EQ(entry.tag, DicomTag(n.group, n.element)) << n.name;
@@ -168,8 +171,8 @@ TEST(DicomDictionary, GenericFileHoldsTheProgramsNames) {
   EXPECT_TRUE(log.Errors().empty());
 }
 
-TEST(DicomDictionary, NumarisFileHoldsTheThreeNames) {
-  const DicomDictionary& numaris = zel::NumarisDictionary();
+TEST(DicomDictionary, BuiltInNumarisHoldsTheThreeNames) {
+  const DicomDictionary numaris("numaris.txt", zel::kBuiltinNumaris);
   EXPECT_EQ(numaris.LookupTag("BASE_RAW_MATRIX_SIZE"), DicomTag(0x0019, 0x14D4));
   EXPECT_EQ(numaris.Lookup("BASE_RAW_MATRIX_SIZE").vr, "IS");
   EXPECT_EQ(numaris.LookupTag("NUMBER_OF_SLICES_CURRENT"), DicomTag(0x0021, 0x1341));
@@ -177,6 +180,70 @@ TEST(DicomDictionary, NumarisFileHoldsTheThreeNames) {
   EXPECT_EQ(numaris.LookupTag("ORDER_OF_SLICES"), DicomTag(0x0021, 0x134F));
   EXPECT_EQ(numaris.Lookup("ORDER_OF_SLICES").vr, "CS");
   EXPECT_EQ(numaris.Lookup(DicomTag(0x0021, 0x134F)).description, "ORDER_OF_SLICES");
+}
+
+// Every name and every tag of data/*.txt answers from the table as from the file, the names
+// of lines whose tag a later line took among them.
+TEST(DicomDictionary, BuiltInTablesAnswerAsTheDataFiles) {
+  const std::string data = std::string(TESSARY_SOURCE_DIR) + "/data";
+  const std::pair<const char*, const zel::BuiltinDictionary*> tables[] = {{"generic.txt", &zel::kBuiltinGeneric},
+                                                                          {"numaris.txt", &zel::kBuiltinNumaris}};
+  for (const auto& table : tables) {
+    testsupport::LogCapture log;
+    const DicomDictionary builtIn(table.first, *table.second);
+    const DicomDictionary file(table.first, data);
+    EXPECT_EQ(builtIn.GetNames(), file.GetNames()) << table.first;
+    std::ifstream text(data + "/" + table.first);
+    std::string line;
+    size_t names = 0;
+    while (std::getline(text, line)) {
+      std::string name;
+      if (line.compare(0, 2, "//") == 0 || !(std::istringstream(line) >> name)) continue;
+      ++names;
+      const zel::DicomElement fromTable = builtIn.Lookup(name), fromFile = file.Lookup(name);
+      EXPECT_EQ(fromTable.tag, fromFile.tag) << name;
+      EXPECT_EQ(fromTable.vr, fromFile.vr) << name;
+      EXPECT_EQ(fromTable.description, name);
+      const zel::DicomElement byTag = builtIn.Lookup(fromFile.tag);
+      EXPECT_EQ(byTag.description, file.Lookup(fromFile.tag).description) << fromFile.tag.ToString();
+      EXPECT_EQ(byTag.vr, file.Lookup(fromFile.tag).vr) << fromFile.tag.ToString();
+    }
+    EXPECT_GT(names, 80u) << table.first;
+    EXPECT_TRUE(log.Errors().empty()) << table.first;
+  }
+}
+
+// Open reads a file of the dictionary's name in the folder whenever there is one, whole and
+// alone (the table does not fill its gaps), with the file's messages; only without one the
+// table answers.
+TEST(DicomDictionary, OpenTakesAFileInTheFolderInsteadOfTheTable) {
+  enum class Beside { Nothing, File, Folder };
+  const std::string missing = "Dictionary file generic.txt empty or missing";
+  struct Case {
+    const char* what;
+    Beside beside;
+    const char* text;
+    DicomTag seriesUid, patientName;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"no file", Beside::Nothing, "", DicomTag(0x0020, 0x000E), DicomTag(0x0010, 0x0010), {}},
+      {"a file of its own", Beside::File, "SERIES_INSTANCE_UID 0020 000F UI\n", DicomTag(0x0020, 0x000F), DicomTag(),
+       {"PATIENT_NAME not in dictionary"}},
+      {"an empty file", Beside::File, "", DicomTag(), DicomTag(), {missing, missing}},
+      {"a folder of that name", Beside::Folder, "", DicomTag(), DicomTag(), {missing, missing}},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    if (c.beside == Beside::File) std::ofstream(dir.File("generic.txt"), std::ios::binary) << c.text;
+    if (c.beside == Beside::Folder) std::filesystem::create_directory(dir.File("generic.txt"));
+    testsupport::LogCapture log;
+    const DicomDictionary dictionary = DicomDictionary::Open("generic.txt", dir.Path().string(), zel::kBuiltinGeneric);
+    EXPECT_TRUE(log.Errors().empty()) << c.what << ": opening alone reports nothing";
+    EXPECT_EQ(dictionary.LookupTag("SERIES_INSTANCE_UID"), c.seriesUid) << c.what;
+    EXPECT_EQ(dictionary.LookupTag("PATIENT_NAME"), c.patientName) << c.what;
+    EXPECT_EQ(log.Errors(), c.errors) << c.what;
+  }
 }
 
 }  // namespace

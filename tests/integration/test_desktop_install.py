@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""`cmake --install` puts the desktop program with its dictionaries beside it, a desktop
-entry that starts it, and the program's icon where desktops look for it. Skipped (77) when
-the desktop program is not built."""
+"""`cmake --install` puts the desktop program, a desktop entry that starts it, and the
+program's icon where desktops look for it. The dictionaries' text goes to share/tessary/, to
+copy beside a program as an override, and not beside the programs, where it would take the
+place of the tables compiled into them. Skipped (77) when the desktop program is not built."""
 import configparser
 import os
 import subprocess
@@ -18,11 +19,21 @@ with tempfile.TemporaryDirectory() as prefix:
     subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
                    capture_output=True)
     problems = []
-    for name in ["bin/tessary", "bin/generic.txt", "bin/numaris.txt",
+    for name in ["bin/tessary", "share/tessary/generic.txt", "share/tessary/numaris.txt",
                  "share/applications/tessary.desktop", "share/pixmaps/tessary.xpm",
                  "share/icons/hicolor/48x48/apps/tessary.xpm"]:
         if not os.path.isfile(os.path.join(prefix, name)):
             problems.append(f"{name} is not installed")
+    for name in ["bin/generic.txt", "bin/numaris.txt"]:
+        if os.path.exists(os.path.join(prefix, name)):
+            problems.append(f"{name} is installed beside the programs")
+    source = os.environ.get("TESSARY_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+    for name in ["generic.txt", "numaris.txt"]:
+        installed = os.path.join(prefix, "share/tessary", name)
+        if os.path.isfile(installed):
+            with open(installed, "rb") as copy, open(os.path.join(source, "data", name), "rb") as data:
+                if copy.read() != data.read():
+                    problems.append(f"share/tessary/{name} is not data/{name}")
     if not os.access(os.path.join(prefix, "bin/tessary"), os.X_OK):
         problems.append("bin/tessary is not executable")
 
