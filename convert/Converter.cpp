@@ -101,6 +101,7 @@ Converter::ReadFile Converter::ReadAhead(const std::string& path, bool checkExte
 }
 
 bool Converter::AddRead(ReadFile file, bool* refused) {
+  HeldLog::Pass(file.messages, wxLog::GetActiveTarget());
   if (file.outcome == ReadFile::Outcome::Skipped) return false;
   if (file.outcome == ReadFile::Outcome::Refused) {
     wxLogError("%s: %s", file.path.c_str(), file.error);

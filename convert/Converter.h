@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dicom/HeaderRecord.h"
+#include "run/HeldLog.h"
 
 #include <map>
 #include <string>
@@ -43,9 +44,11 @@ class Converter {
     enum class Outcome { Skipped, Refused, Read } outcome = Outcome::Skipped;
     std::string error;  // the reader's text, for a refused file
     HeaderRecord record;
+    std::vector<HeldLog::Record> messages;  // what reading it logged on its thread
   };
   static ReadFile ReadAhead(const std::string& path, bool checkExtension);
-  // Takes a file read ahead as AddFile takes the file: the same series, the same messages.
+  // Takes a file read ahead as AddFile takes the file: the same series, and the same
+  // messages, those logged while it was read first.
   bool AddRead(ReadFile file, bool* refused = nullptr);
   // Forgets a series; an unknown UID changes nothing.
   void RemoveSeries(const std::string& uid);

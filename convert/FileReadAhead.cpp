@@ -1,9 +1,15 @@
 #include "convert/FileReadAhead.h"
 
+#include "dicom/DicomDictionary.h"
+#include "run/HeldLog.h"
+
 namespace zel {
 
 FileReadAhead::FileReadAhead(std::vector<std::pair<std::string, bool>> files, unsigned jobs)
     : files(std::move(files)), window(16 * std::max(jobs, 1u)) {
+  // Made here, so that what making them logs comes first, as it does when the first file is read.
+  GenericDictionary();
+  NumarisDictionary();
   for (unsigned k = 0; k < std::max(jobs, 1u) && k < this->files.size(); ++k) workers.emplace_back([this] { Work(); });
 }
 
@@ -23,7 +29,11 @@ void FileReadAhead::Work() {
     if (stopping || nextToRead >= files.size()) return;
     const size_t index = nextToRead++;
     lock.unlock();
+    HeldLog held;
+    wxLog* previous = wxLog::SetThreadActiveTarget(&held);
     Converter::ReadFile read = Converter::ReadAhead(files[index].first, files[index].second);
+    wxLog::SetThreadActiveTarget(previous);
+    read.messages = held.Take();
     lock.lock();
     ready.emplace(index, std::move(read));
     changed.notify_all();
