@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include "dicom/DicomFile.h"
 #include "dicom/HeaderRecord.h"
 #include "output/FormatRegistry.h"
@@ -181,6 +183,8 @@ RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, 
     // What the writer works out for a series when first asked (names, suffixes, the volume
     // plan) is worked out here, so that the workers only read it.
     for (const auto& job : jobs) outputter->GetOutputFiles(job.first);
+    // The jobs the series do not take read the files of those there are.
+    run.SetReadersPerSeries(workers / static_cast<unsigned>(std::min<size_t>(workers, jobs.size())));
     const std::vector<SeriesJob> ordered(jobs.begin(), jobs.end());
     return ConvertConcurrently(ordered, run, workers,
                                [this](const SeriesJob& job, SeriesRun& series) { ConvertSeries(job, series); });

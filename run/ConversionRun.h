@@ -4,6 +4,7 @@
 // every run starts with fresh questions; the writers see it through SeriesRun.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 
 #include "run/RunContext.h"
@@ -27,6 +28,9 @@ class ConversionRun {
   // The same without asking the context, on any thread.
   bool WasCancelled() const { return cancelRequested; }
   void Cancel() { cancelRequested = true; }
+  // How many threads one series may read its files on: what its share of the run's jobs is.
+  unsigned ReadersPerSeries() const { return readersPerSeries; }
+  void SetReadersPerSeries(unsigned readers) { readersPerSeries = std::max(readers, 1u); }
   // True after "Yes to All": every later file of the run is replaced without a question.
   bool IsOverwritingAll() const { return overwriteAll; }
   void OverwriteAll() { overwriteAll = true; }
@@ -37,6 +41,7 @@ class ConversionRun {
   // Set on the running thread, read by the workers of a run with several jobs.
   std::atomic<bool> overwriteAll{false};
   std::atomic<bool> cancelRequested{false};
+  unsigned readersPerSeries = 1;
 };
 
 }  // namespace zel

@@ -66,6 +66,8 @@ bool SeriesRun::Decide(const std::string& path) {
   return false;
 }
 
+unsigned SeriesRun::Readers() const { return run ? run->ReadersPerSeries() : 1; }
+
 void SeriesRun::Yield() {
   // A worker's series leaves the windows to the running thread, which yields while it waits.
   if (run && !channel) run->GetContext().Yield();

@@ -38,6 +38,8 @@ class SeriesRun {
   // Before a folder is made for the series: on such a worker, waits for the series' turn
   // too. False when the run was cancelled by then, and nothing is to be made.
   bool WaitForTurn();
+  // How many threads the series may read its files on (1 outside a run).
+  unsigned Readers() const;
   // Between files and volumes: the caller's windows repaint (on the running thread).
   void Yield();
   // Refuses the series: logs `reason` as an error line and keeps it as the refusal (the

@@ -5,6 +5,7 @@
 #include <wx/log.h>
 
 #include "dicom/PixelData.h"
+#include "run/ParallelFor.h"
 #include "series/MosaicGrid.h"
 #include "series/SetAsideLog.h"
 #include "series/ShortPixelData.h"
@@ -63,23 +64,38 @@ void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes, SeriesRun& series) {
   const std::size_t values =
       mosaicRows > 0 && mosaicColumns > 0 ? std::size_t(mosaicRows) * std::size_t(mosaicColumns) : 0;
 
-  SetAsideLog setAside;
-  std::vector<T> image;
-  for (const auto& [path, id] : seriesFiles.files) {
-    auto stored = volumes.insert_or_assign(id, Volume<T>{tileRows, tileColumns, {}});
-    if (!stored.second) setAside.Count(id);
-    Volume<T>& volume = stored.first->second;
-
-    image.clear();
+  // Each file decoded (when compressed) and cut into tiles on the series' readers, once; then
+  // taken in file order, the first that falls short refusing the series.
+  struct Read {
+    const std::string* path;
+    const VolumeId* id;
+    bool whole = false;  // every value of the mosaic was there
     std::string problem;
-    const bool complete =
-        ReadPixelData(path, seriesFiles.RecordOf(path), image, static_cast<unsigned>(values * sizeof(T)), &problem);
-    if (!complete || image.size() < values) {
-      RefuseShortPixelData(series, path, mosaicRows, mosaicColumns, problem);
+    std::vector<std::vector<T>> tiles;
+  };
+  std::vector<Read> read;
+  for (const auto& [path, id] : seriesFiles.files) read.push_back({&path, &id, false, {}, {}});
+  ParallelFor(read.size(), series.Readers(), [&](size_t k, unsigned) {
+    std::vector<T> image;
+    const std::string& path = *read[k].path;
+    read[k].whole =
+        ReadPixelData(path, seriesFiles.RecordOf(path), image, static_cast<unsigned>(values * sizeof(T)), &read[k].problem) &&
+        image.size() >= values;
+    if (!read[k].whole) return;
+    for (int i = 0; i < tiles; ++i) read[k].tiles.push_back(grid.ExtractTile(image, i));
+  });
+
+  SetAsideLog setAside;
+  for (Read& file : read) {
+    auto stored = volumes.insert_or_assign(*file.id, Volume<T>{tileRows, tileColumns, {}});
+    if (!stored.second) setAside.Count(*file.id);
+    Volume<T>& volume = stored.first->second;
+    if (!file.whole) {
+      RefuseShortPixelData(series, *file.path, mosaicRows, mosaicColumns, file.problem);
       volumes.clear();
       return;
     }
-    for (int i = 0; i < tiles; ++i) volume.slices[positions[i]] = grid.ExtractTile(image, i);
+    for (int i = 0; i < tiles; ++i) volume.slices[positions[i]] = std::move(file.tiles[size_t(i)]);
   }
   setAside.Report(uid, seriesFiles.CollectVolumeIds(), "a later file has the same volume key");
 }

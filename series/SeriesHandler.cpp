@@ -3,10 +3,12 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <deque>
 #include <set>
 
 #include "dicom/NumberText.h"
 #include "dicom/PixelData.h"
+#include "run/ParallelFor.h"
 #include "run/RunLog.h"
 #include "series/FrameInfo.h"
 #include "series/SyntaxInfo.h"
@@ -90,28 +92,50 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes, SeriesRun& series) {
                       " to " + FloatToText(plan.largestGap) + " mm");
   }
 
+  // Every planned slice, read on the series' readers, then taken in plan order: the first
+  // that falls short refuses the series, as when they are read one by one.
+  struct Planned {
+    const VolumeId* id;
+    const PlannedSlice* slice;
+  };
+  std::vector<Planned> planned;
+  for (const auto& [id, volume] : plan.volumes)
+    for (const PlannedSlice& slice : volume.slices) planned.push_back({&id, &slice});
+  struct Read {
+    std::vector<T> pixels;
+    bool complete = false;
+    std::string problem;
+  };
+  std::vector<Read> read(planned.size());
+  const unsigned readers = series.Readers();
+  std::deque<SliceReader> slices(std::max(readers, 1u));
+  ParallelFor(planned.size(), readers, [&](size_t i, unsigned worker) {
+    const VolumeId& id = *planned[i].id;
+    const std::size_t values = id.rows > 0 && id.columns > 0 ? std::size_t(id.rows) * std::size_t(id.columns) : 0;
+    const std::string& path = *planned[i].slice->path;
+    read[i].complete = slices[worker].Read(path, seriesFiles.RecordOf(path), planned[i].slice->frame, read[i].pixels,
+                                           static_cast<unsigned>(values * sizeof(T)), &read[i].problem);
+    // Worker 0 is this thread.
+    if (worker == 0) series.Yield();
+  });
+
+  for (const auto& entry : plan.volumes) {
+    Volume<T>& volume = volumes[entry.first];
+    volume.rows = entry.first.rows;
+    volume.columns = entry.first.columns;
+  }
   // A file without a position beside one placed at 0 still cannot be placed.
   SetAsideLog setAside;
-  SliceReader reader;
-  for (const auto& [id, planned] : plan.volumes) {
+  for (size_t i = 0; i < planned.size(); ++i) {
+    const VolumeId& id = *planned[i].id;
     Volume<T>& volume = volumes[id];
-    volume.rows = id.rows;
-    volume.columns = id.columns;
     const std::size_t values = id.rows > 0 && id.columns > 0 ? std::size_t(id.rows) * std::size_t(id.columns) : 0;
-    for (const PlannedSlice& file : planned.slices) {
-      const std::string& path = *file.path;
-      std::vector<T> slice;
-      std::string problem;
-      const bool complete = reader.Read(path, seriesFiles.RecordOf(path), file.frame, slice,
-                                        static_cast<unsigned>(values * sizeof(T)), &problem);
-      if (!complete || slice.size() < values) {
-        RefuseShortPixelData(series, path, id.rows, id.columns, problem);
-        volumes.clear();
-        return;
-      }
-      if (!volume.slices.insert_or_assign(file.position, std::move(slice)).second) setAside.Count(id);
-      series.Yield();
+    if (!read[i].complete || read[i].pixels.size() < values) {
+      RefuseShortPixelData(series, *planned[i].slice->path, id.rows, id.columns, read[i].problem);
+      volumes.clear();
+      return;
     }
+    if (!volume.slices.insert_or_assign(planned[i].slice->position, std::move(read[i].pixels)).second) setAside.Count(id);
   }
   if (!volumes.empty()) {
     std::set<VolumeId> ids;

@@ -129,3 +129,37 @@ TEST(Jobs, ANumberOfJobsIsOneOrMore) {
 }
 
 }  // namespace
+
+namespace {
+
+// One series read on several threads: its files are read at once, and a short one among them
+// refuses the series with the line one thread gives, naming the first short file.
+TEST(Jobs, OneSeriesReadOnSeveralThreadsIsRefusedAsOnOne) {
+  TempDir temp;
+  const std::string in = temp.File("in");
+  clitest::WritePlainSeries(in);
+  clitest::WriteMosaicSeries(in + "/mosaic");
+  std::map<std::string, std::vector<std::string>> folders;
+  for (const auto& entry : fs::recursive_directory_iterator(in))
+    if (entry.is_regular_file()) folders[entry.path().parent_path().string()].push_back(entry.path().string());
+  for (const std::string& uid : {std::string(clitest::kPlainUid), std::string(clitest::kMosaicUid)}) {
+    SCOPED_TRACE(uid);
+    const Outcome whole = ConvertInto(in, {"--series", uid, "-j", "1"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ExpectSame(whole, ConvertInto(in, {"--series", uid, "-j", "6"}));
+  }
+  // The last two files of each series lose their last bytes: the first of them is named.
+  for (auto& [folder, files] : folders) {
+    std::sort(files.begin(), files.end());
+    for (size_t k = files.size() - 2; k < files.size(); ++k) fs::resize_file(files[k], fs::file_size(files[k]) - 4);
+  }
+  for (const std::string& uid : {std::string(clitest::kPlainUid), std::string(clitest::kMosaicUid)}) {
+    SCOPED_TRACE(uid);
+    const Outcome serial = ConvertInto(in, {"--series", uid, "-j", "1"});
+    EXPECT_EQ(serial.status, 1);
+    EXPECT_NE(serial.err.find("the pixel data holds fewer than"), std::string::npos) << serial.err;
+    ExpectSame(serial, ConvertInto(in, {"--series", uid, "-j", "6"}));
+  }
+}
+
+}  // namespace
