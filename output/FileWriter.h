@@ -1,8 +1,20 @@
-// One output file written in binary. What becomes of it goes into the series' result: a
-// file that cannot be created is failed with the system's reason (the writer says so in its
-// own words, or not at all); a failed write (a full disk, a vanished directory) is reported
-// once with wxLogError "Cannot write file <path>" when the file is closed, and failed too;
-// a file closed with every byte in it is written. It is never silent.
+// One output file written in binary, whole or not at all. Its bytes go to a temporary beside
+// it (output/TemporaryName.h), which takes the file's name only when the file is closed with every
+// byte in it: a run killed on the way leaves the old file or none, never half of one, and a
+// temporary that the next run writing that name removes (RemoveStaleTemporary).
+//
+// What becomes of the file goes into the series' result: a file that cannot be created is
+// failed with the system's reason (the writer says so in its own words, or not at all); a
+// failed write (a full disk, a vanished directory) is reported once with wxLogError "Cannot
+// write file <path>" when the file is finished, and failed too; a file put in place is
+// written. A failed file leaves no temporary, and an existing file under its name as it was.
+// A file dropped before it is closed (an exception on the way) is removed with its temporary
+// and reported nowhere: whoever dropped it says why.
+//
+// A link at `path` is followed, as writing through it would: the temporary lies beside the
+// file it leads to, which takes the bytes. The file is written in place, as it always was,
+// where no name can be swapped: what is there is no regular file (a device, a folder), or
+// no temporary can be made beside it (a folder closed to new files, a name too long).
 #pragma once
 
 #include <cstddef>
@@ -16,9 +28,11 @@ class SeriesRun;
 
 class FileWriter {
  public:
-  // Opens `path` for writing, replacing its contents; IsOpen tells whether that worked.
+  // Opens the temporary of `path` for writing; IsOpen tells whether that worked. An existing
+  // file stays as it is until Close; one that could not be written in place (no permission)
+  // fails here, as writing into it would.
   FileWriter(const std::string& path, SeriesRun& series);
-  // Closes the file if that was not done yet.
+  // Removes the temporary of a file that was not closed.
   ~FileWriter();
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
@@ -26,17 +40,31 @@ class FileWriter {
   bool IsOpen() const { return file != nullptr; }
   void Write(const void* data, size_t size);
   void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
-  // True when every byte reached the file.
+  // Ends the writing: true when every byte reached the temporary, which then waits under its
+  // own name for Close, so that a file can go into place after another. A failure is
+  // reported here.
+  bool Finish();
+  // Finishes the file if that was not done, and puts it in place under its name: true when
+  // the file is written.
   bool Close();
 
  private:
+  enum class State { Writing, Finished, Done };
+
+  // Opens `temporary` for writing, with the mode of an existing target; null when that fails.
+  std::FILE* OpenTemporary(bool targetExists, unsigned mode);
   // Keeps the reason of the first failure, from errno.
   void Fail();
+  // Logs and reports the failure, and removes the temporary.
+  void ReportFailure();
 
   std::string path;
   SeriesRun& series;
-  std::FILE* file;
-  std::unique_ptr<char[]> buffer;  // the stream's; outlives it, as Close runs first
+  std::string target;     // `path` with its links followed: the file that takes the bytes
+  std::string temporary;  // empty when the file is written in place
+  std::FILE* file = nullptr;
+  State state = State::Done;
+  std::unique_ptr<char[]> buffer;  // the stream's, while it is open
   std::string failure;             // empty while nothing failed
 };
 

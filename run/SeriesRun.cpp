@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "output/TemporaryName.h"
 #include "run/ConversionRun.h"
 #include "run/SeriesChannel.h"
 
@@ -28,6 +29,7 @@ SeriesRun::~SeriesRun() {
 }
 
 bool SeriesRun::ConfirmOverwrite(const std::string& path) {
+  RemoveStaleTemporary(path);
   if (!channel || run->GetContext().AnswersAtOnce()) return Decide(path);
   bool answer = false;
   channel->RunInTurn([&] { answer = Decide(path); });

@@ -34,6 +34,8 @@ class SeriesRun {
   // cancelled every answer is false at once, so nothing more is written. A file that "No"
   // or "Cancel" keeps is kept in the result. On a worker whose context asks someone, it
   // waits for the series' turn, so that nothing is written before every earlier series is done.
+  // Whatever the answer, the temporary that a killed run may have left for `path` is removed
+  // first.
   bool ConfirmOverwrite(const std::string& path);
   // Before a folder is made for the series: on such a worker, waits for the series' turn
   // too. False when the run was cancelled by then, and nothing is to be made.

@@ -55,6 +55,7 @@ class TestWriter : public zel::Outputter {
     if (series.ConfirmOverwrite(path)) {
       zel::FileWriter out(path, series);
       out.Write("test");
+      out.Close();
     }
     return 1;
   }
