@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
 #include "output/FmrHeader.h"
@@ -92,17 +93,20 @@ int BvOutputter::Convert(const std::string& uid, const std::string& dir, SeriesH
                   ". No fmr project created.");
     return 0;
   }
-  WriteFmr(uid, dir, handler, series);
+  // The project goes into place after the time courses it lists, so that a killed run never
+  // leaves one in place without them.
+  std::unique_ptr<FileWriter> fmr = WriteFmr(uid, dir, handler, series);
   WriteSliceTimeCourses<T>(uid, dir, handler, series);
+  if (fmr) fmr->Close();
   return 1;
 }
 
-void BvOutputter::WriteFmr(const std::string& uid, const std::string& dir, SeriesHandler& handler,
-                           SeriesRun& series) {
+std::unique_ptr<FileWriter> BvOutputter::WriteFmr(const std::string& uid, const std::string& dir,
+                                                  SeriesHandler& handler, SeriesRun& series) {
   MakeOutputFolder(dir, series);
   const std::string name = GetOutputName(uid);
   const std::string path = dir + name + ".fmr";
-  if (!series.ConfirmOverwrite(path)) return;
+  if (!series.ConfirmOverwrite(path)) return nullptr;
 
   FmrHeader header;
   header.nrOfVolumes = handler.GetNumberOfVolumes() - SkippedVolumes();
@@ -120,13 +124,14 @@ void BvOutputter::WriteFmr(const std::string& uid, const std::string& dir, Serie
   header.voxelDepth = voxel[2];
   handler.GetSeriesFiles().Find("SLICE_THICKNESS", header.sliceThickness);
 
-  FileWriter out(path, series);
-  if (!out.IsOpen()) {
+  auto out = std::make_unique<FileWriter>(path, series);
+  if (!out->IsOpen()) {
     wxLogError("Cannot create file %s.fmr", dir + name);
-    return;
+    return nullptr;
   }
-  out.Write(header.Format());
-  out.Close();
+  out->Write(header.Format());
+  out->Finish();
+  return out;
 }
 
 template <typename T>

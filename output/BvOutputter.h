@@ -3,6 +3,7 @@
 // and with saveV16 also ".v16").
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 
 namespace zel {
 
+class FileWriter;
 class SeriesHandler;
 
 class BvOutputter : public Outputter {
@@ -31,7 +33,10 @@ class BvOutputter : public Outputter {
  private:
   template <typename T>
   int Convert(const std::string& uid, const std::string& dir, SeriesHandler& handler, SeriesRun& series);
-  void WriteFmr(const std::string& uid, const std::string& dir, SeriesHandler& handler, SeriesRun& series);
+  // Writes the project file as far as its temporary: the caller puts it in place (Close).
+  // Null when it is not written.
+  std::unique_ptr<FileWriter> WriteFmr(const std::string& uid, const std::string& dir, SeriesHandler& handler,
+                                       SeriesRun& series);
   template <typename T>
   void WriteSliceTimeCourses(const std::string& uid, const std::string& dir, SeriesHandler& handler,
                              SeriesRun& series);

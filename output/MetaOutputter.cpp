@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <system_error>
 
@@ -144,7 +145,7 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
     const std::string name = GetVolumeFileName(entry.first, volumeSuffixes);
     const std::string base = dir + name;
     header.elementDataFile = name + ".raw";
-    WriteHeader(base, header, series);
+    std::unique_ptr<FileWriter> mhd = WriteHeader(base, header, series);
     if (series.ConfirmOverwrite(base + ".raw")) {
       FileWriter out(base + ".raw", series);
       if (out.IsOpen()) {
@@ -152,6 +153,8 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
         out.Close();
       }
     }
+    // A header in place always finds the data it describes: a killed run leaves none.
+    if (mhd) mhd->Close();
     series.Yield();
   }
 }
@@ -221,24 +224,26 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
     }
     header.dimSize[2] = static_cast<int>(header.dataFiles.size());
     const std::string base = volume.directory + GetVolumeFileName(id, volumeSuffixes);
-    if (listable) {
-      WriteHeader(base, header, series);
-    } else {
+    if (!listable) {
       series.FileFailed(base + ".mhd", "a file it would list has a line break in its name");
+    } else if (std::unique_ptr<FileWriter> mhd = WriteHeader(base, header, series)) {
+      mhd->Close();
     }
   }
   return 1;
 }
 
-void MetaOutputter::WriteHeader(const std::string& base, const MetaImageHeader& header, SeriesRun& series) {
-  if (!series.ConfirmOverwrite(base + ".mhd")) return;
-  FileWriter out(base + ".mhd", series);
-  if (!out.IsOpen()) {
+std::unique_ptr<FileWriter> MetaOutputter::WriteHeader(const std::string& base, const MetaImageHeader& header,
+                                                       SeriesRun& series) {
+  if (!series.ConfirmOverwrite(base + ".mhd")) return nullptr;
+  auto out = std::make_unique<FileWriter>(base + ".mhd", series);
+  if (!out->IsOpen()) {
     wxLogError("Cannot create meta image header file %s.mhd", base);
-    return;
+    return nullptr;
   }
-  out.Write(header.Format());
-  out.Close();
+  out->Write(header.Format());
+  out->Finish();
+  return out;
 }
 
 }  // namespace zel

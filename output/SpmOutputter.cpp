@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <type_traits>
 #include <vector>
@@ -176,11 +177,14 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
     TakeSliceSpacing(volume.slices, header.pixdim[3]);
     const std::string base = dir + GetVolumeFileName(id, volumeSuffixes);
 
+    // The header is written first and goes into place last, once its ".img" is there: a
+    // killed run never leaves a header in place without the data it describes.
+    std::optional<FileWriter> hdr;
     if (series.ConfirmOverwrite(base + ".hdr")) {
-      FileWriter hdr(base + ".hdr", series);
-      if (hdr.IsOpen()) {
-        hdr.Write(header.Encode());
-        hdr.Close();
+      hdr.emplace(base + ".hdr", series);
+      if (hdr->IsOpen()) {
+        hdr->Write(header.Encode());
+        hdr->Finish();
       } else {
         wxLogError("Cannot create SPM Analyze header file %s.hdr", base);
       }
@@ -206,6 +210,7 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
         img.Close();
       }
     }
+    if (hdr) hdr->Close();
     series.Yield();
   }
 }

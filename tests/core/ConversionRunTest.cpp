@@ -68,7 +68,8 @@ class ThreeSeries {
 
 std::string Extension(const std::string& path) { return fs::path(path).extension().string().substr(1); }
 
-// One line per series: "<n>: written hdr img; kept ...; failed img (reason); ...; <k> errors".
+// One line per series: "<n>: written img hdr; kept ...; failed img (reason); ...; <k> errors",
+// the files written in the order they went into place.
 std::string Describe(const zel::SeriesResult& series) {
   std::string line = series.uid.substr(series.uid.size() - 1) + ":";
   auto list = [&line](const char* label, const std::vector<std::string>& items) {
@@ -110,13 +111,13 @@ TEST(ConversionRun, ReportsWhatBecameOfEverySeries) {
        {},
        {},
        {},
-       {"1: written hdr img; 0 errors", "2: written hdr img; 0 errors", "3: written hdr img; 0 errors"},
+       {"1: written img hdr; 0 errors", "2: written img hdr; 0 errors", "3: written img hdr; 0 errors"},
        false},
       {"No keeps a file, Yes replaces it",
        {},
        [](ThreeSeries& s) { s.WriteStale(); },
        {OverwriteAnswer::No, OverwriteAnswer::Yes, OverwriteAnswer::Yes, OverwriteAnswer::No},
-       {"1: written img; kept hdr; 0 errors", "2: written hdr; kept img; 0 errors", "3: written hdr img; 0 errors"},
+       {"1: written img; kept hdr; 0 errors", "2: written hdr; kept img; 0 errors", "3: written img hdr; 0 errors"},
        false},
       {"a full disk and a header that cannot be created",
        {},
@@ -127,13 +128,13 @@ TEST(ConversionRun, ReportsWhatBecameOfEverySeries) {
        },
        {},
        {"1: written img; failed hdr (Is a directory); 1 errors",
-        "2: written hdr; failed img (No space left on device); 1 errors", "3: written hdr img; 0 errors"},
+        "2: written hdr; failed img (No space left on device); 1 errors", "3: written img hdr; 0 errors"},
        false},
       {"a folder that cannot be made",
        {},
        [](ThreeSeries& s) { std::ofstream(s.output.File("3")) << "a file"; },
        {},
-       {"1: written hdr img; 0 errors", "2: written hdr img; 0 errors",
+       {"1: written img hdr; 0 errors", "2: written img hdr; 0 errors",
         "3: failed hdr (Not a directory) img (Not a directory); folder not made (File exists); 1 errors"},
        false},
       {"refused: no BITS_ALLOCATED, and short pixel data",
@@ -144,14 +145,14 @@ TEST(ConversionRun, ReportsWhatBecameOfEverySeries) {
        {},
        {},
        {"1: refused: Cannot convert series 1.2.3.41: BITS_ALLOCATED is missing or not a number; 1 errors",
-        "2: written hdr img; 0 errors",
+        "2: written img hdr; 0 errors",
         "3: refused: <input>/im3: the pixel data holds fewer than 4096 x 4 pixels; 1 errors"},
        false},
       {"Cancel at the second series: nothing more written, the third not started",
        {},
        [](ThreeSeries& s) { s.WriteStale(); },
        {OverwriteAnswer::Yes, OverwriteAnswer::Yes, OverwriteAnswer::Cancel},
-       {"1: written hdr img; 0 errors", "2: kept hdr; cancelled here; 0 errors"},
+       {"1: written img hdr; 0 errors", "2: kept hdr; cancelled here; 0 errors"},
        true},
   };
   for (const Case& c : cases) {
@@ -236,9 +237,9 @@ TEST(ConversionRun, TwoRunsInOneProcessKeepTheirAnswersResultsAndMessages) {
 
   EXPECT_EQ(replaceAll.Asked(), std::vector<std::string>{yes.File(1, "hdr")});
   EXPECT_EQ(keepAll.Asked().size(), 6u);
-  EXPECT_EQ(Describe(replaced), (std::vector<std::string>{"1: written hdr img; 0 errors",
-                                                         "2: written hdr img; 0 errors",
-                                                         "3: written hdr img; 0 errors"}));
+  EXPECT_EQ(Describe(replaced), (std::vector<std::string>{"1: written img hdr; 0 errors",
+                                                         "2: written img hdr; 0 errors",
+                                                         "3: written img hdr; 0 errors"}));
   EXPECT_EQ(Describe(kept), (std::vector<std::string>{"1: kept hdr img; 0 errors", "2: kept hdr img; 0 errors",
                                                      "3: kept hdr img; 0 errors"}));
   const std::vector<std::string> statuses = {"Getting image volumes for 1.2.3.41", "Reading series 1.2.3.41",

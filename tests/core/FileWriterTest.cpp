@@ -1,7 +1,8 @@
 // Output files whole or not at all: a file's bytes wait under its temporary name until it is
 // closed; a failed or dropped file leaves neither itself nor a temporary, and an existing
-// file under its name as it was; "No" leaves an existing file untouched; a run clears the
-// temporaries a killed run left for the names it writes, and nothing else.
+// file under its name as it was; headers go into place after the data they describe; "No"
+// leaves an existing file untouched; a run clears the temporaries a killed run left for the
+// names it writes, and nothing else.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -300,6 +301,30 @@ class OneSeries {
   std::map<std::string, std::string> jobs;
   LogCapture log;  // keeps the status lines out of the test's output
 };
+
+std::vector<std::string> Extensions(const std::vector<std::string>& paths) {
+  std::vector<std::string> extensions;
+  for (const std::string& path : paths) extensions.push_back(fs::path(path).extension().string());
+  return extensions;
+}
+
+// The result lists the files in the order they took their names.
+TEST(FileWriter, HeadersTakeTheirNamesAfterTheirData) {
+  struct Case {
+    zel::OutputFormat format;
+    std::vector<std::string> order;
+  } cases[] = {
+      {zel::kSpmAnalyzeFormat, {".img", ".hdr", ".img", ".hdr"}},
+      {zel::kMetaImageFormat, {".raw", ".mhd", ".raw", ".mhd"}},
+      {zel::kBrainVoyagerFormat, {".stc", ".stc", ".stc", ".stc", ".fmr"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    OneSeries series(c.format);
+    ScriptedContext none;
+    EXPECT_EQ(Extensions(series.Convert(none).written), c.order);
+  }
+}
 
 // Files there from before, and the temporaries a killed run left for them: "No" keeps every
 // file as it was, "Yes" replaces it with what a first run wrote, and either way the
