@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "output/TemporaryName.h"
+#include "run/TemporaryName.h"
 #include "run/SeriesRun.h"
 
 namespace zel {

@@ -1,5 +1,5 @@
 // One output file written in binary, whole or not at all. Its bytes go to a temporary beside
-// it (output/TemporaryName.h), which takes the file's name only when the file is closed with every
+// it (run/TemporaryName.h), which takes the file's name only when the file is closed with every
 // byte in it: a run killed on the way leaves the old file or none, never half of one, and a
 // temporary that the next run writing that name removes (RemoveStaleTemporary).
 //

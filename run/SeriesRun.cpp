@@ -7,9 +7,9 @@
 #include <system_error>
 #include <utility>
 
-#include "output/TemporaryName.h"
 #include "run/ConversionRun.h"
 #include "run/SeriesChannel.h"
+#include "run/TemporaryName.h"
 
 namespace zel {
 

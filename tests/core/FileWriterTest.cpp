@@ -20,7 +20,7 @@
 #include "convert/Converter.h"
 #include "output/BuiltInFormats.h"
 #include "output/FileWriter.h"
-#include "output/TemporaryName.h"
+#include "run/TemporaryName.h"
 #include "run/SeriesRun.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"

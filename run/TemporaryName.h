@@ -1,6 +1,7 @@
 // Where an output file's bytes wait until the file is complete, and the removal of what a
-// killed run left there. Nothing here depends on the rest of the program, so that whoever
-// decides about a file (the writer, the overwrite question) can clear its temporary.
+// killed run left there: what one run leaves for the next. The overwrite question
+// (SeriesRun::ConfirmOverwrite) clears the temporary of the name it is asked about; the
+// writer (output/FileWriter.h) writes there.
 #pragma once
 
 #include <string>

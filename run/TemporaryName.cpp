@@ -1,4 +1,4 @@
-#include "output/TemporaryName.h"
+#include "run/TemporaryName.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
