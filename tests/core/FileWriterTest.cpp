@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -257,6 +258,26 @@ TEST(FileWriter, WhatCannotBeWrittenFailsAtOnce) {
       EXPECT_EQ(Names(dir.File("out")), names);
     }
   }
+}
+
+// A file there that may not be written keeps its bytes, fails with the reason writing into
+// it gives, and gets no temporary beside it, though its folder would take one.
+TEST(FileWriter, AFileThatMayNotBeWrittenFailsAsItWas) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+  TempDir dir;
+  const std::string path = dir.File("a.hdr");
+  WriteText(path, "old");
+  fs::permissions(path, fs::perms::owner_read);
+  zel::SeriesRun series;
+  LogCapture log;
+  zel::FileWriter out(path, series);
+  EXPECT_FALSE(out.IsOpen());
+  EXPECT_FALSE(out.Close());
+  ASSERT_EQ(series.GetResult().failed.size(), 1u);
+  EXPECT_EQ(series.GetResult().failed[0].reason, "Permission denied");
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"a.hdr"});
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 // One series of two single-slice volumes, or a mosaic run of two volumes for BrainVoyager,
