@@ -150,11 +150,17 @@ void RecordCsa(DicomFile& file, const std::string& version, HeaderTexts& texts) 
     texts.imagesInMosaic.found = FindCsaElement(header, "NumberOfImagesInMosaic", texts.imagesInMosaic.value);
     texts.acquisitionMatrix.found = FindCsaElement(header, "AcquisitionMatrixText", texts.acquisitionMatrix.value);
     for (const CsaElement& element : ParseCsaHeader(header)) {
+      if (element.name == "MosaicRefAcqTimes") {
+        for (const std::string& value : element.values) {
+          double time = 0;
+          if (!ParseDouble(value, time)) break;
+          texts.tileTimes.push_back(time);
+        }
+      }
       if (element.name != "SliceNormalVector") continue;
       texts.hasSliceNormal = element.values.size() == 3;
       for (size_t k = 0; texts.hasSliceNormal && k < 3; ++k)
         texts.hasSliceNormal = ParseFloat(element.values[k], texts.sliceNormal[k]);
-      break;
     }
   }
   header.clear();

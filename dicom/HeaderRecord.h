@@ -48,6 +48,8 @@ struct HeaderTexts {
   // "SliceNormalVector", all three items.
   bool hasSliceNormal = false;
   float sliceNormal[3] = {0, 0, 0};
+  // "MosaicRefAcqTimes": when each tile was acquired (ms), in tile order.
+  std::vector<double> tileTimes;
   SyngoProtocol protocol;
   // Siemens files: the CSA image items of the readout (read whether or not a mosaic).
   bool readoutRead = false;

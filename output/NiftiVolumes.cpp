@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dicom/DicomFile.h"
 #include "series/MosaicGrid.h"
 #include "series/MosaicHandler.h"
 #include "series/SeriesHandler.h"
@@ -116,14 +115,8 @@ double EchoTimeOf(SeriesHandler& handler, const NiftiVolume& volume) {
   const HeaderRecord& record = files.RecordOf(*volume.firstPath);
   if (volume.firstFrame >= 0 && record.frames[static_cast<size_t>(volume.firstFrame)].hasEchoTime)
     return record.frames[static_cast<size_t>(volume.firstFrame)].echoTime;
-  float echoTime = 0;
-  // Only the first file keeps its element values; another is read again for its echo time.
-  if (files.GetFirstRecord() == &record) {
-    files.Find("ECHO_TIME", echoTime);
-  } else {
-    DicomFile(*volume.firstPath).Find("ECHO_TIME", echoTime);
-  }
-  return echoTime;
+  // Every record keeps its own echo time, read when the file was added.
+  return record.echoTime;
 }
 
 }  // namespace zel

@@ -4,37 +4,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <numeric>
 
-#include "dicom/CsaHeader.h"
-#include "dicom/DicomFile.h"
+#include "dicom/HeaderRecord.h"
 #include "output/NiftiVolumes.h"
 #include "series/MosaicHandler.h"
 
 namespace zel {
 namespace {
 
-// The tiles' times (ms) of a mosaic, put in the order of their positions.
+// The tiles' times (s) of a mosaic, put in the order of their positions: those the series'
+// first file gives, which every file of a run shares.
 std::vector<double> MosaicTimes(MosaicHandler& handler, const NiftiVolume& volume) {
   std::vector<double> times;
-  if (!volume.firstPath) return times;
-  DicomFile file(*volume.firstPath);
-  std::string header;
-  if (!file.GetCsaImageHeader(header)) return times;
-  std::vector<double> tileTimes;
-  for (const CsaElement& element : ParseCsaHeader(header)) {
-    if (element.name != "MosaicRefAcqTimes") continue;
-    for (const std::string& value : element.values) tileTimes.push_back(std::strtod(value.c_str(), nullptr) / 1000);
-    break;
-  }
+  const HeaderRecord* first = handler.GetSeriesFiles().GetFirstRecord();
+  const HeaderTexts* csa = first ? first->Csa() : nullptr;
   const std::vector<float> positions = handler.GetSlicePositions();
   const size_t tiles = static_cast<size_t>(volume.slices);
-  if (tileTimes.size() < tiles || positions.size() < tiles) return times;
+  if (!csa || csa->tileTimes.size() < tiles || positions.size() < tiles) return times;
   std::vector<size_t> order(tiles);
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return positions[a] < positions[b]; });
-  for (size_t tile : order) times.push_back(tileTimes[tile]);
+  for (size_t tile : order) times.push_back(csa->tileTimes[tile] / 1000);
   return times;
 }
 
