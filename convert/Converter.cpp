@@ -40,6 +40,12 @@ NameCheck CheckName(const std::string& path) {
   return extension.empty() || strcasecmp(extension.c_str(), "dcm") == 0 ? NameCheck::Dicom : NameCheck::Other;
 }
 
+// A walked folder's file of another name without the DICOM marker is no DICOM file and is
+// passed over without a word; one that cannot be read at all may be one, and is reported.
+bool IsPassedOver(NameCheck name, const DicomFile& file) {
+  return name == NameCheck::Other && !file.HasMarker() && file.GetOpenFailure().empty();
+}
+
 }  // namespace
 
 Converter::Converter(int formatIndex) : outputter(CreateOutputter(formatIndex, this)) {}
@@ -61,12 +67,11 @@ bool Converter::AddFile(const char* path, bool checkExtension, bool* refused) {
   HeaderRecord record;
   std::string uid;
   {
-    // A file of another name from a folder counts when it has the DICOM marker; one
-    // without it is no DICOM file and is passed over without a word.
+    // A file of another name from a folder counts when it has the DICOM marker.
     DicomFile file = name == NameCheck::Other ? DicomFile(path, DicomFile::Probe::Marker) : DicomFile(path);
-    if (name == NameCheck::Other && !file.HasMarker()) return false;
+    if (IsPassedOver(name, file)) return false;
     if (file.HasError()) {
-      wxLogError("%s: %s", path, file.GetErrorText());
+      wxLogError("%s", RefusalText(path, file));
       if (refused) *refused = true;
       return false;
     }
@@ -89,10 +94,10 @@ Converter::ReadFile Converter::ReadAhead(const std::string& path, bool checkExte
   const NameCheck name = checkExtension ? CheckName(path) : NameCheck::Dicom;
   if (name == NameCheck::Excluded) return read;
   DicomFile file = name == NameCheck::Other ? DicomFile(path, DicomFile::Probe::Marker) : DicomFile(path);
-  if (name == NameCheck::Other && !file.HasMarker()) return read;
+  if (IsPassedOver(name, file)) return read;
   if (file.HasError()) {
     read.outcome = ReadFile::Outcome::Refused;
-    read.error = file.GetErrorText();
+    read.refusal = RefusalText(path, file);
     return read;
   }
   // Whether the file will answer for its series is known only when it is taken: every
@@ -106,7 +111,7 @@ bool Converter::AddRead(ReadFile file, bool* refused) {
   HeldLog::Pass(file.messages, wxLog::GetActiveTarget());
   if (file.outcome == ReadFile::Outcome::Skipped) return false;
   if (file.outcome == ReadFile::Outcome::Refused) {
-    wxLogError("%s: %s", file.path.c_str(), file.error);
+    wxLogError("%s", file.refusal);
     if (refused) *refused = true;
     return false;
   }

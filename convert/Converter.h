@@ -34,7 +34,8 @@ class Converter {
   // DICOMDIR are skipped, and files whose extension is neither "dcm" nor empty are taken
   // only when they have the DICOM marker after their preamble (Siemens ".IMA", "MR.<UID>",
   // GE "i123.MRDC.4"); the others are skipped silently. A file the reader refuses is
-  // reported as "<path>: <error text>" and sets `*refused` when given. True when the file
+  // reported as "<path>: <error text>", one that cannot be opened (whatever its name) as
+  // "cannot read <path>: <reason>"; either sets `*refused` when given. True when the file
   // was handed to a series handler.
   bool AddFile(const char* path, bool checkExtension, bool* refused = nullptr);
   // A file read for AddRead ahead of time: ReadAhead touches nothing of the registry, so
@@ -42,7 +43,7 @@ class Converter {
   struct ReadFile {
     std::string path;
     enum class Outcome { Skipped, Refused, Read } outcome = Outcome::Skipped;
-    std::string error;  // the reader's text, for a refused file
+    std::string refusal;  // the line that reports a refused file (see RefusalText)
     HeaderRecord record;
     std::vector<HeldLog::Record> messages;  // what reading it logged on its thread
   };

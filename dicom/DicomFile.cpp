@@ -62,6 +62,11 @@ std::string DicomFile::GetErrorText() const {
   return "Error reading DICOM file.";
 }
 
+std::string RefusalText(const std::string& path, const DicomFile& file) {
+  if (!file.GetOpenFailure().empty()) return "cannot read " + path + ": " + file.GetOpenFailure();
+  return path + ": " + file.GetErrorText();
+}
+
 void DicomFile::ReadPreamble() {
   if (!stream.IsOpen() || HasError()) return;
   if (stream.Size() < 128) {

@@ -36,6 +36,8 @@ class DicomFile {
   // "No errors." or the message of the first error, in the order 0x01, 0x02, 0x04,
   // 0x08, 0x20, 0x10, 0x40.
   std::string GetErrorText() const;
+  // Why the file could not be opened for reading, in the system's words; empty when it was.
+  const std::string& GetOpenFailure() const { return stream.OpenFailure(); }
 
   // Searches the top-level element with element.tag. When found, the stream stands
   // just after its value, element.valueLength is the file's and, in explicit-VR files,
@@ -130,6 +132,10 @@ class DicomFile {
   DicomTag itemDelimiterTag;
   DicomTag sqDelimiterTag;
 };
+
+// The line that reports a file the reader refuses: "cannot read <path>: <reason>" when it
+// could not be opened, else "<path>: <error text>".
+std::string RefusalText(const std::string& path, const DicomFile& file);
 
 template <typename Found>
 PixelDataLocation DicomFile::ScanDataSet(const std::vector<DicomElement>& wanted, Found found) {

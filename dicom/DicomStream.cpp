@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace zel {
 namespace {
@@ -17,9 +19,17 @@ const size_t kSecondFill = 8 * 1024;
 
 DicomStream::DicomStream(const std::string& path, size_t firstRead) {
   fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) {
+    openFailure = std::generic_category().message(errno);
+    return;
+  }
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
+    openFailure = std::generic_category().message(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    openFailure = S_ISDIR(info.st_mode) ? std::generic_category().message(EISDIR) : "not a regular file";
+  }
+  if (!openFailure.empty()) {
     ::close(fd);
     fd = -1;
     return;

@@ -23,6 +23,9 @@ class DicomStream {
   DicomStream& operator=(const DicomStream&) = delete;
 
   bool IsOpen() const { return fd >= 0; }
+  // Why the file could not be opened for reading, in the system's words ("Permission
+  // denied"); empty when it was opened.
+  const std::string& OpenFailure() const { return openFailure; }
   bool Good() const { return IsOpen() && !failed; }
   void Clear() { failed = false; }
   void SetFailed() { failed = true; }
@@ -73,6 +76,7 @@ class DicomStream {
   bool Fill();
 
   int fd = -1;
+  std::string openFailure;
   uint64_t size = 0;
   uint64_t fileSize = 0;
   int64_t modified = 0;
