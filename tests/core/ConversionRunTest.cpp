@@ -135,7 +135,7 @@ TEST(ConversionRun, ReportsWhatBecameOfEverySeries) {
        [](ThreeSeries& s) { std::ofstream(s.output.File("3")) << "a file"; },
        {},
        {"1: written img hdr; 0 errors", "2: written img hdr; 0 errors",
-        "3: failed hdr (Not a directory) img (Not a directory); folder not made (File exists); 1 errors"},
+        "3: failed hdr (Not a directory) img (Not a directory); folder not made (File exists); 2 errors"},
        false},
       {"refused: no BITS_ALLOCATED, and short pixel data",
        [](int n, testdicom::DataSet& data) {
