@@ -24,14 +24,17 @@ std::string Word(const std::string& line) {
 
 }  // namespace
 
-OverwritePolicy::OverwritePolicy(Mode mode, Console& console, std::istream& answers)
-    : mode(mode), console(console), answers(answers) {}
+OverwritePolicy::OverwritePolicy(Mode mode, bool chosen, Console& console, std::istream& answers)
+    : mode(mode), chosen(chosen), console(console), answers(answers) {}
 
 OverwriteAnswer OverwritePolicy::AskOverwrite(const std::string& path) {
   switch (mode) {
     case Mode::Always: return OverwriteAnswer::Yes;
     // Logged, so that the line keeps its place among the series' other lines.
-    case Mode::Never: wxLogWarning("%s", path + " exists: kept (--overwrite never)."); break;
+    case Mode::Never:
+      wxLogWarning("%s", path + (chosen ? " exists: kept (--overwrite never)."
+                                        : " exists: kept (use --overwrite always to replace it)"));
+      break;
     case Mode::Ask: return Ask(path);
   }
   return OverwriteAnswer::No;

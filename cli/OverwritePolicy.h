@@ -17,7 +17,9 @@ class OverwritePolicy {
   enum class Mode { Ask, Always, Never };
 
   // In Ask mode questions go to `console` and answers are read from `answers`, one a line.
-  OverwritePolicy(Mode mode, Console& console, std::istream& answers);
+  // `chosen`: the mode was given with --overwrite, not taken for want of a terminal; the
+  // line that says a file was kept names the option only then, and else how to replace it.
+  OverwritePolicy(Mode mode, bool chosen, Console& console, std::istream& answers);
 
   // Always and Never answer at once, from any thread; Ask asks on the terminal.
   OverwriteAnswer AskOverwrite(const std::string& path);
@@ -27,6 +29,7 @@ class OverwritePolicy {
   OverwriteAnswer Ask(const std::string& path);
 
   Mode mode;
+  bool chosen;
   Console& console;
   std::istream& answers;
 };

@@ -89,7 +89,7 @@ int Run(const CommandLine& line) {
 
   // What the run itself did comes from its result.
   const bool cleanBefore = clean();
-  zel::OverwritePolicy policy(OverwriteMode(line), console, std::cin);
+  zel::OverwritePolicy policy(OverwriteMode(line), line.overwriteGiven, console, std::cin);
   zel::RunSummary run = zel::RunConversion(converter, jobs, console, policy, workers);
   console.Status(zel::SummaryText(run, refused));
   reportSkipped();

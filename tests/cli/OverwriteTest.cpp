@@ -60,20 +60,28 @@ struct Converted {
 };
 
 TEST(Overwrite, NeverKeepsEveryExistingFileAndSaysSo) {
-  // --overwrite never, and the default when standard input is not a terminal.
-  for (const std::vector<std::string>& choice : {std::vector<std::string>{"--overwrite", "never"},
-                                                 std::vector<std::string>{}}) {
+  // --overwrite never names the option; the default when standard input is not a terminal
+  // says how to replace the file instead.
+  const struct {
+    std::vector<std::string> choice;
+    std::string kept;
+  } cases[] = {
+      {{"--overwrite", "never"}, " exists: kept (--overwrite never).\n"},
+      {{}, " exists: kept (use --overwrite always to replace it)\n"},
+  };
+  for (const auto& c : cases) {
     Converted files(false);
     files.MakeStale();
-    std::vector<std::string> arguments = choice;
+    std::vector<std::string> arguments = c.choice;
     arguments.insert(arguments.end(), {"-o", files.out, files.in});
     testsupport::ProgramResult run = Convert(arguments);
     EXPECT_EQ(run.status, 0);
     for (const char* suffix : {"_1.hdr", "_1.img", "_2.hdr", "_2.img"}) {
       EXPECT_TRUE(files.IsStale(files.plain + suffix)) << suffix;
-      EXPECT_NE(run.err.find(files.plain + suffix + " exists: kept (--overwrite never).\n"), std::string::npos)
-          << run.err;
+      EXPECT_NE(run.err.find(files.plain + suffix + c.kept), std::string::npos) << run.err;
     }
+    EXPECT_EQ(run.err.find(c.choice.empty() ? "--overwrite never" : "use --overwrite always"), std::string::npos)
+        << run.err;
     EXPECT_NE(run.err.find("\n1 series converted, 0 files written, 4 files skipped, 0 files refused.\n"),
               std::string::npos)
         << run.err;

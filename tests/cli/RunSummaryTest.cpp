@@ -85,7 +85,7 @@ Printed RunFromTheCommandLine(zel::Converter& converter, const std::map<std::str
     zel::Console console(stream, false);
     zel::ConsoleLog log(console);
     std::istringstream noAnswers;
-    zel::OverwritePolicy policy(mode, console, noAnswers);
+    zel::OverwritePolicy policy(mode, true, console, noAnswers);
     const zel::RunSummary summary = zel::RunConversion(converter, jobs, console, policy, 1);
     console.Status(zel::SummaryText(summary, 0));
     printed.allWritten = summary.AllWritten();
