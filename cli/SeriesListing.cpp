@@ -27,10 +27,24 @@ std::string Pair(const SeriesFiles& files, const std::string& first, const std::
   return a.empty() ? "(" + b + ")" : a + " (" + b + ")";
 }
 
+// A labelled field; an empty value shows as "-".
 std::string Field(const std::string& label, const std::string& value) {
-  std::string line = label.empty() ? "" : "  " + label + ":";
+  std::string line = "  " + label + ":";
   line.resize(11, ' ');
-  return line + value;
+  return line + (value.empty() ? "-" : value);
+}
+
+// One of the files under the output line.
+std::string FileLine(const std::string& name) { return std::string(11, ' ') + name; }
+
+// A directory as the file system takes it: "root//series/" (an empty subject label) is
+// "root/series/". Only slashes go: "a/../b" need not be "b" when "a" is a link.
+std::string Normalized(const std::string& directory) {
+  std::string path;
+  for (char c : directory) {
+    if (c != '/' || path.empty() || path.back() != '/') path += c;
+  }
+  return path;
 }
 
 }  // namespace
@@ -52,8 +66,8 @@ std::vector<std::string> ListSeries(Converter& converter, const std::map<std::st
     lines.push_back(Field("slices", std::to_string(handler->GetNumberOfSlices())));
     int kind = GetSeriesKind(files);
     lines.push_back(Field("kind", KindName(kind)));
-    lines.push_back(Field("output", besideInputs ? "beside the DICOM files" : directory));
-    for (const OutputFile& output : converter.GetOutputFiles(uid)) lines.push_back(Field("", output.GetFileName()));
+    lines.push_back(Field("output", besideInputs ? "beside the DICOM files" : Normalized(directory)));
+    for (const OutputFile& output : converter.GetOutputFiles(uid)) lines.push_back(FileLine(output.GetFileName()));
   }
   return lines;
 }

@@ -1,17 +1,22 @@
 // The texts the program prints instead of converting: --list (the series and the files
 // each would give), --info (the core's information lines) and --dump (the header
-// viewer's saved-text layout).
+// viewer's saved-text layout, with the Siemens CSA headers decoded).
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CliFixture.h"
 #include "output/BuiltInFormats.h"
 #include "convert/Converter.h"
+#include "support/Command.h"
 #include "support/DicomWriter.h"
+#include "support/Facts.h"
 #include "support/LogCapture.h"
+#include "support/MosaicImage.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -91,6 +96,42 @@ TEST(Listing, ListShowsEachSeriesWithItsOutputFilesAndConvertsNothing) {
     EXPECT_NE(run.out.find("  output:  " + root + "/\n" + c.files), std::string::npos) << run.out;
   }
   EXPECT_FALSE(fs::exists(root));
+}
+
+// An empty field shows as "-", and a directory without its empty subject label has no
+// "//"; the files go where they always went.
+TEST(Listing, ListShowsADashForAnEmptyFieldAndTheDirectoryNormalized) {
+  TempDir temp;
+  testdicom::MrImage image;
+  image.seriesUid = "2.25.1007";
+  image.patientName = "";
+  image.studyId = "";
+  image.seriesNumber = 5;
+  image.seriesDescription = "";
+  fs::create_directories(temp.File("in"));
+  testdicom::WriteFile(temp.File("in/IM1.dcm"), testdicom::MakeMrImage(image));
+  const std::string root = temp.File("out");
+  testsupport::ProgramResult run = Convert({"-q", "--list", "-o", root, temp.File("in")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "2.25.1007\n"
+            "  subject: -\n"
+            "  study:   -\n"
+            "  series:  5\n"
+            "  files:   1\n"
+            "  volumes: 1\n"
+            "  slices:  1\n"
+            "  kind:    plain\n"
+            "  output:  " + root + "/_5/\n"
+            "           _5.hdr\n"
+            "           _5.img\n");
+  // Slashes the user doubled go too.
+  run = Convert({"-q", "--list", "-o", temp.File("a//b"), temp.File("in")});
+  EXPECT_NE(run.out.find("  output:  " + temp.File("a/b/_5/") + "\n"), std::string::npos) << run.out;
+
+  run = Convert({"-q", "-o", root, temp.File("in")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(clitest::ReadTree(root).count("_5/_5.img"), 1u);
 }
 
 TEST(Listing, InfoPrintsTheCoresInformationLines) {
