@@ -23,6 +23,7 @@ enum LongOnly {
   kList,
   kInfo,
   kDump,
+  kDumpRaw,
   kAnyExtension,
   kHelp,
   kVersion,
@@ -39,6 +40,7 @@ const option kOwnOptions[] = {
     {"list", no_argument, nullptr, kList},
     {"info", required_argument, nullptr, kInfo},
     {"dump", required_argument, nullptr, kDump},
+    {"dump-raw", no_argument, nullptr, kDumpRaw},
     {"any-extension", no_argument, nullptr, kAnyExtension},
     {"quiet", no_argument, nullptr, 'q'},
     {"jobs", required_argument, nullptr, 'j'},
@@ -141,6 +143,7 @@ void Validate(const CommandLine& line, const OptionTable& table) {
     if (!line.paths.empty()) throw UsageError("--dump takes one file and no other paths");
     return;
   }
+  if (line.dumpRaw) throw UsageError("--dump-raw needs --dump");
   if (line.paths.empty()) throw UsageError("no file or folder given");
 }
 
@@ -189,6 +192,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         SetTask(line, CommandLine::Task::Dump);
         line.dumpFile = value;
         break;
+      case kDumpRaw: line.dumpRaw = true; break;
       case kAnyExtension: line.anyExtension = true; break;
       case kHelp: return Only(CommandLine::Task::Help);
       case kVersion: return Only(CommandLine::Task::Version);

@@ -35,6 +35,7 @@ struct CommandLine {
   unsigned jobs = 0;  // -j: series converted at once; 0: as many as the process has cores
   std::string infoUid;
   std::string dumpFile;
+  bool dumpRaw = false;  // --dump shows the raw bytes of the CSA headers too
   std::vector<std::string> paths;
 };
 

@@ -49,7 +49,10 @@ zel::OverwritePolicy::Mode OverwriteMode(const CommandLine& line) {
 int Run(const CommandLine& line) {
   zel::Console console(stderr, line.quiet);
   zel::ConsoleLog log(console);
-  if (line.task == CommandLine::Task::Dump) return zel::PrintHeaderDump(line.dumpFile, console) ? kDone : kFailed;
+  if (line.task == CommandLine::Task::Dump) {
+    const zel::CsaBytes csaBytes = line.dumpRaw ? zel::CsaBytes::Raw : zel::CsaBytes::Decoded;
+    return zel::PrintHeaderDump(line.dumpFile, csaBytes, console) ? kDone : kFailed;
+  }
 
   zel::CheckWriterOptions(line);
   zel::InputFiles inputs = zel::CollectInputFiles(line.paths, line.anyExtension);

@@ -32,6 +32,8 @@ std::vector<CsaElement> ParseCsaHeader(const std::string& header) {
   while (at <= header.size() && header.size() - at >= kElementHeaderSize) {
     CsaElement element;
     element.name = UpToNul(header, at, 64);
+    element.vm = static_cast<int32_t>(ReadU32(header, at + 64));
+    element.vr = UpToNul(header, at + 68, 4);
     uint32_t items = ReadU32(header, at + 76);
     uint32_t marker = ReadU32(header, at + 80);
     at += kElementHeaderSize;

@@ -2,6 +2,7 @@
 // and the lookup of one named element.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ namespace zel {
 
 struct CsaElement {
   std::string name;                 // up to the first NUL of the 64-byte name field
+  int32_t vm = 0;                   // the value multiplicity the header states
+  std::string vr;                   // up to the first NUL of the 4-byte VR field
   std::vector<std::string> values;  // one per used item, each up to its first NUL
 };
 

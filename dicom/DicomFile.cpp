@@ -322,20 +322,31 @@ bool DicomFile::FindRaw(const DicomTag& tag, std::string& out) {
   return true;
 }
 
-bool DicomFile::GetCsaHeader(uint16_t offset, std::string& out) {
+bool DicomFile::FindCsaHeaderTag(uint16_t offset, DicomTag& tag) {
   std::string version;
   if (!Find("SOFTWARE_VERSION", version) || !IsSyngoVersion(version)) return false;
   for (unsigned block = 0x10; block <= 0xFF; ++block) {
     std::string creator;
     if (FindRaw(DicomTag(0x0029, static_cast<uint16_t>(block)), creator) && creator == "SIEMENS CSA HEADER") {
-      return FindRaw(DicomTag(0x0029, static_cast<uint16_t>(block * 256 + offset)), out);
+      tag = DicomTag(0x0029, static_cast<uint16_t>(block * 256 + offset));
+      return true;
     }
   }
   return false;
 }
 
-bool DicomFile::GetCsaImageHeader(std::string& out) { return GetCsaHeader(0x10, out); }
-bool DicomFile::GetCsaSeriesHeader(std::string& out) { return GetCsaHeader(0x20, out); }
+bool DicomFile::FindCsaImageTag(DicomTag& tag) { return FindCsaHeaderTag(0x10, tag); }
+bool DicomFile::FindCsaSeriesTag(DicomTag& tag) { return FindCsaHeaderTag(0x20, tag); }
+
+bool DicomFile::GetCsaImageHeader(std::string& out) {
+  DicomTag tag;
+  return FindCsaImageTag(tag) && FindRaw(tag, out);
+}
+
+bool DicomFile::GetCsaSeriesHeader(std::string& out) {
+  DicomTag tag;
+  return FindCsaSeriesTag(tag) && FindRaw(tag, out);
+}
 
 int DicomFile::FindCsaImage(const std::string& name, std::string& out) {
   out.clear();

@@ -100,6 +100,9 @@ class DicomFile {
   // Raw Siemens CSA headers (syngo MR files, see IsSyngoVersion).
   bool GetCsaImageHeader(std::string& out);
   bool GetCsaSeriesHeader(std::string& out);
+  // The tags of the elements that hold them, when the file has them.
+  bool FindCsaImageTag(DicomTag& tag);
+  bool FindCsaSeriesTag(DicomTag& tag);
   // 1 found (out = the element's first value), -1 present without items, 0 not found.
   int FindCsaImage(const std::string& name, std::string& out);
   int FindCsaSeries(const std::string& name, std::string& out);
@@ -118,7 +121,8 @@ class DicomFile {
   std::vector<std::string> ReadValuesHere(const DicomElement& element);
   // The bytes from `start` to the current position, as one value; the stream stays where it is.
   std::vector<std::string> ReadElementBytes(uint64_t start);
-  bool GetCsaHeader(uint16_t offset, std::string& out);
+  // `offset` 0x10: the image header, 0x20: the series header.
+  bool FindCsaHeaderTag(uint16_t offset, DicomTag& tag);
 
   DicomStream stream;
   const TransferSyntax* syntax = &ExplicitLittleEndian();

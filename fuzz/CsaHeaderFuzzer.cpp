@@ -1,6 +1,6 @@
 // The Siemens CSA headers on arbitrary header bytes: the walk over all elements, the named
-// lookups on the raw header, and the same lookups through a file that carries the bytes as
-// its image and series headers.
+// lookups on the raw header, and the same lookups and the header text (--dump) through a
+// file that carries the bytes as its image and series headers.
 #include <cstdint>
 #include <string>
 
@@ -8,6 +8,7 @@
 #include "FuzzSupport.h"
 #include "dicom/CsaHeader.h"
 #include "dicom/DicomFile.h"
+#include "dicom/HeaderText.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* name : kImageNames) file.FindCsaImage(name, out);
   file.FindCsaSeries("MrProtocol", out);
   if (file.GetCsaSeriesHeader(out)) total += zel::ParseCsaHeader(out).size();
+  total += zel::FormatHeaderText(file).size();
   volatile size_t sink = total;
   (void)sink;
   return 0;

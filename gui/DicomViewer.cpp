@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "dicom/ElementListText.h"
+#include "dicom/HeaderText.h"
 #include "dicom/SyngoVersion.h"
 #include "gui/CSAViewer.h"
 #include "gui/ChosenPath.h"
@@ -43,7 +44,6 @@ DicomViewer::DicomViewer(wxWindow* parent, const wxString& path)
               wxDEFAULT_FRAME_STYLE, "frame"),
       file(path.utf8_string()),
       list(nullptr),
-      maxDescriptionWidth(0),
       findData(wxFR_DOWN) {
   // A window of its own: its command events (right-clicks, menu items) stop here rather
   // than reaching the main panel, whose handlers would act on the trees.
@@ -93,8 +93,6 @@ void DicomViewer::AddElement(const DicomElement& element) {
   list->SetItem(row, 2, ToDisplay(cells.vr));
   list->SetItem(row, 3, cells.length);
   list->SetItem(row, 4, ToDisplay(cells.value));
-  if (element.description.size() > maxDescriptionWidth)
-    maxDescriptionWidth = static_cast<unsigned>(element.description.size());
 }
 
 void DicomViewer::OnSave(wxCommandEvent&) {
@@ -102,12 +100,8 @@ void DicomViewer::OnSave(wxCommandEvent&) {
   if (dialog.ShowModal() != wxID_OK) return;
   std::ofstream out(ChosenPath(dialog).fn_str(), std::ios::out | std::ios::trunc);
   if (!out) return;
-  for (long row = 0; row < list->GetItemCount(); ++row) {
-    ElementCells cells;
-    std::string* texts[] = {&cells.tag, &cells.description, &cells.vr, &cells.length, &cells.value};
-    for (int column = 0; column < kColumns; ++column) texts[column]->assign(FromDisplay(list->GetItemText(row, column)));
-    out << FormatElementLine(cells, maxDescriptionWidth) << std::endl;
-  }
+  // The lines of tessary-convert --dump.
+  for (const std::string& line : FormatHeaderText(file)) out << line << std::endl;
 }
 
 void DicomViewer::OnFind(wxCommandEvent&) {

@@ -16,7 +16,7 @@ class DicomViewer : public wxFrame {
  public:
   DicomViewer(wxWindow* parent, const wxString& path);
 
-  // Appends one row for `element` and widens the saved Description column if needed.
+  // Appends one row for `element`.
   void AddElement(const DicomElement& element);
 
   // Menu ids of the "&File" menu.
@@ -37,7 +37,6 @@ class DicomViewer : public wxFrame {
 
   DicomFile file;
   wxListView* list;
-  unsigned maxDescriptionWidth;
   wxFindReplaceData findData;
 
   wxDECLARE_EVENT_TABLE();

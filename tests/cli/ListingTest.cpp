@@ -196,4 +196,133 @@ TEST(Listing, DumpUsesTheSavedTextLayout) {
   EXPECT_NE(run.out.find("(0020, 000e)  SERIES_INSTANCE_UID        UI       8  2.25.77\n"), std::string::npos);
 }
 
+// The lines of the elements from (0029,1010) on, as --dump prints them.
+std::vector<std::string> LinesFrom(const std::string& out, const std::string& tag) {
+  std::vector<std::string> lines;
+  std::istringstream text(out);
+  for (std::string line; std::getline(text, line);) {
+    if (!lines.empty() || line.rfind(tag, 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+// A CSA header's elements, one line each, below the element that holds it; its raw bytes
+// only with --dump-raw.
+TEST(Listing, DumpDecodesTheCsaHeadersUnderTheirElements) {
+  TempDir temp;
+  clitest::WriteMosaicSeries(temp.File("in"));
+  const std::string file = temp.File("in/mosaic/MR1");
+  testsupport::ProgramResult run = Convert({"--dump", file});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = LinesFrom(run.out, "(0029, 1010)");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "(0029, 1010)  unknown                     OB     388  ",
+                       "    CSA NumberOfImagesInMosaic (IS, 1): 4",
+                       "    CSA AcquisitionMatrixText (SH, 1): 4p*4",
+                       "(0029, 1018)  unknown                     CS       2  MR",
+                       "(0029, 1020)  unknown                     OB     356  ",
+                       "    CSA MrProtocolVersion (IS, 1): 21110006",
+                       // The protocol's line breaks would break the one line.
+                       "    CSA MrProtocol (UN, 1): sSliceArray.lSize = 4 sSliceArray.ucMode = 0x1",
+                       "(7fe0, 0010)  PIXEL_DATA                  OW     128  ",
+                   }));
+
+  testsupport::ProgramResult raw = Convert({"--dump", file, "--dump-raw"});
+  EXPECT_EQ(raw.status, 0) << raw.err;
+  const std::vector<std::string> rawLines = LinesFrom(raw.out, "(0029, 1010)");
+  ASSERT_EQ(rawLines.size(), lines.size());
+  for (size_t i : {0, 4}) EXPECT_EQ(rawLines[i].rfind(lines[i] + "SV10", 0), 0u) << rawLines[i];
+  for (size_t i : {1, 2, 3, 5, 6, 7}) EXPECT_EQ(rawLines[i], lines[i]);
+  EXPECT_EQ(raw.out.substr(0, raw.out.find("(0029, 1010)")), run.out.substr(0, run.out.find("(0029, 1010)")));
+
+  // Several values are joined by a backslash; an element without items shows none.
+  testdicom::SyngoMosaic mosaic;
+  testdicom::DataSet data = testdicom::MakeSyngoMosaic(mosaic);
+  data.Remove(0x0029, 0x1010);
+  data.Raw(0x0029, 0x1010, "OB",
+           testdicom::CsaHeader()
+               .Add("ImagePositionPatient", {"-10.5", "20", "30.25"}, 2, "FD")
+               .Add("Empty", {})
+               .Add("SpacePadded", {"7       "}, 0, "IS")
+               .Encode());
+  testdicom::WriteFile(temp.File("values.dcm"), data);
+  run = Convert({"--dump", temp.File("values.dcm")});
+  EXPECT_NE(run.out.find("\n    CSA ImagePositionPatient (FD, 1): -10.5\\20\\30.25\n"
+                         "    CSA Empty (IS, 0): \n"
+                         "    CSA SpacePadded (IS, 1): 7\n"),
+            std::string::npos)
+      << run.out;
+
+  // Files that are not syngo MR files have no CSA headers to decode.
+  testdicom::MrImage other;
+  other.softwareVersion = "VA13F";
+  data = testdicom::MakeMrImage(other);
+  testdicom::AddCsaHeaders(data, testdicom::CsaHeader().Add("NumberOfImagesInMosaic", {"4"}).Encode(), "");
+  testdicom::WriteFile(temp.File("va13.dcm"), data);
+  run = Convert({"--dump", temp.File("va13.dcm")});
+  EXPECT_EQ(run.out.find("    CSA "), std::string::npos) << run.out;
+  ASSERT_FALSE(LinesFrom(run.out, "(0029, 1010)").empty()) << run.out;
+  EXPECT_NE(LinesFrom(run.out, "(0029, 1010)")[0].find("  OB     120  SV10"), std::string::npos) << run.out;
+}
+
+// Real syngo files: the mosaic count as the facts give it, and every CSA element under its
+// header with the name, VR and VM nibabel reads.
+TEST(Listing, DumpOfRealSiemensFilesAgreesWithNibabel) {
+  if (testsupport::FixturesDir().empty()) GTEST_SKIP() << "no ../shared/fixtures beside the project";
+  if (testsupport::RunCommand("/usr/bin/python3 -c 'import nibabel, pydicom' 2>/dev/null && echo ok").empty()) {
+    GTEST_SKIP() << "nibabel or pydicom missing";
+  }
+  const std::string script = std::string(TESSARY_SOURCE_DIR) + "/tests/support/csa_fields_nibabel.py";
+  for (const char* folder : {"mosaic_siemens_b17_ax_asc35", "mosaic_siemens_b17_rest_32of36",
+                             "mosaic_siemens_d13_ep2d_asc_hf", "mosaic_siemens_vb13a_fmri",
+                             "plain_siemens_b17_multiecho"}) {
+    const std::vector<testsupport::FileFacts> facts = testsupport::LoadFacts(folder);
+    ASSERT_FALSE(facts.empty()) << folder;
+    const std::string path = facts.front().path.string();
+    SCOPED_TRACE(path);
+    testsupport::ProgramResult run = Convert({"--dump", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    // Ours: "I" or "S" with the number of the element under its header, and its line.
+    std::map<std::string, std::string> ours;
+    std::string header;
+    int number = 0;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("    CSA ", 0) == 0) {
+        ours[header + std::to_string(number++)] = line;
+      } else {
+        // "(0029, 1010)" holds the image header, "(0029, 1020)" the series header.
+        const bool holder = line.rfind("(0029, 1", 0) == 0;
+        header = holder && line.substr(9, 3) == "10)" ? "I" : holder && line.substr(9, 3) == "20)" ? "S" : "";
+        number = 0;
+      }
+    }
+    auto mosaic = facts.front().lists.find("NumberOfImagesInMosaic");
+    if (mosaic != facts.front().lists.end() && !mosaic->second.empty()) {
+      EXPECT_NE(run.out.find("\n    CSA NumberOfImagesInMosaic (US, 1): " + mosaic->second[0] + "\n"),
+                std::string::npos);
+    }
+    size_t image = 0, series = 0;
+    for (const auto& entry : ours) (entry.first[0] == 'I' ? image : series) += 1;
+    EXPECT_EQ(std::to_string(image), facts.front().Field("csa_image_elements"));
+    if (series > 0) {
+      EXPECT_EQ(std::to_string(series), facts.front().Field("csa_series_elements"));
+    }
+
+    std::istringstream theirs(testsupport::RunCommand("/usr/bin/python3 " + testsupport::Quote(script) + " " +
+                                                      testsupport::Quote(path) + " 2>/dev/null"));
+    int compared = 0;
+    for (std::string line; std::getline(theirs, line);) {
+      std::vector<std::string> fields;
+      std::istringstream split(line);
+      for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+      ASSERT_EQ(fields.size(), 5u) << line;
+      const std::string start = "    CSA " + fields[2] + " (" + fields[3] + ", " + fields[4] + "):";
+      EXPECT_EQ(ours[fields[0] + fields[1]].substr(0, start.size()), start) << line;
+      ++compared;
+    }
+    EXPECT_GT(compared, 0) << "nibabel printed nothing";
+  }
+}
+
 }  // namespace

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "Command.h"
 #include "DicomWriter.h"
 #include "FileWindowTest.h"
+#include "MosaicImage.h"
 #include "WindowTesting.h"
 #include "gui/CSAViewer.h"
 #include "gui/DicomViewer.h"
@@ -334,6 +336,29 @@ TEST_F(DicomViewerTest, SavesTheListAsAlignedText) {
             "(0028, 0010)  IMAGE_ROWS                 US       2  1024");
   EXPECT_EQ(lines[RowOf(list, "(7fe0, 0010)")],
             "(7fe0, 0010)  PIXEL_DATA                 OW  4194304  ");
+}
+
+// Save writes what tessary-convert --dump prints, byte for byte: the CSA headers decoded
+// under their elements, text in the file's own bytes.
+TEST_F(DicomViewerTest, SavesTheLinesOfTheCommandLinesDump) {
+  testdicom::SyngoMosaic mosaic;
+  mosaic.image.patientName = "M\xfcller^Anna";
+  mosaic.protocol = "sSliceArray.lSize = 4\nsSliceArray.ucMode = 0x1\n";
+  DataSet dataSet = testdicom::MakeSyngoMosaic(mosaic);
+  zel::DicomViewer* viewer = Open(dataSet, "mosaic.dcm");
+  const std::string out = dir.File("header.txt");
+  wxCommandEvent save(wxEVT_MENU, zel::DicomViewer::saveId);
+  wxTEST_DIALOG(viewer->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out));
+
+  const std::string program = std::string(TESSARY_BINARY_DIR) + "/bin/tessary-convert";
+  const testsupport::ProgramResult dump = testsupport::RunProgram({program, "--dump", dir.File("mosaic.dcm")});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  std::ifstream in(out, std::ios::binary);
+  std::stringstream saved;
+  saved << in.rdbuf();
+  EXPECT_EQ(saved.str(), dump.out);
+  EXPECT_NE(saved.str().find("\n    CSA NumberOfImagesInMosaic (IS, 1): 36\n"), std::string::npos) << saved.str();
+  EXPECT_NE(saved.str().find("  M\xfcller^Anna\n"), std::string::npos);
 }
 
 TEST_F(DicomViewerTest, CancellingTheSaveDialogWritesNothing) {
