@@ -23,20 +23,30 @@ void ApplyWriterOptions(Converter& converter, const CommandLine& line) {
 
 std::string PrintedUid(const std::string& uid) { return uid.substr(0, uid.find('\0')); }
 
-std::string FindSeries(Converter& converter, const std::string& uid, const char* option) {
+std::string FindSeries(Converter& converter, const std::string& uid) {
   if (converter.HasSeries(uid)) return uid;
   for (const std::string& known : converter.GetSeriesList()) {
     if (PrintedUid(known) == uid) return known;
   }
-  throw UsageError(std::string(option) + " " + uid + ": no such series among the files given");
+  return "";
+}
+
+std::vector<std::string> MissingSeries(Converter& converter, const CommandLine& line) {
+  std::vector<std::string> named = line.series;
+  for (const auto& rename : line.names) named.push_back(rename.first);
+  if (line.task == CommandLine::Task::Info) named.push_back(line.infoUid);
+  std::vector<std::string> missing;
+  std::set<std::string> said;
+  for (const std::string& uid : named) {
+    if (FindSeries(converter, uid).empty() && said.insert(uid).second) missing.push_back("no series " + uid);
+  }
+  return missing;
 }
 
 std::vector<std::string> ChooseSeries(Converter& converter, const CommandLine& line) {
   std::set<std::string> wanted;
-  for (const std::string& uid : line.series) wanted.insert(FindSeries(converter, uid, "--series"));
-  for (const auto& [uid, name] : line.names) {
-    converter.outputter->SetOutputName(FindSeries(converter, uid, "--name"), name);
-  }
+  for (const std::string& uid : line.series) wanted.insert(FindSeries(converter, uid));
+  for (const auto& [uid, name] : line.names) converter.outputter->SetOutputName(FindSeries(converter, uid), name);
   std::vector<std::string> uids = converter.GetSeriesList();
   if (wanted.empty()) return uids;
   uids.erase(std::remove_if(uids.begin(), uids.end(), [&](const std::string& uid) { return !wanted.count(uid); }),

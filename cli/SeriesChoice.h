@@ -21,12 +21,15 @@ void ApplyWriterOptions(Converter& converter, const CommandLine& line);
 // A UID as it is printed: a value padded with a NUL to even length ends before the NUL.
 std::string PrintedUid(const std::string& uid);
 
-// The registered UID that `uid` names, as stored or as printed; throws UsageError
-// naming `option` when there is none.
-std::string FindSeries(Converter& converter, const std::string& uid, const char* option);
+// The registered UID that `uid` names, as stored or as printed; empty when none does.
+std::string FindSeries(Converter& converter, const std::string& uid);
+
+// "no series <uid>" for each UID that --series, --name or --info names and no series has,
+// once each, in the order given.
+std::vector<std::string> MissingSeries(Converter& converter, const CommandLine& line);
 
 // The series asked for (every series when none was named), in UID order; applies the
-// --name renames. Throws UsageError for a UID that names no series.
+// --name renames. Every UID named must name a series (see MissingSeries).
 std::vector<std::string> ChooseSeries(Converter& converter, const CommandLine& line);
 
 // The output root: --output without trailing "/", or the working directory.

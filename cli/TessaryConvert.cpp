@@ -72,12 +72,19 @@ int Run(const CommandLine& line) {
   auto reportSkipped = [&] {
     if (intake.skipped > 0) console.Status(zel::SkippedText(intake.skipped));
   };
+  // A UID that names no series is no misuse: the call was well formed, the files lack it.
+  const std::vector<std::string> missing = zel::MissingSeries(converter, line);
+  if (!missing.empty()) {
+    for (const std::string& text : missing) console.Line(text);
+    reportSkipped();
+    return kFailed;
+  }
   std::vector<std::string> uids = zel::ChooseSeries(converter, line);
 
   // Nothing refused, every argument found, every folder with DICOM files.
   auto clean = [&] { return log.Failures() == 0 && inputs.problems.empty() && intake.emptyFolders.empty(); };
   if (line.task == CommandLine::Task::Info) {
-    PrintLines(converter.GetStringInfo(zel::FindSeries(converter, line.infoUid, "--info")));
+    PrintLines(converter.GetStringInfo(zel::FindSeries(converter, line.infoUid)));
     reportSkipped();
     return clean() ? kDone : kFailed;
   }

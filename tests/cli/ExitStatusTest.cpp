@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "support/Command.h"
+#include "support/DicomWriter.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 namespace {
 
@@ -39,9 +42,8 @@ TEST(ExitStatus, BadUsageIsTwoWithOneLineAndTheHint) {
       {{"--name", "no-equals-sign", in}, "--name needs UID=NAME, not 'no-equals-sign'"},
       {{"--list", "--info", "2.25.1001", in}, "choose one of --list, --info and --dump"},
       {{"-q"}, "no file or folder given"},
-      {{"-q", "--series", "9.9.9", in}, "--series 9.9.9: no such series among the files given"},
-      {{"-q", "--name", "9.9.9=x", in}, "--name 9.9.9: no such series among the files given"},
-      {{"-q", "--info", "9.9.9", in}, "--info 9.9.9: no such series among the files given"},
+      {{"--dump-raw", in}, "--dump-raw needs --dump"},
+      {{"--list", "--dump-raw", in}, "--dump-raw needs --dump"},
   };
   for (const auto& c : cases) {
     testsupport::ProgramResult run = Convert(c.arguments, "", temp.Path().string());
@@ -50,6 +52,79 @@ TEST(ExitStatus, BadUsageIsTwoWithOneLineAndTheHint) {
     EXPECT_EQ(run.out, "");
   }
   EXPECT_FALSE(fs::exists(temp.File("DOE^JOHN")));
+}
+
+// Every kind of outcome with its status and its lines (-q: nothing else on standard
+// error). The cases that need a file nobody may read, or a folder nobody may write, run the
+// program as the user nobody when the tests run as root, who would read and write them.
+TEST(ExitStatus, OfEveryKindOfCall) {
+  TempDir temp;
+  testsupport::OpenToEveryone(temp.Path().string());
+  const std::string in = temp.File("in");
+  clitest::WriteAnatomicalSeries(in);
+  for (const std::string& dir : {in, in + "/anatomy"}) testsupport::OpenToEveryone(dir);
+  const std::string existing = temp.File("existing");
+  ASSERT_EQ(Convert({"-q", "-o", existing, in}).status, 0);
+  const std::string kept = existing + "/ROE^JANE/88_3/ROE^JANE_88_3";
+  testdicom::WriteFile(temp.File("taken"), std::string("a file, not a folder"));
+  // A copy of the series with one file nobody may read, and a folder nobody may write in.
+  const std::string locked = temp.File("locked");
+  fs::copy(in, locked, fs::copy_options::recursive);
+  for (const std::string& dir : {locked, locked + "/anatomy"}) testsupport::OpenToEveryone(dir);
+  const std::string unreadable = locked + "/anatomy/slice1.DCM";
+  fs::permissions(unreadable, fs::perms::none);
+  const std::string readOnly = temp.File("read-only");
+  fs::create_directories(readOnly);
+  fs::permissions(readOnly, fs::perms(0555));
+
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    bool unprivileged;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"written", {"-q", "-o", temp.File("out"), in}, false, 0, ""},
+      {"kept without --overwrite", {"-q", "-o", existing, in}, false, 0,
+       kept + ".hdr exists: kept (use --overwrite always to replace it)\n" + kept +
+           ".img exists: kept (use --overwrite always to replace it)\n"},
+      {"kept by --overwrite never", {"-q", "--overwrite", "never", "-o", existing, in}, false, 0,
+       kept + ".hdr exists: kept (--overwrite never).\n" + kept + ".img exists: kept (--overwrite never).\n"},
+      {"--series of no series", {"-q", "--series", "9.9.9", "-o", temp.File("none"), in}, false, 1,
+       "no series 9.9.9\n"},
+      {"--name of no series", {"-q", "--name", "9.9.9=x", "-o", temp.File("none"), in}, false, 1,
+       "no series 9.9.9\n"},
+      {"--info of no series", {"-q", "--info", "9.9.9", in}, false, 1, "no series 9.9.9\n"},
+      {"each UID of no series once, and nothing written",
+       {"-q", "--series", "9.9.9", "--series", clitest::kAnatomyUid, "--name", "9.9.8=x", "--series", "9.9.9", "-o",
+        temp.File("none"), in},
+       false, 1, "no series 9.9.9\nno series 9.9.8\n"},
+      {"a folder that cannot be made", {"-q", "-o", temp.File("taken/out"), in}, false, 1,
+       "Cannot create folder " + temp.File("taken/out/ROE^JANE/88_3") + ": Not a directory\n" +
+           "Cannot create SPM Analyze header file " + temp.File("taken/out/ROE^JANE/88_3/ROE^JANE_88_3.hdr") + "\n"},
+      {"a folder that takes no files", {"-q", "--flat", "-o", readOnly, in}, true, 1,
+       "Cannot write in folder " + readOnly + ": Permission denied\n" + "Cannot create SPM Analyze header file " +
+           readOnly + "/ROE^JANE_88_3.hdr\n"},
+      {"an input file nobody may read", {"-q", "-o", temp.File("none"), "--list", locked}, true, 1,
+       "cannot read " + unreadable + ": Permission denied\n"},
+      {"--dump of a file nobody may read", {"--dump", unreadable}, true, 1,
+       "cannot read " + unreadable + ": Permission denied\n"},
+      {"--dump of a path below a file", {"--dump", temp.File("taken/IM1.dcm")}, false, 1,
+       "cannot read " + temp.File("taken/IM1.dcm") + ": Not a directory\n"},
+      {"bad usage", {"-q", "--bogus", in}, false, 2,
+       "tessary-convert: unknown option '--bogus'\n" + kHint},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> argv{clitest::ConvertProgram()};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const testsupport::ProgramResult run = c.unprivileged ? testsupport::RunProgramUnprivileged(argv, "", temp.Path())
+                                                          : testsupport::RunProgram(argv, "", temp.Path());
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_FALSE(fs::exists(temp.File("none")));
+  EXPECT_TRUE(fs::exists(temp.File("out/ROE^JANE/88_3/ROE^JANE_88_3.img")));
 }
 
 TEST(ExitStatus, HelpAndVersionAreZero) {

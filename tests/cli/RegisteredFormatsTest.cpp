@@ -62,7 +62,8 @@ const std::string kBuiltInHelp =
     "      --version              print the version\n"
     "\n"
     "Exit status: 0 when everything asked for was written, 1 when a file or series\n"
-    "was refused or an output file could not be written, 2 on bad usage.\n";
+    "was refused, a UID named no series or an output file could not be written, 2 on\n"
+    "bad usage.\n";
 
 testsupport::ProgramResult ConvertWithText(const std::vector<std::string>& arguments) {
   const char* bin = std::getenv("TESSARY_BIN");

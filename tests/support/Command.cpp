@@ -1,5 +1,7 @@
 #include "Command.h"
 
+#include "Unprivileged.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -63,8 +65,10 @@ std::string FindProgram(const std::string& name) {
   return path.empty() || path[0] != '/' ? std::string() : path;
 }
 
-ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input,
-                         const std::string& workingDirectory) {
+namespace {
+
+ProgramResult Run(const std::vector<std::string>& argv, const std::string& input,
+                  const std::string& workingDirectory, bool unprivileged) {
   int in[2], out[2], err[2];
   ProgramResult result;
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return result;
@@ -74,6 +78,7 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    if (unprivileged && !DropRootPrivileges()) _exit(126);
     Exec(argv, workingDirectory);
   }
   close(in[0]);
@@ -120,6 +125,18 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string
   }
   result.status = ExitStatus(pid);
   return result;
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input,
+                         const std::string& workingDirectory) {
+  return Run(argv, input, workingDirectory, false);
+}
+
+ProgramResult RunProgramUnprivileged(const std::vector<std::string>& argv, const std::string& input,
+                                     const std::string& workingDirectory) {
+  return Run(argv, input, workingDirectory, true);
 }
 
 TerminalProgram::TerminalProgram(const std::vector<std::string>& argv, const std::string& workingDirectory) {

@@ -24,6 +24,10 @@ struct ProgramResult {
 // `workingDirectory` (empty: the current one).
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::string& input = "",
                          const std::string& workingDirectory = "");
+// The same as the user nobody when the test runs as root (see DropRootPrivileges); status
+// 126 when the privileges could not be dropped.
+ProgramResult RunProgramUnprivileged(const std::vector<std::string>& argv, const std::string& input = "",
+                                     const std::string& workingDirectory = "");
 
 // A program whose standard input, output and error are a pseudo-terminal, as when a
 // user starts it in a terminal window. What it writes (and the terminal echoes) is
