@@ -8,7 +8,7 @@ scripts/install-deps
 jobs=$(nproc)
 build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" "$@" >/dev/null
+  scripts/configure . "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
