@@ -57,13 +57,13 @@ MrImage Slice(int n, int instance, int acquisition, int slice, uint16_t size, ui
 
 // `volumes` volumes of `slices` slices of size x size; `change` may alter each file.
 void WritePlain(const std::string& dir, int n, int volumes, int slices, uint16_t size,
-                const std::function<void(DataSet&, int volume)>& change = {},
+                const std::function<void(DataSet&, int volume, int slice)>& change = {},
                 const testdicom::FileOptions& options = {}, uint16_t bits = 16) {
   for (int v = 1; v <= volumes; ++v) {
     for (int s = 0; s < slices; ++s) {
       const int instance = (v - 1) * slices + s + 1;
       DataSet data = testdicom::MakeMrImage(Slice(n, instance, v, s, size, bits));
-      if (change) change(data, v);
+      if (change) change(data, v, s);
       testdicom::WriteFile(dir + "/IM" + std::to_string(instance) + ".dcm", data, options);
     }
   }
@@ -90,13 +90,15 @@ void WriteEnhanced(const std::string& dir, int n) {
   image.seriesUid = "2.25.90" + std::to_string(n);
   image.sopInstanceUid = image.seriesUid + ".1";
   image.seriesNumber = n;
-  image.rows = image.columns = 6;
-  for (int t = 1; t <= 3; ++t) {
-    for (int s = 0; s < 4; ++s) {
+  // Enough frames, and large enough, that the readers of one series overlap.
+  image.rows = image.columns = 48;
+  for (int t = 1; t <= 4; ++t) {
+    for (int s = 0; s < 16; ++s) {
       testdicom::MrFrame frame;
       frame.position = {0, 0, 3.0 * s};
       frame.temporalIndex = t;
-      frame.pixels.assign(36, static_cast<uint16_t>(t * 100 + s));
+      frame.pixels.resize(48 * 48);
+      for (size_t k = 0; k < frame.pixels.size(); ++k) frame.pixels[k] = static_cast<uint16_t>(t * 1000 + s * 50 + k);
       image.frames.push_back(frame);
     }
   }
@@ -116,7 +118,7 @@ bool Compress(const std::string& dir, const std::string& option) {
   return true;
 }
 
-// The input: series 2.25.901 to 2.25.914, each in a folder of its own.
+// The input: series 2.25.901 to 2.25.915, each in a folder of its own.
 class ManySeries {
  public:
   ManySeries() {
@@ -130,12 +132,12 @@ class ManySeries {
     WritePlain(dir(3), 3, 1, 24, 32);  // the largest, so that later series finish first
     WritePlain(dir(4), 4, 1, 5, 6, {}, {}, 8);
     WriteEnhanced(dir(5), 5);
-    WritePlain(dir(6), 6, 3, 2, 4, [](DataSet& data, int volume) {
+    WritePlain(dir(6), 6, 3, 2, 4, [](DataSet& data, int volume, int) {
       data.F64(0x0018, 0x9087, {volume == 1 ? 0.0 : 1000.0}).F64(0x0018, 0x9089, {0, volume == 2 ? 1.0 : 0.0, 1});
     });
     testdicom::FileOptions rle;
     rle.transferSyntax = "1.2.840.10008.1.2.5";
-    WritePlain(dir(7), 7, 2, 2, 8, [](DataSet& data, int) {
+    WritePlain(dir(7), 7, 2, 2, 8, [](DataSet& data, int, int) {
       std::vector<uint16_t> samples(64);
       for (size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<uint16_t>(k * 513);
       data.Encapsulated({{testdicom::RleFrame(samples, 8, 8, 16)}});
@@ -144,7 +146,7 @@ class ManySeries {
     deflated.deflate = true;
     WritePlain(dir(8), 8, 2, 3, 4, {}, deflated);
     // Refused: no BITS_ALLOCATED.
-    WritePlain(dir(9), 9, 1, 2, 4, [](DataSet& data, int) { data.Remove(0x0028, 0x0100); });
+    WritePlain(dir(9), 9, 1, 2, 4, [](DataSet& data, int, int) { data.Remove(0x0028, 0x0100); });
     WriteMosaic(dir(10), 10, 8);
     WritePlain(dir(11), 11, 2, 4, 6);
     // JPEG lossless, JPEG 2000 and JPEG-LS, left out where GDCM's encoder is not installed.
@@ -155,6 +157,11 @@ class ManySeries {
       if (!Compress(folder, option)) fs::remove_all(folder);
       ++n;
     }
+    // Refused: two files of the volume hold too few pixels; the first of them in the volume
+    // plan names the refusal.
+    WritePlain(dir(15), 15, 1, 6, 4, [](DataSet& data, int, int slice) {
+      if (slice == 2 || slice == 4) data.Pixels16(std::vector<uint16_t>(8, 1));
+    });
     for (const auto& entry : fs::recursive_directory_iterator(input.Path()))
       if (entry.is_regular_file()) paths.push_back(entry.path().string());
     std::sort(paths.begin(), paths.end());
@@ -320,6 +327,28 @@ TEST(ConcurrentConversion, EveryFormatGivesWhatOneThreadGives) {
     EXPECT_GE(serial.results.size(), format.only.empty() ? 11u : 4u);
     EXPECT_GT(serial.files.size(), format.only.empty() ? 20u : 8u);
     ExpectSame(serial, ConvertScripted(input, format, out.File("parallel"), kWorkers));
+  }
+}
+
+// A series alone in a run with four jobs reads its files on all of them, and gives the files
+// and lines of one thread; of two files that fall short, the first in the volume plan refuses
+// the series, as when they are read one after another.
+TEST(ConcurrentConversion, ASeriesAloneReadsItsFilesOnEveryJob) {
+  const ManySeries input;
+  for (const Format& format : {kFormats[0], kFormats[3]}) {
+    for (int n = 1; n <= 15; ++n) {
+      SCOPED_TRACE(std::string(format.name) + ", series " + std::to_string(n));
+      Format one = format;
+      one.only = {n};
+      TempDir out;
+      const Outcome serial = ConvertScripted(input, one, out.File("serial"), 1);
+      ExpectSame(serial, ConvertScripted(input, one, out.File("parallel"), kWorkers));
+      if (n == 15) {
+        ASSERT_EQ(serial.results.size(), 1u);
+        const std::string refusal = " refused: " + input.input.File("15/IM3.dcm") + ": the pixel data holds fewer than 4 x 4 pixels";
+        EXPECT_NE(serial.results[0].find(refusal), std::string::npos) << serial.results[0];
+      }
+    }
   }
 }
 
