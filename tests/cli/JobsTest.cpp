@@ -88,6 +88,19 @@ TEST(Jobs, EveryFormatGivesTheFilesAndLinesOfOneThread) {
   }
 }
 
+// The real scanner files: mosaics, diffusion, multi-frame, every compression, and files the
+// reader refuses, all in one run.
+TEST(Jobs, TheRealFilesGiveTheFilesAndLinesOfOneThread) {
+  const fs::path fixtures = testsupport::FixturesDir();
+  if (fixtures.empty()) GTEST_SKIP() << "the real scanner files are not there";
+  for (const char* format : {"spm", "meta", "bv", "nifti"}) {
+    SCOPED_TRACE(format);
+    const Outcome serial = ConvertInto(fixtures.string(), {"-f", format, "-j", "1"});
+    ASSERT_GT(serial.files.size(), 20u) << serial.err;
+    ExpectSame(serial, ConvertInto(fixtures.string(), {"-f", format, "-j", "8"}));
+  }
+}
+
 TEST(Jobs, QuestionsComeInSeriesOrderAndCancelLeavesWhatOneThreadLeaves) {
   TempDir temp;
   const std::string in = temp.File("in");
