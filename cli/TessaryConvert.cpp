@@ -10,10 +10,10 @@
 #include "cli/OverwritePolicy.h"
 #include "cli/SeriesChoice.h"
 #include "cli/SeriesListing.h"
-#include "cli/UsableCores.h"
 #include "cli/UsageText.h"
 #include "convert/Converter.h"
 #include "convert/ProgramLocale.h"
+#include "run/UsableCores.h"
 
 #include <wx/init.h>
 

@@ -1,16 +1,33 @@
-// What the desktop program gives a conversion run: the overwrite question is the overwrite
-// dialog, and the window repaints between files and volumes. Messages go to the program's
-// log target.
+// What the desktop program gives a conversion run: the series are converted on a worker
+// thread per usable core; the overwrite question is the overwrite dialog; a busy window
+// shows `message` with a Cancel button for as long as the context lives, and it and the
+// other windows repaint whenever the run yields. Messages go to the program's log target.
+// Made on the main thread, after the program's other windows were disabled.
 #pragma once
 
 #include "run/RunContext.h"
 
+class wxString;
+
 namespace zel {
+
+class BusyFrame;
 
 class DesktopContext : public RunContext {
  public:
+  explicit DesktopContext(const wxString& message);
+  ~DesktopContext() override;
+  DesktopContext(const DesktopContext&) = delete;
+  DesktopContext& operator=(const DesktopContext&) = delete;
+
   OverwriteAnswer AskOverwrite(const std::string& path) override;
+  // True once the busy window's Cancel was pressed.
+  bool IsCancelled() override;
   void Yield() override;
+  unsigned Jobs() override;
+
+ private:
+  BusyFrame* busyFrame;
 };
 
 }  // namespace zel

@@ -1,6 +1,5 @@
 #include "gui/TsPanel.h"
 
-#include <wx/busyinfo.h>
 #include <wx/choice.h>
 #include <wx/config.h>
 #include <wx/dirdlg.h>
@@ -407,8 +406,8 @@ void TsPanel::OnOutputEndLabelEdit(wxTreeEvent& event) {
 void TsPanel::OnConvertAll(wxCommandEvent&) {
   wxWindowDisabler disabled;
   wxBusyCursor busy;
-  wxBusyInfo info("Converting files, please wait...");
-  DesktopContext context;
+  // Shows the busy window until the run is over.
+  DesktopContext context("Converting files, please wait...");
   const RunResult result = converter->ConvertAll(outputTree->GetJobs(), context);
   wxLogStatus("%s", RunStatusText(result));
   wxGetTopLevelParent(this)->Raise();

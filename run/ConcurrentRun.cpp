@@ -1,6 +1,9 @@
 #include "run/ConcurrentRun.h"
 
+#include <malloc.h>
+
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -9,6 +12,11 @@
 #include "run/SeriesRun.h"
 
 namespace zel {
+namespace {
+
+const auto kTurnInterval = std::chrono::milliseconds(10);
+
+}  // namespace
 
 RunResult ConvertConcurrently(const std::vector<SeriesJob>& jobs, ConversionRun& run, unsigned workers,
                               const std::function<void(const SeriesJob&, SeriesRun&)>& convert) {
@@ -29,15 +37,27 @@ RunResult ConvertConcurrently(const std::vector<SeriesJob>& jobs, ConversionRun&
       }
       channels[i]->Finish();
     }
+    // The memory this worker's series used goes back to the system from here. Otherwise the
+    // running thread would hand it back when it frees the last of the records the worker
+    // posted, all workers' at once at the end of the run: tens of milliseconds without a
+    // yield for a study of large series.
+    malloc_trim(0);
   };
   std::vector<std::thread> threads;
   for (unsigned k = 0; k < workers && k < count; ++k) threads.emplace_back(work);
 
   RunResult result;
   RunContext& context = run.GetContext();
+  // The caller's windows get a turn whenever the next record or question has been waited
+  // for 20 ms, and at most every 10 ms while they keep coming: a busy series' next question
+  // waits for the turn to end. What the windows do in it (a Cancel pressed) counts at once.
+  auto lastTurn = std::chrono::steady_clock::now();
   const auto poll = [&] {
-    run.IsCancelled();
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastTurn < kTurnInterval) return;
+    lastTurn = now;
     context.Yield();
+    run.IsCancelled();
   };
   for (size_t i = 0; i < count; ++i) {
     // After a cancel the later series are drained unseen: their questions answer "no" at once.

@@ -20,12 +20,14 @@ class RunContext {
 
   // Asked only when something exists at `path`.
   virtual OverwriteAnswer AskOverwrite(const std::string& /*path*/) { return OverwriteAnswer::No; }
-  // Polled before every series and every output file; true ends the run as "Cancel" does.
+  // Polled before every series and every output file, and with every yield of a run with
+  // several jobs; true ends the run as "Cancel" does.
   virtual bool IsCancelled() { return false; }
   // Series `index` (counted from 0) of the run's `count` series starts; `uid` as the job
   // names it.
   virtual void SeriesStarted(size_t /*index*/, size_t /*count*/, const std::string& /*uid*/) {}
-  // Between the files and volumes of long work; the desktop program repaints here.
+  // Between the files and volumes of long work, and at least every 20 ms while a run with
+  // several jobs waits for its workers; the desktop program repaints here.
   virtual void Yield() {}
   // Where the run's messages go; null: the log target active when the run starts. A run on
   // a worker thread writes to it from that thread, so such a run names a log that may be

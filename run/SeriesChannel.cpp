@@ -59,15 +59,18 @@ void SeriesChannel::Drain(wxLog* target, const std::function<void()>& poll) {
     }
     if (event.record) {
       if (target) target->LogRecord(event.level, event.message, event.info);
-      continue;
+    } else if (!event.work) {
+      return;
+    } else {
+      event.work();
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++workRun;
+      }
+      changed.notify_all();
     }
-    if (!event.work) return;
-    event.work();
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      ++workRun;
-    }
-    changed.notify_all();
+    // A worker that keeps posting never lets the wait above time out.
+    poll();
   }
 }
 

@@ -25,8 +25,8 @@ class SeriesChannel {
   void Finish();
 
   // On the running thread: passes every record on to `target` (null: drops them) and runs
-  // every piece of work, in the order posted, until the worker finishes. `poll` runs
-  // while it waits.
+  // every piece of work, in the order posted, until the worker finishes. `poll` runs after
+  // each of them, and whenever the next one has been waited for 20 ms.
   void Drain(wxLog* target, const std::function<void()>& poll);
 
  private:

@@ -2,11 +2,13 @@
 // in for the user and, where it helps a test, records what the dialog showed.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <wx/dirdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textdlg.h>
+#include <wx/thread.h>
 
 #include <string>
 #include <vector>
@@ -81,7 +83,8 @@ class EnterText : public wxExpectModalBase<wxTextEntryDialog, EnterText> {
   Seen* seen;
 };
 
-// The overwrite question: answers `answer` and records the question asked.
+// The overwrite question: answers `answer` and records the question asked. A question asked
+// from a worker thread of the run fails the test.
 class AnswerOverwrite : public wxExpectModalBase<zel::OverwriteDlg, AnswerOverwrite> {
  public:
   explicit AnswerOverwrite(int answer, std::vector<wxString>* questions = nullptr)
@@ -89,6 +92,7 @@ class AnswerOverwrite : public wxExpectModalBase<zel::OverwriteDlg, AnswerOverwr
 
  protected:
   int OnInvoked(zel::OverwriteDlg* dialog) const override {
+    EXPECT_TRUE(wxThread::IsMain()) << "the question was asked from a worker thread";
     if (questions)
       for (wxWindow* child : dialog->GetChildren())
         if (auto* label = dynamic_cast<wxStaticText*>(child)) questions->push_back(label->GetLabel());

@@ -1,4 +1,4 @@
-#include "cli/UsableCores.h"
+#include "run/UsableCores.h"
 
 #include <sched.h>
 
