@@ -31,7 +31,7 @@ TEST(PopupMenus, InputTreeMenuByItemType) {
   EXPECT_EQ(MenuItems(*zel::MakeInputTreeMenu(0)), removeOnly);
   EXPECT_EQ(MenuItems(*zel::MakeInputTreeMenu(1)), removeOnly);
   EXPECT_EQ(MenuItems(*zel::MakeInputTreeMenu(2)), removeOnly);
-  EXPECT_EQ(MenuItems(*zel::MakeInputTreeMenu(3)), (Items{{2, "Series Info"}, {0, "Remove"}}));
+  EXPECT_EQ(MenuItems(*zel::MakeInputTreeMenu(3)), (Items{{2, "Series Info"}, {14, "View volume"}, {0, "Remove"}}));
   EXPECT_EQ(MenuItems(*zel::MakeInputTreeMenu(4)), (Items{{1, "View DICOM"}, {3, "View Image"}, {2, "Series Info"}}));
 }
 
@@ -200,7 +200,7 @@ TEST_F(ContextMenus, ByTheTypeOfTheItemUnderThePointer) {
   Output().ExpandAll();
   wxYield();
   EXPECT_EQ(RightClick(Input(), file), (Items{{1, "View DICOM"}, {3, "View Image"}, {2, "Series Info"}}));
-  EXPECT_EQ(RightClick(Input(), series), (Items{{2, "Series Info"}, {0, "Remove"}}));
+  EXPECT_EQ(RightClick(Input(), series), (Items{{2, "Series Info"}, {14, "View volume"}, {0, "Remove"}}));
   EXPECT_EQ(RightClick(Input(), InputRoot()), (Items{{0, "Remove"}}));
   EXPECT_EQ(RightClick(Output(), OutputRoot()), (Items{{7, "Change root directory"}}));
   const std::vector<wxTreeItemId> subjects = Output().GetChildren(OutputRoot());
