@@ -11,6 +11,7 @@
 #include "gui/ImageFrame.h"
 #include "gui/InfoFrame.h"
 #include "gui/PopupMenus.h"
+#include "gui/VolumeFrame.h"
 #include "convert/Converter.h"
 
 using windowtesting::TopLevelOfType;
@@ -104,6 +105,22 @@ TEST_F(ViewerCommands, ASelectedSeriesHasSeriesInfoButNoImageOrHeader) {
   EXPECT_TRUE(info[0]->IsShown());
   EXPECT_EQ(InfoText(info[0]), SeriesInfo(Input().GetItemKey(series)));
   EXPECT_NE(InfoText(info[0]), SeriesInfo(panel->GetConverter()->GetSeriesList().at(1)));
+}
+
+TEST_F(ViewerCommands, ViewVolumeOpensTheSelectedSeriesOnly) {
+  Input().SelectItem(file);
+  Command(zel::TsPanel::viewVolumeItemId);
+  EXPECT_TRUE(TopLevelOfType<zel::VolumeFrame>().empty());
+  Input().SelectItem(series);
+  Command(zel::TsPanel::viewVolumeItemId);
+  std::vector<zel::VolumeFrame*> volumes = TopLevelOfType<zel::VolumeFrame>();
+  ASSERT_EQ(volumes.size(), 1u);
+  EXPECT_EQ(volumes[0]->GetParent(), panel);
+  EXPECT_TRUE(volumes[0]->IsShown());
+  // The two files of the series are its two slices.
+  EXPECT_EQ(volumes[0]->Count(), 2);
+  EXPECT_EQ(volumes[0]->GetTitle().BeforeFirst('(').Trim(), Input().GetItemText(series));
+  volumes[0]->Destroy();
 }
 
 TEST_F(ViewerCommands, ASelectedFileOpensItsHeaderItsImageAndItsSeriesInfo) {
