@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "gui/GreyImage.h"
-
 namespace zel {
 
 bool FrameImages::Shows(const HeaderRecord& record) {
@@ -26,20 +24,18 @@ bool FrameImages::Complete() const {
   return BytesInFile(Count() - 1, frameBytes) == frameBytes;
 }
 
-wxImage FrameImages::Read(int frame) {
+GreyPicture FrameImages::Read(int frame) {
   return WithPixelType(pixelType, [&](auto zero) { return ReadAs<decltype(zero)>(frame); });
 }
 
 template <typename T>
-wxImage FrameImages::ReadAs(int frame) {
+GreyPicture FrameImages::ReadAs(int frame) {
   // As many values as the picture has pixels, from the frame's start.
   const uint64_t bytes = uint64_t(record.rows) * uint64_t(record.columns) * sizeof(T);
   std::vector<T> values;
   reader.Read(path, record, frame, values, static_cast<unsigned>(bytes));
   values.resize(std::min<uint64_t>(values.size(), BytesInFile(frame, bytes) / sizeof(T)));
-  wxImage image(record.columns, record.rows, true);
-  PaintGrey(values, image);
-  return image;
+  return MakeGreyPicture(values, record.columns, record.rows);
 }
 
 uint64_t FrameImages::BytesInFile(int frame, uint64_t bytes) const {

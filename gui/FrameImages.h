@@ -3,13 +3,12 @@
 // and maximum. The file stays open for the next frame.
 #pragma once
 
-#include <wx/image.h>
-
 #include <cstdint>
 #include <string>
 
 #include "dicom/HeaderRecord.h"
 #include "dicom/PixelData.h"
+#include "gui/GreyImage.h"
 
 namespace zel {
 
@@ -25,11 +24,11 @@ class FrameImages {
   // Whether the file holds every frame whole.
   bool Complete() const;
   // Frame `frame` (0 the first) at IMAGE_COLUMNS x IMAGE_ROWS; what the file lacks is black.
-  wxImage Read(int frame);
+  GreyPicture Read(int frame);
 
  private:
   template <typename T>
-  wxImage ReadAs(int frame);
+  GreyPicture ReadAs(int frame);
   // How many of `bytes` bytes from the start of frame `frame` the file holds.
   uint64_t BytesInFile(int frame, uint64_t bytes) const;
 

@@ -1,9 +1,11 @@
-// How the image window turns pixel values into a grey picture: the type a file's values are
-// read as, and the scaling of the values from their own minimum and maximum.
+// How the image windows turn pixel values into a grey picture: the type a file's values are
+// read as, the first view's scaling of the values from their own minimum and maximum, and a
+// window and level the user may choose instead.
 #pragma once
 
 #include <wx/image.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace zel {
@@ -35,5 +37,29 @@ auto WithPixelType(int pixelType, Read&& read) {
 // is when they are all alike, and its low 8 bits taken. `image` has room for all of them.
 template <typename T>
 void PaintGrey(const std::vector<T>& values, wxImage& image);
+
+// A linear grey ramp: values up to level - window / 2 black, from level + window / 2 white.
+struct Contrast {
+  double window = 1;
+  double level = 0;
+};
+
+// A grey picture and the values it was painted from, so that it can be painted again with
+// another contrast. The values fill the first pixels, row by row; the rest is black.
+struct GreyPicture {
+  wxImage image;
+  std::vector<int32_t> values;
+  int32_t min = 0;
+  int32_t max = 0;
+
+  // The ramp over the values' own range; a window of at least 1.
+  Contrast Span() const;
+  // The picture painted with `contrast` instead of the first view's scaling.
+  wxImage Painted(const Contrast& contrast) const;
+};
+
+// `values` as a columns x rows picture painted by PaintGrey.
+template <typename T>
+GreyPicture MakeGreyPicture(const std::vector<T>& values, int columns, int rows);
 
 }  // namespace zel

@@ -1,12 +1,7 @@
 #include "gui/ImageFrame.h"
 
-#include <wx/bitmap.h>
-#include <wx/dcclient.h>
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 
@@ -18,10 +13,11 @@
 #include "dicom/DicomFile.h"
 #include "dicom/HeaderRecord.h"
 #include "dicom/PixelData.h"
-#include "gui/ChosenPath.h"
 #include "gui/FileTitle.h"
 #include "gui/FrameImages.h"
 #include "gui/GreyImage.h"
+#include "gui/PictureView.h"
+#include "gui/SavePicture.h"
 
 namespace zel {
 namespace {
@@ -81,7 +77,6 @@ void FitSize(bool haveRows, bool haveColumns, uint64_t values, uint64_t fileValu
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(ImageFrame, wxFrame)
-  EVT_PAINT(ImageFrame::OnPaint)
   EVT_MENU(ImageFrame::saveId, ImageFrame::OnSave)
   EVT_MENU(ImageFrame::exitId, ImageFrame::OnExit)
 wxEND_EVENT_TABLE()
@@ -98,42 +93,53 @@ ImageFrame::ImageFrame(wxWindow* parent, const wxString& path)
   menu->Append(exitId, "E&xit", "Close this window");
   wxMenuBar* menuBar = new wxMenuBar;
   menuBar->Append(menu, "&File");
+  menuBar->Append(PictureView::MakeMenu(), "&View");
   SetMenuBar(menuBar);
+  Bind(wxEVT_MENU, &ImageFrame::OnViewCommand, this, PictureView::zoomInId, PictureView::resetContrastId);
 
   fileTitle = FileTitle(path);
   SetTitle(fileTitle);
 
-  const std::string problem = CreateImage(path.utf8_string());
+  view = new PictureView(this);
+  GreyPicture picture;
+  const std::string problem = CreateImage(path.utf8_string(), picture);
   if (!problem.empty()) wxLogError("%s: %s", path, problem);
-  if (frames)
-    AddFrameControls();
-  else
-    SetClientSize(image.GetWidth(), image.GetHeight());
+  view->SetPicture(std::move(picture), ScreenSize(this));
+  view->SetOnChange([this] { FitFrameToView(this, view); });
+  wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(view, 1, wxEXPAND);
+  SetSizer(sizer);
+  if (frames) AddFrameControls();
+  Bind(wxEVT_CHAR_HOOK, &ImageFrame::OnKey, this);
+  FitFrameToView(this, view);
 }
 
 ImageFrame::~ImageFrame() = default;
 
-std::string ImageFrame::CreateImage(const std::string& path) {
+const wxImage& ImageFrame::GetImage() const { return view->GetShown(); }
+
+std::string ImageFrame::CreateImage(const std::string& path, GreyPicture& picture) {
   HeaderRecord record;
   {
     DicomFile file(path);
     if (file.HasError()) {
-      image.Create(1, 1, true);
+      picture.image.Create(1, 1, true);
       return file.GetErrorText();
     }
     record = ReadHeaderRecord(file);
   }
   if (FrameImages::Shows(record)) {
     frames = std::make_unique<FrameImages>(path, record);
-    image = frames->Read(0);
+    picture = frames->Read(0);
     return frames->Complete() ? "" : "pixel data cut off by the end of the file; what is missing is shown black";
   }
-  return WithPixelType(PixelType(record), [&](auto zero) { return MakeGreyImage<decltype(zero)>(record, path); });
+  return WithPixelType(PixelType(record),
+                       [&](auto zero) { return MakeGreyImage<decltype(zero)>(record, path, picture); });
 }
 
 template <typename T>
-std::string ImageFrame::MakeGreyImage(const HeaderRecord& record, const std::string& path) {
-  if (!record.syntax->KeepsPixelsInPlace()) return MakeDecodedImage<T>(record, path);
+std::string ImageFrame::MakeGreyImage(const HeaderRecord& record, const std::string& path, GreyPicture& picture) {
+  if (!record.syntax->KeepsPixelsInPlace()) return MakeDecodedImage<T>(record, path, picture);
   int declaredRows = 0, declaredColumns = 0;
   const bool haveRows = record.Find("IMAGE_ROWS", declaredRows) && declaredRows > 0;
   const bool haveColumns = record.Find("IMAGE_COLUMNS", declaredColumns) && declaredColumns > 0;
@@ -155,13 +161,12 @@ std::string ImageFrame::MakeGreyImage(const HeaderRecord& record, const std::str
   else if (count > 0)
     ReadPixelData(path, record, values, static_cast<unsigned>(count * sizeof(T)));
 
-  image.Create(static_cast<int>(columns), static_cast<int>(rows), true);
-  PaintGrey(values, image);
+  picture = MakeGreyPicture(values, static_cast<int>(columns), static_cast<int>(rows));
   return problem;
 }
 
 template <typename T>
-std::string ImageFrame::MakeDecodedImage(const HeaderRecord& record, const std::string& path) {
+std::string ImageFrame::MakeDecodedImage(const HeaderRecord& record, const std::string& path, GreyPicture& picture) {
   int rows = std::max(record.rows, 1), columns = std::max(record.columns, 1);
   std::vector<T> values;
   std::string problem;
@@ -170,32 +175,24 @@ std::string ImageFrame::MakeDecodedImage(const HeaderRecord& record, const std::
   if (!decoded && problem.empty()) problem = "pixel data shorter than the image; the rest is shown black";
   // Nothing decoded says nothing of the picture's size: a black one only as large as is sane.
   if (values.empty() && uint64_t(rows) * uint64_t(columns) > kPlainPixelLimit) rows = columns = 1;
-  image.Create(columns, rows, true);
-  PaintGrey(values, image);
+  picture = MakeGreyPicture(values, columns, rows);
   return problem;
 }
 
 void ImageFrame::AddFrameControls() {
   if (frames->Count() > 1) {
     slider = new wxSlider(this, wxID_ANY, 1, 1, frames->Count());
-    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(image.GetWidth(), image.GetHeight());
-    sizer->Add(slider, 0, wxEXPAND);
-    SetSizerAndFit(sizer);
+    GetSizer()->Add(slider, 0, wxEXPAND);
     Bind(wxEVT_SLIDER, &ImageFrame::OnSlider, this);
-  } else {
-    SetClientSize(image.GetWidth(), image.GetHeight());
   }
-  Bind(wxEVT_CHAR_HOOK, &ImageFrame::OnFrameKey, this);
   ShowFrame(0);
 }
 
 void ImageFrame::ShowFrame(int frame) {
   frame = std::clamp(frame, 0, frames->Count() - 1);
   if (frame != shown) {
-    image = frames->Read(frame);
+    view->SetPicture(frames->Read(frame), ScreenSize(this));
     shown = frame;
-    Refresh(false);
   }
   if (slider) slider->SetValue(frame + 1);
   SetTitle(wxString::Format("%s (frame %d of %d)", fileTitle, frame + 1, frames->Count()));
@@ -205,7 +202,12 @@ void ImageFrame::OnSlider(wxCommandEvent& event) { ShowFrame(event.GetInt() - 1)
 
 // The slider moves with the keys the toolkit gives it while it has the focus; these keys work
 // wherever the focus is.
-void ImageFrame::OnFrameKey(wxKeyEvent& event) {
+void ImageFrame::OnKey(wxKeyEvent& event) {
+  if (view->HandleKey(event.GetKeyCode())) return;
+  if (!frames) {
+    event.Skip();
+    return;
+  }
   switch (event.GetKeyCode()) {
     case WXK_LEFT:
       ShowFrame(shown - 1);
@@ -224,31 +226,9 @@ void ImageFrame::OnFrameKey(wxKeyEvent& event) {
   }
 }
 
-void ImageFrame::OnPaint(wxPaintEvent&) {
-  wxPaintDC dc(this);
-  if (image.IsOk()) dc.DrawBitmap(wxBitmap(image), 0, 0);
-}
+void ImageFrame::OnViewCommand(wxCommandEvent& event) { view->RunCommand(event.GetId()); }
 
-void ImageFrame::OnSave(wxCommandEvent&) {
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_TIF)) wxImage::AddHandler(new wxTIFFHandler);
-  // wxWidgets 3 refuses a wildcard that ends in "|", so the list ends with the last pattern.
-  wxFileDialog dialog(this, "Save image", wxEmptyString, wxEmptyString,
-                      "BMP files (*.bmp)|*.bmp|JPEG files (*.jpg)|*.jpg|TIFF files (*.tif)|*.tif",
-                      wxFD_SAVE);
-  if (dialog.ShowModal() != wxID_OK) return;
-  const wxString path = ChosenPath(dialog);
-  // Only the three picture formats of this window count, whatever else is registered.
-  const wxString extension = wxFileName(path).GetExt().Lower();
-  for (wxBitmapType type : {wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_TIF}) {
-    if (wxImage::FindHandler(extension, type)) {
-      image.SaveFile(path, type);
-      return;
-    }
-  }
-  wxLogError(_("Can't save image to file '%s': unknown extension."), path);
-  wxMessageBox("No handler for this file type.", "File was not saved", wxOK | wxCENTRE, this);
-}
+void ImageFrame::OnSave(wxCommandEvent&) { SavePicture(GetImage(), this); }
 
 void ImageFrame::OnExit(wxCommandEvent&) { Close(false); }
 

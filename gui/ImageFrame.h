@@ -1,7 +1,10 @@
-// A small fixed-size window that shows the image of one DICOM file in grey, scaled from
-// the image's own minimum and maximum, and saves that picture as BMP, JPEG or TIFF. A
-// multi-frame file is shown one frame at a time, chosen with a slider below the picture or
-// the Left, Right, Home and End keys; the title says which frame is shown.
+// A window without a resizable border that shows the image of one DICOM file in grey, first
+// scaled from the image's own minimum and maximum, and saves what it shows as BMP, JPEG or
+// TIFF. It opens at the image's size when that fits in 90 % of the screen, scaled down to fit
+// otherwise, and small images enlarged; the View menu and keys zoom, a drag with the right
+// button sets the contrast (PictureView). A multi-frame file is shown one frame at a time,
+// chosen with a slider below the picture or the Left, Right, Home and End keys; the title
+// says which frame is shown.
 #pragma once
 
 #include <wx/frame.h>
@@ -15,6 +18,8 @@ class wxSlider;
 namespace zel {
 
 class FrameImages;
+class PictureView;
+struct GreyPicture;
 struct HeaderRecord;
 
 class ImageFrame : public wxFrame {
@@ -22,32 +27,34 @@ class ImageFrame : public wxFrame {
   ImageFrame(wxWindow* parent, const wxString& path);
   ~ImageFrame() override;
 
-  const wxImage& GetImage() const { return image; }
+  // What is shown, at the image's own size: the picture the window saves.
+  const wxImage& GetImage() const;
+  PictureView* GetView() const { return view; }
 
   // Menu ids of the "&File" menu.
   enum { exitId = 0, saveId = 1 };
 
  private:
-  // Sets `image` from the file, and `frames` for a multi-frame file; returns what was wrong
-  // with the file or its image, or empty. What the file lacks is shown black.
-  std::string CreateImage(const std::string& path);
+  // Sets `picture` from the file, and `frames` for a multi-frame file; returns what was
+  // wrong with the file or its image, or empty. What the file lacks is shown black.
+  std::string CreateImage(const std::string& path, GreyPicture& picture);
   template <typename T>
-  std::string MakeGreyImage(const HeaderRecord& record, const std::string& path);
+  std::string MakeGreyImage(const HeaderRecord& record, const std::string& path, GreyPicture& picture);
   // The picture of a file whose pixel values must be decoded (compressed or deflated): the
   // declared image, black where it does not decode, and why not.
   template <typename T>
-  std::string MakeDecodedImage(const HeaderRecord& record, const std::string& path);
+  std::string MakeDecodedImage(const HeaderRecord& record, const std::string& path, GreyPicture& picture);
   // The slider (for more than one frame) and the keys of a multi-frame file.
   void AddFrameControls();
   // Shows frame `frame` (0 the first), kept within the file's frames.
   void ShowFrame(int frame);
   void OnSlider(wxCommandEvent& event);
-  void OnFrameKey(wxKeyEvent& event);
-  void OnPaint(wxPaintEvent& event);
+  void OnKey(wxKeyEvent& event);
+  void OnViewCommand(wxCommandEvent& event);
   void OnSave(wxCommandEvent& event);
   void OnExit(wxCommandEvent& event);
 
-  wxImage image;
+  PictureView* view = nullptr;
   // A multi-frame file only.
   std::unique_ptr<FrameImages> frames;
   wxSlider* slider = nullptr;

@@ -9,6 +9,7 @@ std::unique_ptr<wxMenu> MakeInputTreeMenu(int itemType) {
   switch (itemType) {
     case 3:
       menu->Append(TsPanel::seriesInfoItemId, "Series Info");
+      menu->Append(TsPanel::viewVolumeItemId, "View volume");
       menu->Append(TsPanel::removeId, "Remove");
       break;
     case 4:

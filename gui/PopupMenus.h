@@ -9,7 +9,7 @@
 
 namespace zel {
 
-// Input tree: series (3) "Series Info", "Remove"; file (4) "View DICOM", "View Image",
+// Input tree: series (3) "Series Info", "View volume", "Remove"; file (4) "View DICOM", "View Image",
 // "Series Info"; root, subject and study "Remove".
 std::unique_ptr<wxMenu> MakeInputTreeMenu(int itemType);
 // Output tree: "Rename" for directory and file items (1 to 4), then "Change root directory".

@@ -155,6 +155,7 @@ void TsPanel::BindEvents() {
   Bind(wxEVT_MENU, &TsPanel::OnViewDicom, this, viewDicomItemId);
   Bind(wxEVT_MENU, &TsPanel::OnSeriesInfo, this, seriesInfoItemId);
   Bind(wxEVT_MENU, &TsPanel::OnViewImage, this, viewImageItemId);
+  Bind(wxEVT_MENU, &TsPanel::OnViewVolume, this, viewVolumeItemId);
   Bind(wxEVT_MENU, &TsPanel::OnDirectory, this, directoryId);
   Bind(wxEVT_MENU, &TsPanel::OnRename, this, renameId);
 }

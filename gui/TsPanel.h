@@ -40,7 +40,7 @@ class TsPanel : public wxPanel {
     outputTreeId = 13,
   };
   // The pop-up menu items that open the inspection windows.
-  enum { viewDicomItemId = 1, seriesInfoItemId = 2, viewImageItemId = 3 };
+  enum { viewDicomItemId = 1, seriesInfoItemId = 2, viewImageItemId = 3, viewVolumeItemId = 14 };
 
   // `paths`: the files and folders named on the command line, added at once.
   TsPanel(wxWindow* parent, const std::vector<std::string>& paths);
@@ -59,6 +59,7 @@ class TsPanel : public wxPanel {
   void OnViewDicom(wxCommandEvent& event);
   void OnViewImage(wxCommandEvent& event);
   void OnSeriesInfo(wxCommandEvent& event);
+  void OnViewVolume(wxCommandEvent& event);
 
   void OnFormatChange(wxCommandEvent& event);
   void OnInputSelectionChanged(wxTreeEvent& event);

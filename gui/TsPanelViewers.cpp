@@ -9,6 +9,7 @@
 #include "gui/PopupMenus.h"
 #include "gui/TsPanel.h"
 #include "gui/OutputTreeCtrl.h"
+#include "gui/VolumeFrame.h"
 #include "convert/Converter.h"
 
 namespace zel {
@@ -63,6 +64,16 @@ void TsPanel::OnSeriesInfo(wxCommandEvent&) {
   wxTreeItemId series = inputTree->GetSelection();
   if (type == kFileItem) series = inputTree->GetItemParent(series);
   InfoFrame* frame = new InfoFrame(this, converter->GetStringInfo(inputTree->GetItemKey(series)));
+  frame->Show();
+}
+
+void TsPanel::OnViewVolume(wxCommandEvent&) {
+  if (inputTree->GetSelectedType() != kSeriesItem) return;
+  const wxTreeItemId series = inputTree->GetSelection();
+  SeriesHandler* handler = converter->GetHandler(inputTree->GetItemKey(series));
+  if (!handler) return;
+  wxBusyCursor busy;
+  VolumeFrame* frame = new VolumeFrame(this, *handler, inputTree->GetItemText(series));
   frame->Show();
 }
 

@@ -1,6 +1,6 @@
-// The image frame: grey levels for the four pixel types, the frame's size, saving the
-// picture, multi-frame files shown frame by frame, and images whose size or pixel data is
-// missing or short.
+// The image frame: grey levels for the four pixel types, the frame's size, zoom and
+// contrast, saving the picture, multi-frame files shown frame by frame, and images whose size
+// or pixel data is missing or short.
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -13,6 +13,7 @@
 #include "FileWindowTest.h"
 #include "WindowTesting.h"
 #include "gui/ImageFrame.h"
+#include "gui/PictureView.h"
 
 using testdicom::DataSet;
 using windowtesting::ExpectMessage;
@@ -110,23 +111,231 @@ TEST_F(ImageFrameTest, ReadsTheLastRowsTimesColumnsValuesOfLongerPixelData) {
   EXPECT_EQ(Greys(Open(dataSet)->GetImage()), (std::vector<int>{0, 255}));
 }
 
-TEST_F(ImageFrameTest, ClientAreaIsTheImageAndTheFrameHasAFixedSize) {
-  for (wxSize size : {wxSize(64, 48), wxSize(320, 200)}) {
-    std::vector<uint16_t> pixels(size.x * size.y, 7);
-    zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(size.y, size.x, pixels)), "IM0001");
+// The picture area of the frame: the view's client area.
+wxSize PictureArea(zel::ImageFrame* frame) { return frame->GetView()->GetClientSize(); }
+
+TEST_F(ImageFrameTest, OpensAtTheImagesSizeEnlargedWhenSmallOrFittedToTheScreen) {
+  // The tests' X server has one 1280 x 1024 screen: 90 % of it is 1152 x 921.
+  struct Case {
+    wxSize image;
+    wxSize area;
+  };
+  const Case cases[] = {
+      {{64, 64}, {256, 256}},    {{64, 48}, {256, 192}},   {{512, 512}, {512, 512}},
+      {{320, 200}, {320, 200}},  {{4000, 3000}, {1152, 864}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint16_t> pixels(size_t(c.image.x) * c.image.y, 7);
+    pixels[0] = 0;
+    zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(c.image.y, c.image.x, pixels)), "IM0001");
     frame->Show();
-    EXPECT_EQ(frame->GetClientSize(), size);
+    ASSERT_EQ(zel::ScreenSize(frame), wxSize(1280, 1024));
+    EXPECT_EQ(frame->GetImage().GetSize(), c.image);
+    EXPECT_EQ(PictureArea(frame), c.area) << c.image.x << " x " << c.image.y;
+    EXPECT_EQ(frame->GetClientSize(), c.area) << c.image.x;
     EXPECT_FALSE(frame->HasFlag(wxRESIZE_BORDER));
     EXPECT_FALSE(frame->HasFlag(wxMAXIMIZE_BOX));
     EXPECT_EQ(frame->GetTitle(), "IM0001");
+    windowtesting::DestroyNow(frame);
+    windows.clear();
   }
-  wxMenuBar* bar = windows[0]->GetMenuBar();
-  ASSERT_EQ(bar->GetMenuCount(), 1u);
+}
+
+TEST(OpeningZoom, ByPictureAndRoom) {
+  const wxSize room = zel::PictureRoom(wxSize(1280, 1024));
+  EXPECT_EQ(room, wxSize(1152, 921));
+  struct Case {
+    wxSize picture;
+    double zoom;
+  };
+  const Case cases[] = {
+      {{64, 64}, 4},         {{100, 100}, 3},  {{255, 10}, 2},       {{256, 256}, 1},  {{1, 1}, 256},
+      {{1152, 921}, 1},      {{1153, 10}, 1152.0 / 1153},           {{4000, 3000}, 0.288},
+      // Enlarged only as far as it still fits.
+      {{200, 600}, 1},       {{10, 400}, 1},   {{100, 500}, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(zel::OpeningZoom(c.picture, room), c.zoom) << c.picture.x << " x " << c.picture.y;
+  EXPECT_EQ(zel::ZoomedSize(wxSize(4000, 3000), 0.288), wxSize(1152, 864));
+  EXPECT_EQ(zel::ZoomedSize(wxSize(3, 3), 0.01), wxSize(1, 1));
+}
+
+TEST_F(ImageFrameTest, MenusOfTheFrame) {
+  zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})));
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_EQ(bar->GetMenuCount(), 2u);
   EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-  std::vector<std::pair<int, std::string>> items;
-  for (wxMenuItem* item : bar->GetMenu(0)->GetMenuItems())
-    items.emplace_back(item->GetId(), (item->GetItemLabel() + "|" + item->GetHelp()).utf8_string());
-  EXPECT_EQ(items, (std::vector<std::pair<int, std::string>>{{1, "&Save|Save image"}, {0, "E&xit|Close this window"}}));
+  EXPECT_EQ(bar->GetMenuLabel(1), "&View");
+  const auto items = [](wxMenu* menu) {
+    std::vector<std::pair<int, std::string>> found;
+    for (wxMenuItem* item : menu->GetMenuItems())
+      if (!item->IsSeparator()) found.emplace_back(item->GetId(), item->GetItemLabel().utf8_string());
+    return found;
+  };
+  EXPECT_EQ(items(bar->GetMenu(0)), (std::vector<std::pair<int, std::string>>{{1, "&Save"}, {0, "E&xit"}}));
+  EXPECT_EQ(bar->GetMenu(0)->FindItem(1)->GetHelp(), "Save image");
+  EXPECT_EQ(bar->GetMenu(0)->FindItem(0)->GetHelp(), "Close this window");
+  EXPECT_EQ(items(bar->GetMenu(1)), (std::vector<std::pair<int, std::string>>{
+                                        {2, "Zoom &in"}, {3, "Zoom &out"}, {4, "&1:1"}, {5, "&Fit"}, {6, "&Reset contrast"}}));
+}
+
+void Command(wxWindow* window, int id) {
+  wxCommandEvent command(wxEVT_MENU, id);
+  window->GetEventHandler()->ProcessEvent(command);
+}
+
+void PressKey(wxWindow* window, int keyCode) {
+  wxKeyEvent key(wxEVT_CHAR_HOOK);
+  key.m_keyCode = keyCode;
+  window->GetEventHandler()->ProcessEvent(key);
+}
+
+void Wheel(wxWindow* view, int rotation, bool control) {
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.m_wheelRotation = rotation;
+  wheel.m_wheelDelta = 120;
+  wheel.m_controlDown = control;
+  view->GetEventHandler()->ProcessEvent(wheel);
+}
+
+TEST_F(ImageFrameTest, ZoomsByMenuKeysAndControlWheelAndTheFrameFollows) {
+  std::vector<uint16_t> pixels(64 * 64, 3);
+  pixels[0] = 0;
+  zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(64, 64, pixels)));
+  frame->Show();
+  zel::PictureView* view = frame->GetView();
+  const std::vector<uint8_t> original(frame->GetImage().GetData(), frame->GetImage().GetData() + 64 * 64 * 3);
+  const double root2 = std::sqrt(2.0);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    double zoom;
+  };
+  const Step steps[] = {
+      {"opened", [] {}, 4},
+      {"1:1", [&] { Command(frame, zel::PictureView::actualSizeId); }, 1},
+      {"Zoom in", [&] { Command(frame, zel::PictureView::zoomInId); }, root2},
+      {"+", [&] { PressKey(frame, '+'); }, 2},
+      {"-", [&] { PressKey(frame, '-'); }, root2},
+      {"Zoom out", [&] { Command(frame, zel::PictureView::zoomOutId); }, 1},
+      {"Ctrl + wheel up", [&] { Wheel(view, 120, true); }, root2},
+      {"wheel without Ctrl", [&] { Wheel(view, -120, false); }, root2},
+      {"Ctrl + wheel down", [&] { Wheel(view, -120, true); }, 1},
+      {"Zoom out below 1", [&] { Command(frame, zel::PictureView::zoomOutId); }, 1 / root2},
+      {"Fit", [&] { Command(frame, zel::PictureView::fitId); }, 4},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_NEAR(view->GetZoom(), step.zoom, 1e-9) << step.what;
+    EXPECT_EQ(PictureArea(frame), zel::ZoomedSize(wxSize(64, 64), step.zoom)) << step.what;
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(),
+              wxString::Format("Zoom %d %%", static_cast<int>(std::lround(step.zoom * 100)))) << step.what;
+    // Zoom leaves the picture itself alone.
+    EXPECT_EQ(std::vector<uint8_t>(frame->GetImage().GetData(), frame->GetImage().GetData() + 64 * 64 * 3), original)
+        << step.what;
+  }
+}
+
+std::string Bytes(const wxImage& image) {
+  return std::string(reinterpret_cast<const char*>(image.GetData()), size_t(image.GetWidth()) * image.GetHeight() * 3);
+}
+
+// A right-button drag on `view` from (10, 10) by `dx`, `dy`.
+void RightDrag(wxWindow* view, int dx, int dy) {
+  wxMouseEvent down(wxEVT_RIGHT_DOWN);
+  down.SetPosition(wxPoint(10, 10));
+  down.m_rightDown = true;
+  view->GetEventHandler()->ProcessEvent(down);
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition(wxPoint(10 + dx, 10 + dy));
+  motion.m_rightDown = true;
+  view->GetEventHandler()->ProcessEvent(motion);
+  wxMouseEvent up(wxEVT_RIGHT_UP);
+  up.SetPosition(motion.GetPosition());
+  view->GetEventHandler()->ProcessEvent(up);
+}
+
+TEST_F(ImageFrameTest, WindowAndLevelChangeTheShownPixelsAndResetRestoresTheFirstView) {
+  // 0..1000: the first view's grey 254 for the maximum, which no window and level gives.
+  zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(1, 5, {0, 100, 200, 500, 1000})));
+  frame->Show();
+  zel::PictureView* view = frame->GetView();
+  const std::string first = Bytes(frame->GetImage());
+  EXPECT_EQ(Greys(frame->GetImage()), (std::vector<int>{0, 25, 50, 127, 254}));
+  EXPECT_FALSE(view->HasOwnContrast());
+  EXPECT_DOUBLE_EQ(view->GetContrast().window, 1000);
+  EXPECT_DOUBLE_EQ(view->GetContrast().level, 500);
+
+  struct Case {
+    const char* what;
+    zel::Contrast contrast;
+    std::vector<int> greys;
+  };
+  const Case cases[] = {
+      {"window 200 level 100", {200, 100}, {0, 128, 255, 255, 255}},
+      {"window 1000 level 500", {1000, 500}, {0, 26, 51, 128, 255}},
+      {"window 400 level 700", {400, 700}, {0, 0, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    view->SetContrast(c.contrast);
+    EXPECT_EQ(Greys(frame->GetImage()), c.greys) << c.what;
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(),
+              wxString::Format("Zoom 5200 %%, window %g, level %g", c.contrast.window, c.contrast.level))
+        << c.what;
+    Command(frame, zel::PictureView::resetContrastId);
+    EXPECT_EQ(Bytes(frame->GetImage()), first) << c.what;
+    EXPECT_FALSE(view->HasOwnContrast()) << c.what;
+  }
+
+  // A drag to the right widens the window, a drag down raises the level; 256 pixels move
+  // by the picture's whole range. Each drag starts from the contrast shown.
+  RightDrag(view, -128, 0);
+  EXPECT_DOUBLE_EQ(view->GetContrast().window, 500);
+  EXPECT_DOUBLE_EQ(view->GetContrast().level, 500);
+  EXPECT_EQ(Greys(frame->GetImage()), (std::vector<int>{0, 0, 0, 128, 255}));
+  RightDrag(view, 0, -64);
+  EXPECT_DOUBLE_EQ(view->GetContrast().window, 500);
+  EXPECT_DOUBLE_EQ(view->GetContrast().level, 250);
+  RightDrag(view, -10000, 0);
+  EXPECT_DOUBLE_EQ(view->GetContrast().window, 1);
+  // A motion without the right button changes nothing.
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition(wxPoint(300, 300));
+  view->GetEventHandler()->ProcessEvent(motion);
+  EXPECT_DOUBLE_EQ(view->GetContrast().window, 1);
+
+  // Save writes what is shown; after a reset, the first view byte for byte.
+  view->SetContrast({200, 100});
+  const std::string out = dir.File("contrast.bmp");
+  wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::saveId);
+  wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out));
+  wxImage back;
+  ASSERT_TRUE(back.LoadFile(out));
+  EXPECT_EQ(Greys(back), (std::vector<int>{0, 128, 255, 255, 255}));
+  Command(frame, zel::PictureView::resetContrastId);
+  wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out));
+  ASSERT_TRUE(back.LoadFile(out));
+  EXPECT_EQ(Bytes(back), first);
+}
+
+// The grey of each pixel of a part of the zoomed view.
+std::vector<int> PartGreys(const wxImage& picture, double zoom, const wxRect& area) {
+  return Greys(zel::ZoomedPart(picture, zoom, area));
+}
+
+TEST(ZoomedPart, RepeatsPixelsWhenZoomedInAndAveragesWhenZoomedOut) {
+  wxImage picture(2, 2);
+  const int greys[] = {0, 100, 200, 60};
+  for (int i = 0; i < 4; ++i) picture.SetRGB(i % 2, i / 2, greys[i], greys[i], greys[i]);
+  EXPECT_EQ(PartGreys(picture, 3, wxRect(0, 0, 6, 6)),
+            (std::vector<int>{0,   0,   0,   100, 100, 100, 0,   0,   0,   100, 100, 100, 0,  0,  0,  100, 100, 100,
+                              200, 200, 200, 60,  60,  60,  200, 200, 200, 60,  60,  60,  200, 200, 200, 60, 60, 60}));
+  // A part of the view, and a part that runs past the picture's end.
+  EXPECT_EQ(PartGreys(picture, 3, wxRect(2, 2, 2, 2)), (std::vector<int>{0, 100, 200, 60}));
+  EXPECT_EQ(PartGreys(picture, 3, wxRect(5, 5, 4, 4)), (std::vector<int>{60}));
+  EXPECT_FALSE(zel::ZoomedPart(picture, 3, wxRect(6, 0, 2, 2)).IsOk());
+  // Zoomed out, the four pixels make one of their mean.
+  EXPECT_EQ(PartGreys(picture, 0.5, wxRect(0, 0, 1, 1)), (std::vector<int>{90}));
 }
 
 TEST_F(ImageFrameTest, SavesAsBmpJpegAndTiffAndReplacesAnExistingFile) {
@@ -147,17 +356,58 @@ TEST_F(ImageFrameTest, SavesAsBmpJpegAndTiffAndReplacesAnExistingFile) {
   EXPECT_TRUE(log.Errors().empty());
 }
 
-TEST_F(ImageFrameTest, AnUnknownExtensionIsRefusedWithAMessage) {
-  zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})));
-  const std::string out = dir.File("picture.png");
-  wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::saveId);
-  wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out),
-                ExpectMessage("No handler for this file type.", "File was not saved"));
-  EXPECT_FALSE(std::ifstream(out).good());
-  EXPECT_EQ(log.Errors(), std::vector<std::string>{"Can't save image to file '" + out + "': unknown extension."});
+// A message box with this text and caption whose parent is `parent`.
+class ExpectMessageFrom : public wxExpectModalBase<wxMessageDialog, ExpectMessageFrom> {
+ public:
+  ExpectMessageFrom(wxWindow* parent, const wxString& message)
+      : parent(parent), message(message) {}
 
-  wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out, wxID_CANCEL));
-  EXPECT_FALSE(std::ifstream(out).good());
+ protected:
+  int OnInvoked(wxMessageDialog* dialog) const override {
+    EXPECT_EQ(dialog->GetParent(), parent);
+    EXPECT_EQ(dialog->GetMessage().utf8_string(), message.utf8_string());
+    EXPECT_EQ(dialog->GetCaption().utf8_string(), "File was not saved");
+    return wxID_OK;
+  }
+
+ private:
+  wxWindow* parent;
+  wxString message;
+};
+
+TEST_F(ImageFrameTest, WhatCannotBeSavedIsSaidInABoxOfTheFrameThatAsked) {
+  // Two frames: the box belongs to the one whose Save was chosen, not to the first or the
+  // main window; its text is in that frame's status bar too, and no error box of the log
+  // comes up behind it.
+  Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})), "a.dcm")->Show();
+  zel::ImageFrame* frame = Open(testdicom::MakeMrImage(Image(2, 2, {0, 1, 2, 3})), "b.dcm");
+  frame->Show();
+  std::ofstream(dir.File("plain")) << "a file, not a folder";
+  struct Case {
+    std::string path;
+    std::string message;
+    std::string status;
+  };
+  const std::string png = dir.File("picture.png");
+  const Case cases[] = {
+      {png, "No handler for this file type.", "Can't save image to file '" + png + "': unknown extension."},
+      {dir.File("missing/picture.bmp"),
+       "Cannot write " + dir.File("missing/picture.bmp") + ": No such file or directory", ""},
+      {dir.File("plain/picture.tif"), "Cannot write " + dir.File("plain/picture.tif") + ": Not a directory", ""},
+  };
+  for (const Case& c : cases) {
+    log.Clear();
+    wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::saveId);
+    wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(c.path),
+                  ExpectMessageFrom(frame, c.message));
+    EXPECT_FALSE(std::ifstream(c.path).good()) << c.path;
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{}) << c.path;
+    EXPECT_EQ(log.Statuses(), std::vector<std::string>{c.status.empty() ? c.message : c.status}) << c.path;
+  }
+
+  wxCommandEvent save(wxEVT_MENU, zel::ImageFrame::saveId);
+  wxTEST_DIALOG(frame->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(png, wxID_CANCEL));
+  EXPECT_FALSE(std::ifstream(png).good());
 }
 
 TEST_F(ImageFrameTest, SeveralFramesLiveSideBySideAndExitClosesOnlyItsOwn) {
@@ -197,11 +447,6 @@ void MoveSlider(wxSlider* slider, int position) {
   slider->GetEventHandler()->ProcessEvent(event);
 }
 
-void PressKey(wxWindow* window, int keyCode) {
-  wxKeyEvent key(wxEVT_CHAR_HOOK);
-  key.m_keyCode = keyCode;
-  window->GetEventHandler()->ProcessEvent(key);
-}
 
 TEST_F(ImageFrameTest, AMultiFrameFileOpensOnItsFirstFrameWithASliderBelowThePicture) {
   zel::ImageFrame* frame = Open(MultiFrame(kFrames, "3"), "IM0001.dcm");
@@ -216,8 +461,10 @@ TEST_F(ImageFrameTest, AMultiFrameFileOpensOnItsFirstFrameWithASliderBelowThePic
   EXPECT_EQ(slider->GetMin(), 1);
   EXPECT_EQ(slider->GetMax(), 3);
   EXPECT_EQ(slider->GetValue(), 1);
-  EXPECT_EQ(slider->GetPosition(), wxPoint(0, 2));
-  EXPECT_EQ(frame->GetClientSize(), wxSize(slider->GetSize().x, 2 + slider->GetSize().y));
+  // The 2 x 2 frames are shown enlarged to 256 x 256.
+  EXPECT_EQ(PictureArea(frame).y, 256);
+  EXPECT_EQ(slider->GetPosition(), wxPoint(0, 256));
+  EXPECT_EQ(slider->GetSize().x, frame->GetClientSize().x);
   EXPECT_FALSE(frame->HasFlag(wxRESIZE_BORDER));
   EXPECT_TRUE(log.Errors().empty());
 }
@@ -286,12 +533,25 @@ TEST_F(ImageFrameTest, OnlyAFileOfSeveralFramesHasASlider) {
     EXPECT_EQ(frame->GetTitle(), c.title) << c.what;
     EXPECT_EQ(Greys(frame->GetImage()), kFrameGreys[0]) << c.what;
     EXPECT_EQ(windowtesting::ChildrenOfType<wxSlider>(frame).size(), c.sliders) << c.what;
-    // The toolkit keeps a window wider than 2 pixels; the height is the picture's alone.
     if (c.sliders == 0) {
-      EXPECT_EQ(frame->GetClientSize().y, 2) << c.what;
+      EXPECT_EQ(PictureArea(frame), wxSize(256, 256)) << c.what;
     }
   }
   EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(ImageFrameTest, ContrastAndZoomBelongToEachFrameAndStayWhenTheFrameChanges) {
+  zel::ImageFrame* frame = Open(MultiFrame(kFrames, "3"));
+  zel::ImageFrame* other = Open(MultiFrame(kFrames, "3"));
+  frame->GetView()->SetContrast({20, 1000});
+  Command(frame, zel::PictureView::zoomInId);
+  EXPECT_FALSE(other->GetView()->HasOwnContrast());
+  EXPECT_DOUBLE_EQ(other->GetView()->GetZoom(), 128);
+  PressKey(frame, WXK_RIGHT);
+  EXPECT_EQ(Greys(frame->GetImage()), (std::vector<int>{128, 128, 128, 255}));
+  EXPECT_NEAR(frame->GetView()->GetZoom(), 128 * std::sqrt(2.0), 1e-9);
+  Command(frame, zel::PictureView::resetContrastId);
+  EXPECT_EQ(Greys(frame->GetImage()), kFrameGreys[1]);
 }
 
 // Images whose file does not hold what the image needs: what is there is shown, the rest
@@ -307,7 +567,7 @@ class IncompleteImageTest : public ImageFrameTest {
     log.Clear();
     zel::ImageFrame* frame = Track(new zel::ImageFrame(nullptr, path));
     EXPECT_EQ(frame->GetImage().GetSize(), expected);
-    EXPECT_EQ(frame->GetClientSize(), expected);
+    EXPECT_EQ(PictureArea(frame), zel::ZoomedSize(expected, frame->GetView()->GetZoom()));
     const std::vector<std::string> errors = log.Errors();
     EXPECT_EQ(errors.size(), 1u);
     if (!errors.empty()) {

@@ -11,6 +11,8 @@
 #include "gui/BvOptionsDlg.h"
 #include "gui/DicomViewer.h"
 #include "gui/ImageFrame.h"
+#include "gui/VolumeFrame.h"
+#include "series/SeriesHandler.h"
 #include "gui/MetaOptionsDlg.h"
 #include "gui/SpmOptionsDlg.h"
 #include "output/BuiltInFormats.h"
@@ -75,6 +77,13 @@ TEST_F(InspectionScreenshots, InspectionWindows) {
   image->Show();
   SaveScreenshot(image, "image-frame");
   Expect("image-frame");
+  image->Hide();
+
+  const std::string uid = panel->GetConverter()->GetSeriesList().at(0);
+  auto* volume = new zel::VolumeFrame(panel, *panel->GetConverter()->GetHandler(uid), "Series 12");
+  volume->Show();
+  SaveScreenshot(volume, "volume-preview");
+  Expect("volume-preview");
 }
 
 TEST_F(InspectionScreenshots, OptionsDialogs) {

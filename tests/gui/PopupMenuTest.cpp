@@ -11,6 +11,7 @@
 #include "gui/ImageFrame.h"
 #include "gui/InfoFrame.h"
 #include "gui/PopupMenus.h"
+#include "gui/VolumeFrame.h"
 #include "convert/Converter.h"
 
 using windowtesting::TopLevelOfType;
@@ -31,7 +32,7 @@ TEST(PopupMenus, InputTreeMenuByItemType) {
   EXPECT_EQ(MenuItems(*zel::MakeInputTreeMenu(0)), removeOnly);
   EXPECT_EQ(MenuItems(*zel::MakeInputTreeMenu(1)), removeOnly);
   EXPECT_EQ(MenuItems(*zel::MakeInputTreeMenu(2)), removeOnly);
-  EXPECT_EQ(MenuItems(*zel::MakeInputTreeMenu(3)), (Items{{2, "Series Info"}, {0, "Remove"}}));
+  EXPECT_EQ(MenuItems(*zel::MakeInputTreeMenu(3)), (Items{{2, "Series Info"}, {14, "View volume"}, {0, "Remove"}}));
   EXPECT_EQ(MenuItems(*zel::MakeInputTreeMenu(4)), (Items{{1, "View DICOM"}, {3, "View Image"}, {2, "Series Info"}}));
 }
 
@@ -104,6 +105,22 @@ TEST_F(ViewerCommands, ASelectedSeriesHasSeriesInfoButNoImageOrHeader) {
   EXPECT_TRUE(info[0]->IsShown());
   EXPECT_EQ(InfoText(info[0]), SeriesInfo(Input().GetItemKey(series)));
   EXPECT_NE(InfoText(info[0]), SeriesInfo(panel->GetConverter()->GetSeriesList().at(1)));
+}
+
+TEST_F(ViewerCommands, ViewVolumeOpensTheSelectedSeriesOnly) {
+  Input().SelectItem(file);
+  Command(zel::TsPanel::viewVolumeItemId);
+  EXPECT_TRUE(TopLevelOfType<zel::VolumeFrame>().empty());
+  Input().SelectItem(series);
+  Command(zel::TsPanel::viewVolumeItemId);
+  std::vector<zel::VolumeFrame*> volumes = TopLevelOfType<zel::VolumeFrame>();
+  ASSERT_EQ(volumes.size(), 1u);
+  EXPECT_EQ(volumes[0]->GetParent(), panel);
+  EXPECT_TRUE(volumes[0]->IsShown());
+  // The two files of the series are its two slices.
+  EXPECT_EQ(volumes[0]->Count(), 2);
+  EXPECT_EQ(volumes[0]->GetTitle().BeforeFirst('(').Trim(), Input().GetItemText(series));
+  volumes[0]->Destroy();
 }
 
 TEST_F(ViewerCommands, ASelectedFileOpensItsHeaderItsImageAndItsSeriesInfo) {
@@ -200,7 +217,7 @@ TEST_F(ContextMenus, ByTheTypeOfTheItemUnderThePointer) {
   Output().ExpandAll();
   wxYield();
   EXPECT_EQ(RightClick(Input(), file), (Items{{1, "View DICOM"}, {3, "View Image"}, {2, "Series Info"}}));
-  EXPECT_EQ(RightClick(Input(), series), (Items{{2, "Series Info"}, {0, "Remove"}}));
+  EXPECT_EQ(RightClick(Input(), series), (Items{{2, "Series Info"}, {14, "View volume"}, {0, "Remove"}}));
   EXPECT_EQ(RightClick(Input(), InputRoot()), (Items{{0, "Remove"}}));
   EXPECT_EQ(RightClick(Output(), OutputRoot()), (Items{{7, "Change root directory"}}));
   const std::vector<wxTreeItemId> subjects = Output().GetChildren(OutputRoot());

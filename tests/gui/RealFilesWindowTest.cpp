@@ -138,7 +138,7 @@ TEST(RealFilesWindows, CompressedFilesShowTheirTwinsPictures) {
       zel::FrameImages frames(path, own), twinFrames(twin, other);
       ASSERT_EQ(frames.Count(), twinFrames.Count());
       EXPECT_TRUE(frames.Complete());
-      for (int k = 0; k < frames.Count(); ++k) EXPECT_EQ(PictureBytes(frames.Read(k)), PictureBytes(twinFrames.Read(k)));
+      for (int k = 0; k < frames.Count(); ++k) EXPECT_EQ(PictureBytes(frames.Read(k).image), PictureBytes(twinFrames.Read(k).image));
       continue;
     }
     auto* shown = new zel::ImageFrame(nullptr, path);
