@@ -209,6 +209,7 @@ TEST(HostileFrames, DeclaredHugeFrameOverASmallStreamAllocatesNothing) {
   zel::DicomFile file(path);
   ASSERT_FALSE(file.HasError()) << file.GetErrorText();
   const zel::HeaderRecord record = zel::ReadHeaderRecord(file);
+  zel::JpegLsDecoder().Check(zel::FrameShape(), std::string());  // loads the codec module before measuring
   const long before = PeakResidentKiB();
   std::vector<unsigned short> pixels;
   std::string problem;
