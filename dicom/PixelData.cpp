@@ -21,8 +21,8 @@ std::string DecodeFault(const HeaderRecord& record, int frame, const std::string
 }
 
 // Decodes frame `frame` (0 for a single-frame file) of compressed pixel data into the first
-// `bytes` bytes of `data`. The frame's declared size bounds what is allocated, before anything
-// is decoded.
+// `bytes` bytes of `data`. The frame's declared size bounds what is allocated, and only a stream
+// whose own header agrees with it is given that much.
 template <typename T>
 bool DecodeFrame(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes,
                  std::string* problem) {
@@ -40,10 +40,13 @@ bool DecodeFrame(DicomStream& stream, const HeaderRecord& record, int frame, std
   if (frameBytes > kLargestFrame) return fail("the header declares a frame of " + std::to_string(frameBytes) + " bytes");
   std::string compressed;
   if (!ReadFrameStream(stream, pixels, frame, compressed)) return fail("the file no longer holds the frame's fragments");
+  const PixelDecoder& decoder = record.syntax->decoder();
+  std::string reason = decoder.Check(shape, compressed);
+  if (!reason.empty()) return fail(reason);
   // The frame is decoded straight into `data`, rounded up to whole samples, then cut to the
   // bytes asked for.
   data.resize(static_cast<size_t>((frameBytes + sizeof(T) - 1) / sizeof(T)));
-  const std::string reason = record.syntax->decoder().Decode(shape, compressed, reinterpret_cast<char*>(data.data()));
+  reason = decoder.Decode(shape, compressed, reinterpret_cast<char*>(data.data()));
   if (!reason.empty()) {
     data.clear();
     return fail(reason);
@@ -125,8 +128,9 @@ bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame,
     stream.Seek(start);
     got = stream.Read(data.data(), data.size() * sizeof(T));
   }
-  char* bytesRead = reinterpret_cast<char*>(data.data());
-  std::memset(bytesRead + got, 0, data.size() * sizeof(T) - got);
+  // An empty buffer has no address to fill.
+  const size_t capacity = data.size() * sizeof(T);
+  if (got < capacity) std::memset(reinterpret_cast<char*>(data.data()) + got, 0, capacity - got);
   KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
   return sized && end <= location.end && location.end <= stream.Size() && got == bytes;
 }

@@ -1,5 +1,5 @@
 // What a decoder of compressed pixel data is given and must give back: one frame at a time,
-// its fragments joined, decoded into exactly the frame's declared size.
+// its fragments joined, checked, then decoded into exactly the frame's declared size.
 #pragma once
 
 #include <cstddef>
@@ -31,8 +31,11 @@ struct FrameShape {
 class PixelDecoder {
  public:
   virtual ~PixelDecoder() = default;
-  // Decodes one frame's compressed stream into the `shape.Bytes()` bytes at `out`, values
-  // little endian as in native pixel data. Empty when it did, else why not.
+  // What can be told from one frame's compressed stream before anything is allocated for its
+  // image: empty when it may hold the frame `shape` declares, else why not.
+  virtual std::string Check(const FrameShape& shape, const std::string& compressed) const = 0;
+  // Decodes one frame's compressed stream, which Check passed, into the `shape.Bytes()` bytes
+  // at `out`, values little endian as in native pixel data. Empty when it did, else why not.
   virtual std::string Decode(const FrameShape& shape, const std::string& compressed, char* out) const = 0;
   // Whether a frame's stream ends with the JPEG end-of-image marker, so that frames packed
   // into fragments without an offset table can be told apart.

@@ -1,5 +1,5 @@
 // make_seeds DATA_DIR OUT_DIR: the seed corpora of the fuzz targets, built with the tests'
-// DICOM writer: OUT_DIR/dicom_file, csa_header, dictionary and series.
+// DICOM writer: OUT_DIR/dicom_file, csa_header, dictionary, series and pixel_decoding.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "DicomWriter.h"
 #include "EnhancedMr.h"
 #include "FuzzSupport.h"
+#include "PixelSeeds.h"
 
 namespace fs = std::filesystem;
 using testdicom::CsaHeader;
@@ -219,5 +220,6 @@ int main(int argc, char** argv) {
   CsaSeeds(out / "csa_header");
   DictionarySeeds(out / "dictionary");
   SeriesSeeds(out / "series", tags);
+  fuzz::PixelDecodingSeeds(out / "pixel_decoding");
   return 0;
 }

@@ -41,15 +41,22 @@ class LoadedDecoder : public PixelDecoder {
  public:
   LoadedDecoder(CodecFamily family, bool endsWithEoi) : family(family), endsWithEoi(endsWithEoi) {}
 
+  std::string Check(const FrameShape& shape, const std::string& compressed) const override {
+    const PixelDecoder* decoder = Module().Decoder(family);
+    return decoder ? decoder->Check(shape, compressed) : Missing();
+  }
   std::string Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
     const PixelDecoder* decoder = Module().Decoder(family);
-    if (!decoder) return Module().Problem().empty() ? "the decoder module lacks this codec" : Module().Problem();
-    return decoder->Decode(shape, compressed, out);
+    return decoder ? decoder->Decode(shape, compressed, out) : Missing();
   }
   // Known without loading anything: frames are told apart before the first is decoded.
   bool EndsWithEoi() const override { return endsWithEoi; }
 
  private:
+  static std::string Missing() {
+    return Module().Problem().empty() ? "the decoder module lacks this codec" : Module().Problem();
+  }
+
   CodecFamily family;
   bool endsWithEoi;
 };

@@ -26,33 +26,55 @@ void SilenceGdcm() {
   });
 }
 
-gdcm::PhotometricInterpretation Photometric(const std::string& text) {
-  const gdcm::PhotometricInterpretation::PIType type = gdcm::PhotometricInterpretation::GetPIType(text.c_str());
-  return gdcm::PhotometricInterpretation(
-      type == gdcm::PhotometricInterpretation::UNKNOWN ? gdcm::PhotometricInterpretation::MONOCHROME2 : type);
+// The header's photometric interpretation, or where GDCM does not know it, the plain one of
+// the samples.
+gdcm::PhotometricInterpretation Photometric(const FrameShape& shape) {
+  gdcm::PhotometricInterpretation::PIType type = gdcm::PhotometricInterpretation::GetPIType(shape.photometric.c_str());
+  if (type == gdcm::PhotometricInterpretation::UNKNOWN || type == gdcm::PhotometricInterpretation::PI_END)
+    type = shape.samplesPerPixel == 3 ? gdcm::PhotometricInterpretation::RGB : gdcm::PhotometricInterpretation::MONOCHROME2;
+  return gdcm::PhotometricInterpretation(type);
 }
 
 }  // namespace
 
-std::string DecodeGdcmFrame(gdcm::ImageCodec& codec, const FrameShape& shape, const std::string& compressed, char* out) {
+std::string SetGdcmShape(gdcm::ImageCodec& codec, const FrameShape& shape) {
   SilenceGdcm();
-  const uint64_t bytes = shape.Bytes();
-  if (bytes == 0) return "the header declares no image the decoder can give";
-  if (compressed.size() > UINT32_MAX - 1) return "the frame's compressed data is over 4 GB";
-  codec.SetPhotometricInterpretation(Photometric(shape.photometric));
+  if (shape.Bytes() == 0) return "the header declares no image the decoder can give";
+  // GDCM asserts on other sample counts and on more bits stored than allocated.
+  if (shape.samplesPerPixel != 1 && shape.samplesPerPixel != 3)
+    return "the decoder takes 1 or 3 samples per pixel, not " + std::to_string(shape.samplesPerPixel);
+  if (shape.bitsStored < 1 || shape.bitsStored > shape.bitsAllocated)
+    return "the header declares " + std::to_string(shape.bitsStored) + " bits stored of " +
+           std::to_string(shape.bitsAllocated) + " allocated";
+  // GDCM's JPEG 2000 codec asserts that the two agree.
+  const gdcm::PhotometricInterpretation photometric = Photometric(shape);
+  const int photometricSamples = photometric.GetSamplesPerPixel();
+  if (photometricSamples != shape.samplesPerPixel)
+    return "the photometric interpretation " + shape.photometric + " takes " + std::to_string(photometricSamples) +
+           (photometricSamples == 1 ? " sample" : " samples") + " per pixel, not " +
+           std::to_string(shape.samplesPerPixel);
+  codec.SetPhotometricInterpretation(photometric);
   codec.SetPlanarConfiguration(shape.planarConfiguration == 1 ? 1 : 0);
   codec.SetNumberOfDimensions(2);
   const unsigned int dimensions[3] = {static_cast<unsigned int>(shape.columns), static_cast<unsigned int>(shape.rows), 1};
   codec.SetDimensions(dimensions);
   codec.SetNeedByteSwap(false);
   // Last: the JPEG codec picks its 8-, 12- or 16-bit decoder here and hands it the shape
-  // set so far.
+  // set so far. Where the stored bits lie is no matter of decoding: the high bit given is
+  // the one GDCM expects.
   codec.SetPixelFormat(gdcm::PixelFormat(static_cast<unsigned short>(shape.samplesPerPixel),
                                          static_cast<unsigned short>(shape.bitsAllocated),
                                          static_cast<unsigned short>(shape.bitsStored),
-                                         static_cast<unsigned short>(shape.highBit),
-                                         static_cast<unsigned short>(shape.pixelRepresentation)));
+                                         static_cast<unsigned short>(shape.bitsStored - 1),
+                                         static_cast<unsigned short>(shape.pixelRepresentation ? 1 : 0)));
+  return std::string();
+}
 
+std::string DecodeGdcmFrame(gdcm::ImageCodec& codec, const FrameShape& shape, const std::string& compressed, char* out) {
+  const std::string fault = SetGdcmShape(codec, shape);
+  if (!fault.empty()) return fault;
+  const uint64_t bytes = shape.Bytes();
+  if (compressed.size() > UINT32_MAX - 1) return "the frame's compressed data is over 4 GB";
   gdcm::SmartPointer<gdcm::SequenceOfFragments> fragments = new gdcm::SequenceOfFragments;
   gdcm::Fragment fragment;
   fragment.SetByteValue(compressed.data(), gdcm::VL(static_cast<uint32_t>(compressed.size())));

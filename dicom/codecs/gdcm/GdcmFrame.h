@@ -1,5 +1,5 @@
-// Runs one of GDCM's image codecs over one frame: the shape set on the codec, the stream
-// handed over as a single fragment, the decoded bytes checked against the frame's size.
+// Runs one of GDCM's image codecs over one frame: the shape checked and set on the codec, the
+// stream handed over as a single fragment, the decoded bytes checked against the frame's size.
 #pragma once
 
 #include <string>
@@ -11,6 +11,9 @@ class ImageCodec;
 }
 
 namespace zel {
+
+// Sets the frame's shape on `codec`: empty when GDCM can be given it, else why not.
+std::string SetGdcmShape(gdcm::ImageCodec& codec, const FrameShape& shape);
 
 // Empty when `codec` decoded `compressed` into the shape.Bytes() bytes at `out`, else why not.
 std::string DecodeGdcmFrame(gdcm::ImageCodec& codec, const FrameShape& shape, const std::string& compressed, char* out);
