@@ -38,13 +38,6 @@ std::string Count(int count, const char* one, const char* many) {
 
 int Size(size_t size) { return static_cast<int>(size); }
 
-// The files of a series that were not written: those that failed, and for a refused series
-// also those of its listed files that were neither written, kept nor failed.
-int NotWritten(const SeriesResult& series, int listed) {
-  const int failed = Size(series.failed.size());
-  if (!series.refused) return failed;
-  return failed + std::max(0, listed - Size(series.written.size()) - Size(series.kept.size()) - failed);
-}
 
 }  // namespace
 
@@ -65,7 +58,7 @@ RunSummary RunConversion(Converter& converter, const std::map<std::string, std::
     summary.filesKept += Size(series.kept.size());
     // The series the run was cancelled in counts neither as converted nor as failed.
     if (series.cancelled) continue;
-    const int missing = NotWritten(series, listed[series.uid]);
+    const int missing = FilesNotWritten(series, listed[series.uid]);
     summary.filesMissing += missing;
     if (!series.errors.empty() || missing > 0) {
       ++summary.seriesFailed;

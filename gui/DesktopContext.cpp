@@ -20,7 +20,9 @@ DesktopContext::~DesktopContext() {
 }
 
 OverwriteAnswer DesktopContext::AskOverwrite(const std::string& path) {
-  OverwriteDlg dialog(nullptr, path.c_str());
+  // A child of the busy window, which stays on top: the question comes above it and takes the
+  // focus, so that the program never looks frozen behind it.
+  OverwriteDlg dialog(busyFrame, path.c_str());
   switch (dialog.ShowModal()) {
     case wxID_YES:
       return OverwriteAnswer::Yes;

@@ -9,7 +9,9 @@
 namespace zel {
 
 OverwriteDlg::OverwriteDlg(wxWindow* parent, const char* path)
-    : wxDialog(parent, wxID_ANY, "Confirm file overwrite") {
+    // Above a parent that stays on top (the busy window), as its child.
+    : wxDialog(parent, wxID_ANY, "Confirm file overwrite", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | (parent && parent->HasFlag(wxSTAY_ON_TOP) ? wxSTAY_ON_TOP : 0)) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   // A path that is not UTF-8 (a name from an older DICOM character set) still shows, and
   // an "&" in it is shown as such, not taken for a mnemonic.

@@ -50,8 +50,26 @@ std::vector<std::string> CollectFiles(const wxString& folder) {
   return paths;
 }
 
-// The status line after a run. Every run, a cancelled one too, reads "Finished.".
-wxString RunStatusText(const RunResult&) { return "Finished."; }
+wxString Files(int count) { return wxString::Format("%d %s", count, count == 1 ? "file" : "files"); }
+
+// The status line after a run, from its result: "Finished: N files written, K skipped, F
+// failed", or "Cancelled: N files written". `listed`: the files each series was to give.
+wxString RunStatusText(const RunResult& result, const std::map<std::string, int>& listed) {
+  int written = 0, skipped = 0, failed = 0;
+  for (const SeriesResult& series : result.series) {
+    written += static_cast<int>(series.written.size());
+    skipped += static_cast<int>(series.kept.size());
+    const auto planned = listed.find(series.uid);
+    failed += FilesNotWritten(series, planned == listed.end() ? 0 : planned->second);
+  }
+  if (result.cancelled) return "Cancelled: " + Files(written) + " written";
+  return wxString::Format("Finished: %s written, %d skipped, %d failed", Files(written), skipped, failed);
+}
+
+// The status line after adding files: the files the action took, the series there are now.
+wxString AddedText(size_t files, size_t series) {
+  return wxString::Format("Added %s (%zu series)", Files(static_cast<int>(files)), series);
+}
 
 }  // namespace
 
@@ -189,12 +207,19 @@ size_t TsPanel::AddFolder(const wxString& folder, std::vector<wxString>& emptyFo
   return dicom;
 }
 
+size_t TsPanel::FileCount() const {
+  size_t files = 0;
+  for (const std::string& uid : converter->GetSeriesList()) files += converter->GetSeriesFiles(uid).files.size();
+  return files;
+}
+
 void TsPanel::AddAllSeriesToTrees() {
   for (const std::string& uid : converter->GetSeriesList()) AddSeriesToTrees(uid);
 }
 
 void TsPanel::AddCommandLinePaths(const std::vector<std::string>& paths) {
   std::vector<wxString> emptyFolders;
+  const size_t before = FileCount();
   for (const std::string& argument : paths) {
     wxString path = ToDisplay(argument);
     if (wxFileExists(path)) {
@@ -208,6 +233,7 @@ void TsPanel::AddCommandLinePaths(const std::vector<std::string>& paths) {
   }
   outputTree->Clear();
   AddAllSeriesToTrees();
+  wxLogStatus("%s", AddedText(FileCount() - before, converter->GetSeriesList().size()));
   for (const wxString& text : emptyFolders) wxLogStatus("%s", text);
 }
 
@@ -221,9 +247,12 @@ void TsPanel::OnAddFiles(wxCommandEvent&) {
     std::vector<std::string> paths;
     for (const wxString& path : chosen) paths.push_back(FromDisplay(path));
     wxLogStatus("Adding files...");
+    const size_t before = FileCount();
     AddFileList(paths, false, *CreateProgress(paths.size()));
     wxLogStatus("Creating tree...");
     AddAllSeriesToTrees();
+    wxLogStatus("%s", AddedText(FileCount() - before, converter->GetSeriesList().size()));
+    return;
   }
   wxLogStatus("Finished.");
 }
@@ -236,6 +265,7 @@ void TsPanel::OnAddFolder(wxCommandEvent&) {
     wxLogStatus("Searching directories...");
     std::vector<std::string> files = CollectFiles(dialog.GetPath());
     wxLogStatus("Adding files...");
+    const size_t before = FileCount();
     std::unique_ptr<wxProgressDialog> progress = CreateProgress(files.size());
     const size_t dicom = AddFileList(files, true, *progress);
     wxLogStatus("Creating tree...");
@@ -244,12 +274,15 @@ void TsPanel::OnAddFolder(wxCommandEvent&) {
       wxLogStatus("%s", ToDisplay(NoDicomFilesText(FromDisplay(dialog.GetPath()), files.size())));
       return;
     }
+    wxLogStatus("%s", AddedText(FileCount() - before, converter->GetSeriesList().size()));
+    return;
   }
   wxLogStatus("Finished.");
 }
 
 void TsPanel::OnDropFiles(wxDropFilesEvent& event) {
   std::vector<wxString> emptyFolders;
+  const size_t before = FileCount();
   for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
     wxString path = event.GetFiles()[i];
     if (wxFileExists(path)) {
@@ -261,6 +294,7 @@ void TsPanel::OnDropFiles(wxDropFilesEvent& event) {
   wxLogStatus("Creating tree...");
   outputTree->Clear();
   AddAllSeriesToTrees();
+  wxLogStatus("%s", AddedText(FileCount() - before, converter->GetSeriesList().size()));
   for (const wxString& text : emptyFolders) wxLogStatus("%s", text);
 }
 
@@ -408,9 +442,12 @@ void TsPanel::OnConvertAll(wxCommandEvent&) {
   wxWindowDisabler disabled;
   wxBusyCursor busy;
   // Shows the busy window until the run is over.
+  const std::map<std::string, std::string> jobs = outputTree->GetJobs();
+  std::map<std::string, int> listed;
+  for (const auto& job : jobs) listed[job.first] = static_cast<int>(converter->GetOutputFiles(job.first).size());
   DesktopContext context("Converting files, please wait...");
-  const RunResult result = converter->ConvertAll(outputTree->GetJobs(), context);
-  wxLogStatus("%s", RunStatusText(result));
+  const RunResult result = converter->ConvertAll(jobs, context);
+  wxLogStatus("%s", RunStatusText(result, listed));
   wxGetTopLevelParent(this)->Raise();
 }
 

@@ -102,6 +102,8 @@ class TsPanel : public wxPanel {
   std::unique_ptr<wxProgressDialog> CreateProgress(size_t count);
   // The paths named on the command line: files without, folders with the extension check.
   void AddCommandLinePaths(const std::vector<std::string>& paths);
+  // The files of every series in the list.
+  size_t FileCount() const;
   void AddAllSeriesToTrees();
   void ResetOutputRootColour();
 

@@ -35,6 +35,10 @@ struct SeriesResult {
   bool cancelled = false;
 };
 
+// The files of a series that were not written: those that failed, and for a refused series
+// also those of its `listed` files that were neither written, kept nor failed.
+int FilesNotWritten(const SeriesResult& series, int listed);
+
 struct RunResult {
   // The series the run started, in run order.
   std::vector<SeriesResult> series;

@@ -73,7 +73,7 @@ TEST_F(AddFiles, AddFolderTakesTheFoldersDicomFilesWhateverTheirNames) {
   EXPECT_EQ(FileItems(), MixedDicomFiles(folder));
   EXPECT_TRUE(log.Errors().empty());
   EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Searching directories...", "Adding files...",
-                                                      "Creating tree...", "Finished."}));
+                                                      "Creating tree...", "Added 9 files (1 series)"}));
   EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "4711_12")),
             (std::vector<std::string>{"DOE^JOHN_4711_12.hdr", "DOE^JOHN_4711_12.img"}));
 }
@@ -118,7 +118,8 @@ TEST_F(AddFiles, AFolderWithoutDicomFilesSaysSoInTheStatusLine) {
   wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, files);
   panel->GetEventHandler()->ProcessEvent(drop);
   EXPECT_EQ(log.Statuses(),
-            (std::vector<std::string>{"Creating tree...", folder.string() + ": no DICOM files among 2 files"}));
+            (std::vector<std::string>{"Creating tree...", "Added 0 files (0 series)",
+                                      folder.string() + ": no DICOM files among 2 files"}));
 }
 
 TEST_F(AddFiles, AddFilesTakesTheChosenFilesWhateverTheirNames) {
@@ -133,7 +134,7 @@ TEST_F(AddFiles, AddFilesTakesTheChosenFilesWhateverTheirNames) {
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_EQ(log.Errors()[0].rfind(In(folder, "notes.txt") + ": ", 0), 0u) << log.Errors()[0];
   EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Searching directories...", "Adding files...",
-                                                      "Creating tree...", "Finished."}));
+                                                      "Creating tree...", "Added 2 files (1 series)"}));
 }
 
 TEST_F(AddFiles, TheSameFilesTwiceGiveOneSeriesAndOneItemPerFile) {
@@ -188,7 +189,7 @@ TEST_F(AddFiles, AbortingTheProgressStopsAddingAndTheTreesShowWhatCameIn) {
   EXPECT_EQ(FileItems(), std::vector<std::string>{paths[0]});
   EXPECT_TRUE(FindItem(Output(), "DOE^JOHN_4711_12.hdr").IsOk());
   EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Searching directories...", "Adding files...",
-                                                      "Creating tree...", "Finished."}));
+                                                      "Creating tree...", "Added 1 file (1 series)"}));
 }
 
 TEST_F(AddFiles, DroppedFoldersGiveTheirDicomFilesAndDroppedFilesAreReadWhateverTheirNames) {
@@ -208,7 +209,7 @@ TEST_F(AddFiles, DroppedFoldersGiveTheirDicomFilesAndDroppedFilesAreReadWhatever
   std::vector<std::string> expected = MixedDicomFiles(folder);
   expected.push_back(In(other, "x.ima"));
   EXPECT_EQ(FileItems(), expected);
-  EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Creating tree..."});
+  EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Creating tree...", "Added 10 files (1 series)"}));
   EXPECT_TRUE(log.Errors().empty());
 }
 
@@ -226,7 +227,7 @@ TEST_F(AddFiles, CommandLinePathsAreAddedAtStart) {
   expected.push_back(single.string());
   EXPECT_EQ(FileItems(), expected);
   EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "4711_12")).size(), 2u);
-  EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Adding files..."});
+  EXPECT_EQ(log.Statuses(), (std::vector<std::string>{"Adding files...", "Added 10 files (1 series)"}));
 }
 
 }  // namespace

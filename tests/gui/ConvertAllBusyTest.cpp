@@ -282,7 +282,8 @@ TEST_F(BusyConvertAll, TheEventLoopTurnsAtLeastEvery100msAndTheBusyWindowRepaint
       EXPECT_TRUE(Complete(file)) << file;
     }
     ASSERT_FALSE(log.Statuses().empty());
-    EXPECT_EQ(log.Statuses().back(), "Finished.");
+    EXPECT_EQ(log.Statuses().back(),
+              "Finished: " + std::to_string(AllFiles().size()) + " files written, 0 skipped, 0 failed");
     EXPECT_TRUE(TopLevelOfType<zel::BusyFrame>().empty());
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_FALSE(wxIsBusy());
@@ -356,7 +357,7 @@ TEST_F(BusyConvertAll, CancelInTheBusyWindowLeavesWhatARunOnOneThreadLeaves) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Written(), expected);
     ASSERT_FALSE(log.Statuses().empty());
-    EXPECT_EQ(log.Statuses().back(), "Finished.");
+    EXPECT_EQ(log.Statuses().back(), "Cancelled: " + std::to_string(kept) + " files written");
     EXPECT_TRUE(frame->IsEnabled());
   }
 }
@@ -410,13 +411,16 @@ TEST_F(ConvertAllQuestions, ComeInSeriesOrderOnTheMainThreadAndTheirAnswersHoldF
     const char* name;
     int answers[5];             // to the questions about the first five files, in their order
     std::vector<size_t> kept;  // the files that keep their old contents
+    std::string status;        // the status line after the run
   } cases[] = {
       {"Yes to All at the third series: no more questions, everything after it replaced",
        {wxID_YES, wxID_NO, wxID_NO, wxID_YES, wxID_YESTOALL},
-       {1, 2}},
+       {1, 2},
+       "Finished: 8 files written, 2 skipped, 0 failed"},
       {"Cancel at the third series: it and the series after it are left as they were",
        {wxID_NO, wxID_YES, wxID_YES, wxID_NO, wxID_CANCEL},
-       {0, 3, 4, 5, 6, 7, 8, 9}},
+       {0, 3, 4, 5, 6, 7, 8, 9},
+       "Cancelled: 2 files written"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -435,7 +439,7 @@ TEST_F(ConvertAllQuestions, ComeInSeriesOrderOnTheMainThreadAndTheirAnswersHoldF
       EXPECT_EQ(Read(all[i]), kept ? "old" : fresh[i]) << all[i];
     }
     ASSERT_FALSE(log.Statuses().empty());
-    EXPECT_EQ(log.Statuses().back(), "Finished.");
+    EXPECT_EQ(log.Statuses().back(), c.status);
   }
 }
 

@@ -61,7 +61,8 @@ TEST_F(ConvertAll, WritesEverySeriesWhereTheOutputTreeSaysAndFinishes) {
   }
   EXPECT_EQ(std::filesystem::file_size(Written()[0]), 348u);
   ASSERT_FALSE(log.Statuses().empty());
-  EXPECT_EQ(log.Statuses().back(), "Finished.");
+  EXPECT_EQ(log.Statuses().back(),
+            "Finished: " + std::to_string(Written().size()) + " files written, 0 skipped, 0 failed");
   EXPECT_TRUE(log.Errors().empty());
   // A conversion leaves both trees as they were.
   EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "DOE^JOHN")),
@@ -84,8 +85,11 @@ TEST_F(ConvertAll, YesToAllReplacesEveryFileOfTheRunAfterOneQuestion) {
   const std::string header = Read(Written()[0]);
   Spoil();
   std::vector<wxString> questions;
-  wxTEST_DIALOG(Convert(), AnswerOverwrite(wxID_YESTOALL, &questions));
+  bool above = false;
+  wxTEST_DIALOG(Convert(), AnswerOverwrite(wxID_YESTOALL, &questions, &above));
   EXPECT_EQ(questions, std::vector<wxString>{wxString::FromUTF8(Written()[0]) + " exists. Overwrite?"});
+  // The question comes above the busy window, as its child.
+  EXPECT_TRUE(above);
   EXPECT_TRUE(Spoiled().empty());
   EXPECT_EQ(Read(Written()[0]), header);
 
@@ -96,14 +100,14 @@ TEST_F(ConvertAll, YesToAllReplacesEveryFileOfTheRunAfterOneQuestion) {
   EXPECT_EQ(Spoiled(), (std::vector<std::string>{Written()[0], Written()[1], Written()[2]}));
 }
 
-TEST_F(ConvertAll, CancelStopsTheRunAndStillFinishes) {
+TEST_F(ConvertAll, CancelStopsTheRunAndSaysSo) {
   Convert();
   Spoil();
   log.Clear();
   wxTEST_DIALOG(Convert(), AnswerOverwrite(wxID_CANCEL));
   EXPECT_EQ(Spoiled(), Written());  // nothing written, the second series not started
   ASSERT_FALSE(log.Statuses().empty());
-  EXPECT_EQ(log.Statuses().back(), "Finished.");
+  EXPECT_EQ(log.Statuses().back(), "Cancelled: 0 files written");
 
   // A cancelled run does not stop the next one.
   wxTEST_DIALOG(Convert(), AnswerOverwrite(wxID_YESTOALL));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/BusyFrame.h"
 #include "gui/FilesDialog.h"
 #include "gui/OverwriteDlg.h"
 
@@ -87,12 +88,17 @@ class EnterText : public wxExpectModalBase<wxTextEntryDialog, EnterText> {
 // from a worker thread of the run fails the test.
 class AnswerOverwrite : public wxExpectModalBase<zel::OverwriteDlg, AnswerOverwrite> {
  public:
-  explicit AnswerOverwrite(int answer, std::vector<wxString>* questions = nullptr)
-      : answer(answer), questions(questions) {}
+  // `above`: set to whether the question was a child of the busy window that stays on top
+  // as well, and so above it.
+  explicit AnswerOverwrite(int answer, std::vector<wxString>* questions = nullptr, bool* above = nullptr)
+      : answer(answer), questions(questions), above(above) {}
 
  protected:
   int OnInvoked(zel::OverwriteDlg* dialog) const override {
     EXPECT_TRUE(wxThread::IsMain()) << "the question was asked from a worker thread";
+    if (above)
+      *above = dynamic_cast<zel::BusyFrame*>(dialog->GetParent()) && dialog->GetParent()->HasFlag(wxSTAY_ON_TOP) &&
+               dialog->HasFlag(wxSTAY_ON_TOP);
     if (questions)
       for (wxWindow* child : dialog->GetChildren())
         if (auto* label = dynamic_cast<wxStaticText*>(child)) questions->push_back(label->GetLabel());
@@ -102,6 +108,7 @@ class AnswerOverwrite : public wxExpectModalBase<zel::OverwriteDlg, AnswerOverwr
  private:
   int answer;
   std::vector<wxString>* questions;
+  bool* above;
 };
 
 // A message box: records caption and text, presses `answer`.
