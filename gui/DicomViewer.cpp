@@ -6,7 +6,10 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "dicom/ElementListText.h"
 #include "dicom/HeaderText.h"
@@ -24,6 +27,21 @@ const int kColumns = 5;
 // Siemens syngo MR files carry CSA headers; Numaris "VA13" files do not.
 bool HasCsaHeaders(const std::string& manufacturer, const std::string& version) {
   return manufacturer.find("SIEMENS") != std::string::npos && IsSyngoVersion(version);
+}
+
+// Writes `lines` to `path`, each ended by a line feed; 0, or the errno of the first failure.
+int WriteLines(const wxString& path, const std::vector<std::string>& lines) {
+  std::FILE* out = std::fopen(path.fn_str(), "w");
+  if (!out) return errno;
+  int error = 0;
+  for (const std::string& line : lines) {
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fputc('\n', out) == EOF || std::fflush(out) != 0) {
+      error = errno;
+      break;
+    }
+  }
+  if (std::fclose(out) != 0 && error == 0) error = errno;
+  return error;
 }
 
 }  // namespace
@@ -98,10 +116,12 @@ void DicomViewer::AddElement(const DicomElement& element) {
 void DicomViewer::OnSave(wxCommandEvent&) {
   wxFileDialog dialog(this, "Choose a file", wxEmptyString, wxEmptyString, "*.txt", wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK) return;
-  std::ofstream out(ChosenPath(dialog).fn_str(), std::ios::out | std::ios::trunc);
-  if (!out) return;
+  const wxString path = ChosenPath(dialog);
   // The lines of tessary-convert --dump.
-  for (const std::string& line : FormatHeaderText(file)) out << line << std::endl;
+  const int error = WriteLines(path, FormatHeaderText(file));
+  if (error != 0)
+    wxMessageBox(wxString::Format("Cannot write %s: %s", path, std::strerror(error)), "File was not saved",
+                 wxOK | wxICON_ERROR | wxCENTRE, this);
 }
 
 void DicomViewer::OnFind(wxCommandEvent&) {

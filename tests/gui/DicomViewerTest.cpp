@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -367,6 +368,53 @@ TEST_F(DicomViewerTest, CancellingTheSaveDialogWritesNothing) {
   wxCommandEvent save(wxEVT_MENU, zel::DicomViewer::saveId);
   wxTEST_DIALOG(viewer->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out, wxID_CANCEL));
   EXPECT_FALSE(std::ifstream(out).good());
+}
+
+// A message box: records its text, caption and parent window, answers OK.
+class ReadBox : public wxExpectModalBase<wxMessageDialog, ReadBox> {
+ public:
+  struct Seen {
+    wxString message, caption;
+    wxWindow* parent = nullptr;
+  };
+  explicit ReadBox(Seen* seen) : seen(seen) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* dialog) const override {
+    seen->message = dialog->GetMessage();
+    seen->caption = dialog->GetCaption();
+    seen->parent = dialog->GetParent();
+    return wxID_OK;
+  }
+
+ private:
+  Seen* seen;
+};
+
+TEST_F(DicomViewerTest, ASaveThatFailsSaysWhyInABoxOnTheViewer) {
+  zel::DicomViewer* viewer = Open(SearchFile({"a"}));
+  // A box takes its parent only from a window on screen.
+  viewer->Show();
+  { std::ofstream plain(dir.File("plain")); }
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {
+      {dir.File("missing/header.txt"), ENOENT},
+      {dir.File("plain/header.txt"), ENOTDIR},
+      {dir.Path().string(), EISDIR},
+      // Opens, but no line can be written.
+      {"/dev/full", ENOSPC},
+  };
+  for (const auto& c : cases) {
+    ReadBox::Seen seen;
+    wxCommandEvent save(wxEVT_MENU, zel::DicomViewer::saveId);
+    wxTEST_DIALOG(viewer->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(c.path),
+                  ReadBox(&seen));
+    EXPECT_EQ(seen.message.utf8_string(), "Cannot write " + c.path + ": " + std::strerror(c.error));
+    EXPECT_EQ(seen.caption, "File was not saved");
+    EXPECT_EQ(seen.parent, viewer) << c.path;
+  }
 }
 
 TEST_F(DicomViewerTest, SeveralViewersLiveSideBySideAndExitClosesOnlyItsOwn) {
