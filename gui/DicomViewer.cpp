@@ -18,11 +18,14 @@
 #include "gui/ChosenPath.h"
 #include "gui/DisplayText.h"
 #include "gui/FileTitle.h"
+#include "gui/FindText.h"
 
 namespace zel {
 namespace {
 
 const int kColumns = 5;
+// The columns a whole-word search looks at: the element's name and its value.
+const int kWordColumns[] = {1, 4};
 
 // Siemens syngo MR files carry CSA headers; Numaris "VA13" files do not.
 bool HasCsaHeaders(const std::string& manufacturer, const std::string& version) {
@@ -125,7 +128,7 @@ void DicomViewer::OnSave(wxCommandEvent&) {
 }
 
 void DicomViewer::OnFind(wxCommandEvent&) {
-  wxFindReplaceDialog* dialog = new wxFindReplaceDialog(this, &findData, "Find text", wxFR_NOWHOLEWORD);
+  wxFindReplaceDialog* dialog = new wxFindReplaceDialog(this, &findData, "Find text");
   dialog->Show();
 }
 
@@ -152,6 +155,7 @@ void DicomViewer::OnFindEvent(wxFindDialogEvent& event) {
   const wxString text = event.GetFindString();
   const bool down = (event.GetFlags() & wxFR_DOWN) != 0;
   const bool matchCase = (event.GetFlags() & wxFR_MATCHCASE) != 0;
+  const bool wholeWord = (event.GetFlags() & wxFR_WHOLEWORD) != 0;
   const long count = list->GetItemCount();
 
   long row = 0;
@@ -171,7 +175,7 @@ void DicomViewer::OnFindEvent(wxFindDialogEvent& event) {
   {
     wxBusyCursor busy;
     for (; row >= 0 && row < count; row += down ? 1 : -1) {
-      if (RowMatches(row, text, matchCase)) {
+      if (RowMatches(row, text, matchCase, wholeWord)) {
         found = row;
         break;
       }
@@ -188,12 +192,19 @@ void DicomViewer::OnFindEvent(wxFindDialogEvent& event) {
   list->EnsureVisible(found);
 }
 
-bool DicomViewer::RowMatches(long row, const wxString& text, bool matchCase) const {
+bool DicomViewer::RowMatches(long row, const wxString& text, bool matchCase, bool wholeWord) const {
   const wxString wanted = matchCase ? text : text.Upper();
-  for (int column = 0; column < kColumns; ++column) {
+  auto matches = [&](int column) {
     const wxString cell = list->GetItemText(row, column);
-    if ((matchCase ? cell : cell.Upper()).Contains(wanted)) return true;
+    return CellContains(matchCase ? cell : cell.Upper(), wanted, wholeWord);
+  };
+  if (wholeWord) {
+    for (int column : kWordColumns)
+      if (matches(column)) return true;
+    return false;
   }
+  for (int column = 0; column < kColumns; ++column)
+    if (matches(column)) return true;
   return false;
 }
 

@@ -32,7 +32,7 @@ class DicomViewer : public wxFrame {
   void OnFindEvent(wxFindDialogEvent& event);
   void OnFindClose(wxFindDialogEvent& event);
   void ShowCsa(const std::string& header);
-  bool RowMatches(long row, const wxString& text, bool matchCase) const;
+  bool RowMatches(long row, const wxString& text, bool matchCase, bool wholeWord) const;
   void ShowMessage(const wxString& text);
 
   DicomFile file;

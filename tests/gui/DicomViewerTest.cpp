@@ -113,10 +113,11 @@ DataSet SearchFile(const std::vector<std::string>& values) {
   return dataSet;
 }
 
-void Search(zel::DicomViewer* viewer, const wxString& text, bool next, bool down, bool matchCase = false) {
+void Search(zel::DicomViewer* viewer, const wxString& text, bool next, bool down, bool matchCase = false,
+            bool wholeWord = false) {
   wxFindDialogEvent event(next ? wxEVT_FIND_NEXT : wxEVT_FIND, wxID_ANY);
   event.SetFindString(text);
-  event.SetFlags((down ? wxFR_DOWN : 0) | (matchCase ? wxFR_MATCHCASE : 0));
+  event.SetFlags((down ? wxFR_DOWN : 0) | (matchCase ? wxFR_MATCHCASE : 0) | (wholeWord ? wxFR_WHOLEWORD : 0));
   viewer->GetEventHandler()->ProcessEvent(event);
 }
 
@@ -138,6 +139,55 @@ TEST_F(DicomViewerTest, SearchWithAndWithoutMatchCase) {
 
   wxTEST_DIALOG(Search(viewer, "uid", false, true, true), ExpectMessage("uid not found", "Message"));
   EXPECT_EQ(list->GetFocusedItem(), seriesRow);
+}
+
+TEST_F(DicomViewerTest, WholeWordSearchLooksAtNamesAndValuesBetweenNonAlphanumerics) {
+  zel::DicomViewer* viewer = Open(SearchFile({"T1 MPRAGE", "MPRAGES", "x-ray", "PREFIXES then PREFIX", "x12"}));
+  wxListView* list = List(viewer);
+  const long sopRow = RowOf(list, "(0008, 0018)");
+  const long seriesRow = RowOf(list, "(0020, 000e)");
+  ASSERT_EQ(list->GetItemText(sopRow, 1), "SOP_INSTANCE");
+  ASSERT_EQ(list->GetItemText(seriesRow, 1), "SERIES_INSTANCE_UID");
+  const struct {
+    const char* text;
+    bool matchCase;
+    long row;  // -1: not found
+  } cases[] = {
+      // Bounded by underscores or the end in a name.
+      {"UID", false, seriesRow},
+      {"INSTANCE", false, sopRow},
+      {"SERIES", false, seriesRow},
+      {"uid", false, seriesRow},
+      {"uid", true, -1},
+      {"MPRAGE", false, 0},
+      {"PRAGE", false, -1},
+      {"RAY", false, 2},
+      // The second place in a value counts when the first is inside a longer word.
+      {"PREFIX", false, 3},
+      {"X1", false, -1},
+      // Dots bound the parts of a UID value.
+      {"5", false, sopRow},
+      // Tag and VR columns are not searched for words.
+      {"0007", false, -1},
+      {"LO", false, -1},
+  };
+  for (const auto& c : cases) {
+    list->Focus(0);
+    if (c.row < 0) {
+      wxTEST_DIALOG(Search(viewer, c.text, false, true, c.matchCase, true),
+                    ExpectMessage(wxString(c.text) + " not found", "Message"));
+      EXPECT_EQ(list->GetFocusedItem(), 0) << c.text;
+    } else {
+      Search(viewer, c.text, false, true, c.matchCase, true);
+      EXPECT_EQ(list->GetFocusedItem(), c.row) << c.text;
+    }
+  }
+  // Without whole word the same texts are found inside words and in every column.
+  for (const auto& [text, row] : {std::pair<const char*, long>{"PRAGE", 0}, {"X1", 4}, {"0007", 0}, {"LO", 0}}) {
+    list->Focus(3);
+    Search(viewer, text, false, true);
+    EXPECT_EQ(list->GetFocusedItem(), row) << text;
+  }
 }
 
 TEST_F(DicomViewerTest, FindNextMovesFromTheFocusedRowAndStopsAtBothEnds) {
@@ -199,7 +249,10 @@ TEST_F(DicomViewerTest, FindCommandOpensAModelessDialogEachTime) {
   EXPECT_EQ(dialogs[0]->GetTitle(), "Find text");
   EXPECT_TRUE(dialogs[0]->IsShown());
   EXPECT_FALSE(dialogs[0]->IsModal());
-  EXPECT_TRUE(dialogs[0]->HasFlag(wxFR_NOWHOLEWORD));
+  // Whole word is offered, with match case and the direction.
+  EXPECT_FALSE(dialogs[0]->HasFlag(wxFR_NOWHOLEWORD));
+  EXPECT_FALSE(dialogs[0]->HasFlag(wxFR_NOMATCHCASE));
+  EXPECT_FALSE(dialogs[0]->HasFlag(wxFR_NOUPDOWN));
   EXPECT_EQ(dialogs[0]->GetData()->GetFlags(), static_cast<int>(wxFR_DOWN));
 
   wxFindDialogEvent close(wxEVT_FIND_CLOSE, dialogs[0]->GetId());
