@@ -137,17 +137,18 @@ void DicomViewer::OnExit(wxCommandEvent&) { Close(false); }
 void DicomViewer::OnCsaImage(wxCommandEvent&) {
   std::string header;
   file.GetCsaImageHeader(header);
-  ShowCsa(header);
+  ShowCsa(CsaHeaderKind::image, header);
 }
 
 void DicomViewer::OnCsaSeries(wxCommandEvent&) {
   std::string header;
   file.GetCsaSeriesHeader(header);
-  ShowCsa(header);
+  ShowCsa(CsaHeaderKind::series, header);
 }
 
-void DicomViewer::ShowCsa(const std::string& header) {
-  CSAViewer* viewer = new CSAViewer(this, GetTitle(), header);
+void DicomViewer::ShowCsa(CsaHeaderKind kind, const std::string& header) {
+  // The viewer's title is the file's name.
+  CSAViewer* viewer = new CSAViewer(this, kind, GetTitle(), header);
   viewer->Show();
 }
 

@@ -322,10 +322,10 @@ TEST_F(DicomViewerTest, CsaViewerShowsOneBlockPerElement) {
   viewer->GetEventHandler()->ProcessEvent(command);
   std::vector<zel::CSAViewer*> csa = windowtesting::ChildrenOfType<zel::CSAViewer>(viewer);
   ASSERT_EQ(csa.size(), 2u);
-  for (zel::CSAViewer* frame : csa) {
-    EXPECT_EQ(frame->GetTitle(), "mosaic.dcm");
-    EXPECT_TRUE(frame->IsShown());
-  }
+  // Each title says which header it shows, and of which file.
+  EXPECT_EQ(csa[0]->GetTitle(), "CSA image header: mosaic.dcm");
+  EXPECT_EQ(csa[1]->GetTitle(), "CSA series header: mosaic.dcm");
+  for (zel::CSAViewer* frame : csa) EXPECT_TRUE(frame->IsShown());
   auto text = [](zel::CSAViewer* frame) {
     auto* control = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("text", frame));
     EXPECT_TRUE(control && !control->IsEditable() && control->IsMultiLine());
@@ -339,18 +339,38 @@ TEST_F(DicomViewerTest, CsaViewerShowsOneBlockPerElement) {
   EXPECT_EQ(text(csa[1]), "MrProtocol\nascii\n\n");
 }
 
-TEST_F(DicomViewerTest, CsaViewerOfAFileWithoutHeaderIsEmpty) {
-  testdicom::MrImage image;
-  image.manufacturer = "SIEMENS";
-  image.softwareVersion = "syngo MR B17";
-  zel::DicomViewer* viewer = Open(testdicom::MakeMrImage(image));
-  wxCommandEvent command(wxEVT_MENU, zel::DicomViewer::csaSeriesId);
-  viewer->GetEventHandler()->ProcessEvent(command);
-  std::vector<zel::CSAViewer*> csa = windowtesting::ChildrenOfType<zel::CSAViewer>(viewer);
-  ASSERT_EQ(csa.size(), 1u);
-  auto* control = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("text", csa[0]));
-  ASSERT_NE(control, nullptr);
-  EXPECT_EQ(control->GetValue(), "");
+TEST_F(DicomViewerTest, ACsaWindowWithoutElementsSaysSoInOneLine) {
+  const std::string series = testdicom::CsaHeader().Add("MrProtocol", {"ascii"}, 1, "UN").Encode();
+  const struct {
+    const char* what;
+    std::string imageHeader, seriesHeader;
+    int command;
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"no headers", "", "", zel::DicomViewer::csaSeriesId, "CSA series header: plain.dcm",
+       "plain.dcm has no CSA series header.\n"},
+      {"series header only", "", series, zel::DicomViewer::csaImageId, "CSA image header: plain.dcm",
+       "plain.dcm has no CSA image header.\n"},
+      {"a header too short for its own count", "SV10", series, zel::DicomViewer::csaImageId,
+       "CSA image header: plain.dcm", "The CSA image header of plain.dcm holds no elements.\n"},
+  };
+  for (const auto& c : cases) {
+    testdicom::MrImage image;
+    image.manufacturer = "SIEMENS";
+    image.softwareVersion = "syngo MR B17";
+    DataSet dataSet = testdicom::MakeMrImage(image);
+    testdicom::AddCsaHeaders(dataSet, c.imageHeader, c.seriesHeader);
+    zel::DicomViewer* viewer = Open(dataSet, "plain.dcm");
+    wxCommandEvent command(wxEVT_MENU, c.command);
+    viewer->GetEventHandler()->ProcessEvent(command);
+    std::vector<zel::CSAViewer*> csa = windowtesting::ChildrenOfType<zel::CSAViewer>(viewer);
+    ASSERT_EQ(csa.size(), 1u) << c.what;
+    EXPECT_EQ(csa[0]->GetTitle(), c.title) << c.what;
+    auto* control = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("text", csa[0]));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetValue(), c.text) << c.what;
+  }
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
