@@ -7,6 +7,7 @@
 #include "dicom/DicomDictionary.h"
 #include "gui/OptionsCancel.h"
 #include "gui/TsPanel.h"
+#include "convert/Converter.h"
 #include "output/MetaOutputter.h"
 
 namespace zel {
@@ -77,7 +78,13 @@ void MetaOptionsDlg::OnClearFields(wxCommandEvent&) {
 }
 
 void MetaOptionsDlg::OnOkay(wxCommandEvent&) {
-  outputter->headerOnly = headerOnlyCheck->GetValue();
+  if (headerOnlyCheck->GetValue() != outputter->headerOnly) {
+    outputter->headerOnly = headerOnlyCheck->GetValue();
+    // Headers only write no .raw files: each series' list of files is made again, with the
+    // output name it has, renamed or not.
+    for (const std::string& uid : panel->GetConverter()->GetSeriesList()) outputter->MakeOutputFiles(uid);
+    filesChanged = true;
+  }
   outputter->extraFields.clear();
   for (unsigned i = 0; i < fieldList->GetCount(); ++i)
     if (fieldList->IsChecked(i)) outputter->extraFields.push_back(fieldList->GetString(i).utf8_string());

@@ -33,6 +33,8 @@ class MetaOptionsDlg : public wxDialog {
  public:
   // Set by "Okay" when the separate-directory setting changed.
   bool directoriesChanged = false;
+  // Set by "Okay" when headers only changed, and with it the files of every series.
+  bool filesChanged = false;
 
  private:
   wxDECLARE_EVENT_TABLE();

@@ -315,6 +315,35 @@ TEST_F(OptionsTest, SaveHeaderOnlyTurnsSeparateDirectoriesOffAndGreysTheOutputRo
   EXPECT_EQ(Output().GetItemTextColour(OutputRoot()), Output().GetForegroundColour());
 }
 
+TEST_F(OptionsTest, SwitchingHeaderOnlyUpdatesTheOutputTreeAtOnce) {
+  ChooseFormat(zel::kMetaImageFormat);
+  auto extensions = [this] {
+    std::vector<std::string> shown;
+    for (const std::string& item : FileItems()) shown.push_back(item.substr(item.rfind('.')));
+    return shown;
+  };
+  ASSERT_EQ(extensions(), (std::vector<std::string>{".mhd", ".raw"}));
+  // The first switch also turns separate directories off; the later ones change the files alone.
+  for (const bool headerOnly : {true, false, true, false}) {
+    Options<zel::MetaOptionsDlg>([headerOnly](zel::MetaOptionsDlg* dialog) {
+      Toggle(ChildWithLabel<wxCheckBox>(dialog, kHeaderOnlyLabel), headerOnly);
+      PressOkay(dialog);
+      EXPECT_TRUE(dialog->filesChanged);
+    });
+    const std::vector<std::string> expected =
+        headerOnly ? std::vector<std::string>{".mhd"} : std::vector<std::string>{".mhd", ".raw"};
+    EXPECT_EQ(extensions(), expected) << "header only " << headerOnly;
+  }
+  // Unchanged, the tree is left as it is.
+  MarkOutputItems(OutputRoot());
+  const std::vector<std::string> before = OutputItems();
+  Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
+    PressOkay(dialog);
+    EXPECT_FALSE(dialog->filesChanged);
+  });
+  EXPECT_EQ(OutputItems(), before);
+}
+
 TEST_F(OptionsTest, TheCloseBoxAndEscapeWriteNothing) {
   ChooseFormat(zel::kBrainVoyagerFormat);
   for (auto leave : {std::function<void(wxDialog*)>([](wxDialog* d) { d->Close(); }),
