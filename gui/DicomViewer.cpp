@@ -6,7 +6,10 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "dicom/ElementListText.h"
 #include "dicom/HeaderText.h"
@@ -15,15 +18,33 @@
 #include "gui/ChosenPath.h"
 #include "gui/DisplayText.h"
 #include "gui/FileTitle.h"
+#include "gui/FindText.h"
 
 namespace zel {
 namespace {
 
 const int kColumns = 5;
+// The columns a whole-word search looks at: the element's name and its value.
+const int kWordColumns[] = {1, 4};
 
 // Siemens syngo MR files carry CSA headers; Numaris "VA13" files do not.
 bool HasCsaHeaders(const std::string& manufacturer, const std::string& version) {
   return manufacturer.find("SIEMENS") != std::string::npos && IsSyngoVersion(version);
+}
+
+// Writes `lines` to `path`, each ended by a line feed; 0, or the errno of the first failure.
+int WriteLines(const wxString& path, const std::vector<std::string>& lines) {
+  std::FILE* out = std::fopen(path.fn_str(), "w");
+  if (!out) return errno;
+  int error = 0;
+  for (const std::string& line : lines) {
+    if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fputc('\n', out) == EOF || std::fflush(out) != 0) {
+      error = errno;
+      break;
+    }
+  }
+  if (std::fclose(out) != 0 && error == 0) error = errno;
+  return error;
 }
 
 }  // namespace
@@ -98,14 +119,16 @@ void DicomViewer::AddElement(const DicomElement& element) {
 void DicomViewer::OnSave(wxCommandEvent&) {
   wxFileDialog dialog(this, "Choose a file", wxEmptyString, wxEmptyString, "*.txt", wxFD_SAVE);
   if (dialog.ShowModal() != wxID_OK) return;
-  std::ofstream out(ChosenPath(dialog).fn_str(), std::ios::out | std::ios::trunc);
-  if (!out) return;
+  const wxString path = ChosenPath(dialog);
   // The lines of tessary-convert --dump.
-  for (const std::string& line : FormatHeaderText(file)) out << line << std::endl;
+  const int error = WriteLines(path, FormatHeaderText(file));
+  if (error != 0)
+    wxMessageBox(wxString::Format("Cannot write %s: %s", path, std::strerror(error)), "File was not saved",
+                 wxOK | wxICON_ERROR | wxCENTRE, this);
 }
 
 void DicomViewer::OnFind(wxCommandEvent&) {
-  wxFindReplaceDialog* dialog = new wxFindReplaceDialog(this, &findData, "Find text", wxFR_NOWHOLEWORD);
+  wxFindReplaceDialog* dialog = new wxFindReplaceDialog(this, &findData, "Find text");
   dialog->Show();
 }
 
@@ -114,17 +137,18 @@ void DicomViewer::OnExit(wxCommandEvent&) { Close(false); }
 void DicomViewer::OnCsaImage(wxCommandEvent&) {
   std::string header;
   file.GetCsaImageHeader(header);
-  ShowCsa(header);
+  ShowCsa(CsaHeaderKind::image, header);
 }
 
 void DicomViewer::OnCsaSeries(wxCommandEvent&) {
   std::string header;
   file.GetCsaSeriesHeader(header);
-  ShowCsa(header);
+  ShowCsa(CsaHeaderKind::series, header);
 }
 
-void DicomViewer::ShowCsa(const std::string& header) {
-  CSAViewer* viewer = new CSAViewer(this, GetTitle(), header);
+void DicomViewer::ShowCsa(CsaHeaderKind kind, const std::string& header) {
+  // The viewer's title is the file's name.
+  CSAViewer* viewer = new CSAViewer(this, kind, GetTitle(), header);
   viewer->Show();
 }
 
@@ -132,6 +156,7 @@ void DicomViewer::OnFindEvent(wxFindDialogEvent& event) {
   const wxString text = event.GetFindString();
   const bool down = (event.GetFlags() & wxFR_DOWN) != 0;
   const bool matchCase = (event.GetFlags() & wxFR_MATCHCASE) != 0;
+  const bool wholeWord = (event.GetFlags() & wxFR_WHOLEWORD) != 0;
   const long count = list->GetItemCount();
 
   long row = 0;
@@ -151,7 +176,7 @@ void DicomViewer::OnFindEvent(wxFindDialogEvent& event) {
   {
     wxBusyCursor busy;
     for (; row >= 0 && row < count; row += down ? 1 : -1) {
-      if (RowMatches(row, text, matchCase)) {
+      if (RowMatches(row, text, matchCase, wholeWord)) {
         found = row;
         break;
       }
@@ -168,12 +193,19 @@ void DicomViewer::OnFindEvent(wxFindDialogEvent& event) {
   list->EnsureVisible(found);
 }
 
-bool DicomViewer::RowMatches(long row, const wxString& text, bool matchCase) const {
+bool DicomViewer::RowMatches(long row, const wxString& text, bool matchCase, bool wholeWord) const {
   const wxString wanted = matchCase ? text : text.Upper();
-  for (int column = 0; column < kColumns; ++column) {
+  auto matches = [&](int column) {
     const wxString cell = list->GetItemText(row, column);
-    if ((matchCase ? cell : cell.Upper()).Contains(wanted)) return true;
+    return CellContains(matchCase ? cell : cell.Upper(), wanted, wholeWord);
+  };
+  if (wholeWord) {
+    for (int column : kWordColumns)
+      if (matches(column)) return true;
+    return false;
   }
+  for (int column = 0; column < kColumns; ++column)
+    if (matches(column)) return true;
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dicom/DicomFile.h"
+#include "gui/CSAViewer.h"
 
 namespace zel {
 
@@ -31,8 +32,8 @@ class DicomViewer : public wxFrame {
   void OnCsaSeries(wxCommandEvent& event);
   void OnFindEvent(wxFindDialogEvent& event);
   void OnFindClose(wxFindDialogEvent& event);
-  void ShowCsa(const std::string& header);
-  bool RowMatches(long row, const wxString& text, bool matchCase) const;
+  void ShowCsa(CsaHeaderKind kind, const std::string& header);
+  bool RowMatches(long row, const wxString& text, bool matchCase, bool wholeWord) const;
   void ShowMessage(const wxString& text);
 
   DicomFile file;

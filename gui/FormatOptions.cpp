@@ -31,7 +31,7 @@ OptionsChange ShowMetaOptions(TsPanel& panel, Outputter& writer) {
   MetaOptionsDlg dialog(&panel, &meta);
   dialog.ShowModal();
   // Headers only are written beside the DICOM files: the output root is not used then.
-  return {dialog.directoriesChanged, false,
+  return {dialog.directoriesChanged, dialog.filesChanged,
           meta.headerOnly ? OptionsChange::OutputRoot::Unused : OptionsChange::OutputRoot::Used};
 }
 

@@ -18,6 +18,9 @@ InfoFrame::InfoFrame(wxWindow* parent, const std::vector<std::string>& lines)
   wxString content;
   for (const std::string& line : lines) content << ToDisplay(line) << "\n";
   infoText->AppendText(content);
+  // Appending leaves the caret, and the view, at the end; the text is read from its start.
+  infoText->SetInsertionPoint(0);
+  infoText->ShowPosition(0);
   SetSizerAndFit(sizer);
 }
 

@@ -76,7 +76,17 @@ void TsFrame::OnAbout(wxCommandEvent&) {
 }
 
 wxString AboutText() {
-  return wxString("Tessary\n") + "Version " TESSARY_VERSION "\n" + "By the Tessary developers";
+  // The libraries the program is built with, and the licence each is used under.
+  const char* const libraries[] = {
+      "wxWidgets (wxWindows Library Licence)", "Boost (Boost Software License)",
+      "GDCM (BSD licence)",                    "zlib (zlib licence)",
+      "nifticlib (public domain)",             "libdeflate (MIT licence)",
+      "nlohmann-json (MIT licence)",
+  };
+  wxString text = wxString("Tessary\n") + "Version " TESSARY_VERSION "\n" + "By the Tessary developers\n\n" +
+                  "Uses:";
+  for (const char* library : libraries) text << "\n" << library;
+  return text;
 }
 
 }  // namespace zel

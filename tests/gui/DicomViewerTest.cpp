@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -112,10 +113,11 @@ DataSet SearchFile(const std::vector<std::string>& values) {
   return dataSet;
 }
 
-void Search(zel::DicomViewer* viewer, const wxString& text, bool next, bool down, bool matchCase = false) {
+void Search(zel::DicomViewer* viewer, const wxString& text, bool next, bool down, bool matchCase = false,
+            bool wholeWord = false) {
   wxFindDialogEvent event(next ? wxEVT_FIND_NEXT : wxEVT_FIND, wxID_ANY);
   event.SetFindString(text);
-  event.SetFlags((down ? wxFR_DOWN : 0) | (matchCase ? wxFR_MATCHCASE : 0));
+  event.SetFlags((down ? wxFR_DOWN : 0) | (matchCase ? wxFR_MATCHCASE : 0) | (wholeWord ? wxFR_WHOLEWORD : 0));
   viewer->GetEventHandler()->ProcessEvent(event);
 }
 
@@ -137,6 +139,55 @@ TEST_F(DicomViewerTest, SearchWithAndWithoutMatchCase) {
 
   wxTEST_DIALOG(Search(viewer, "uid", false, true, true), ExpectMessage("uid not found", "Message"));
   EXPECT_EQ(list->GetFocusedItem(), seriesRow);
+}
+
+TEST_F(DicomViewerTest, WholeWordSearchLooksAtNamesAndValuesBetweenNonAlphanumerics) {
+  zel::DicomViewer* viewer = Open(SearchFile({"T1 MPRAGE", "MPRAGES", "x-ray", "PREFIXES then PREFIX", "x12"}));
+  wxListView* list = List(viewer);
+  const long sopRow = RowOf(list, "(0008, 0018)");
+  const long seriesRow = RowOf(list, "(0020, 000e)");
+  ASSERT_EQ(list->GetItemText(sopRow, 1), "SOP_INSTANCE");
+  ASSERT_EQ(list->GetItemText(seriesRow, 1), "SERIES_INSTANCE_UID");
+  const struct {
+    const char* text;
+    bool matchCase;
+    long row;  // -1: not found
+  } cases[] = {
+      // Bounded by underscores or the end in a name.
+      {"UID", false, seriesRow},
+      {"INSTANCE", false, sopRow},
+      {"SERIES", false, seriesRow},
+      {"uid", false, seriesRow},
+      {"uid", true, -1},
+      {"MPRAGE", false, 0},
+      {"PRAGE", false, -1},
+      {"RAY", false, 2},
+      // The second place in a value counts when the first is inside a longer word.
+      {"PREFIX", false, 3},
+      {"X1", false, -1},
+      // Dots bound the parts of a UID value.
+      {"5", false, sopRow},
+      // Tag and VR columns are not searched for words.
+      {"0007", false, -1},
+      {"LO", false, -1},
+  };
+  for (const auto& c : cases) {
+    list->Focus(0);
+    if (c.row < 0) {
+      wxTEST_DIALOG(Search(viewer, c.text, false, true, c.matchCase, true),
+                    ExpectMessage(wxString(c.text) + " not found", "Message"));
+      EXPECT_EQ(list->GetFocusedItem(), 0) << c.text;
+    } else {
+      Search(viewer, c.text, false, true, c.matchCase, true);
+      EXPECT_EQ(list->GetFocusedItem(), c.row) << c.text;
+    }
+  }
+  // Without whole word the same texts are found inside words and in every column.
+  for (const auto& [text, row] : {std::pair<const char*, long>{"PRAGE", 0}, {"X1", 4}, {"0007", 0}, {"LO", 0}}) {
+    list->Focus(3);
+    Search(viewer, text, false, true);
+    EXPECT_EQ(list->GetFocusedItem(), row) << text;
+  }
 }
 
 TEST_F(DicomViewerTest, FindNextMovesFromTheFocusedRowAndStopsAtBothEnds) {
@@ -198,7 +249,10 @@ TEST_F(DicomViewerTest, FindCommandOpensAModelessDialogEachTime) {
   EXPECT_EQ(dialogs[0]->GetTitle(), "Find text");
   EXPECT_TRUE(dialogs[0]->IsShown());
   EXPECT_FALSE(dialogs[0]->IsModal());
-  EXPECT_TRUE(dialogs[0]->HasFlag(wxFR_NOWHOLEWORD));
+  // Whole word is offered, with match case and the direction.
+  EXPECT_FALSE(dialogs[0]->HasFlag(wxFR_NOWHOLEWORD));
+  EXPECT_FALSE(dialogs[0]->HasFlag(wxFR_NOMATCHCASE));
+  EXPECT_FALSE(dialogs[0]->HasFlag(wxFR_NOUPDOWN));
   EXPECT_EQ(dialogs[0]->GetData()->GetFlags(), static_cast<int>(wxFR_DOWN));
 
   wxFindDialogEvent close(wxEVT_FIND_CLOSE, dialogs[0]->GetId());
@@ -268,10 +322,10 @@ TEST_F(DicomViewerTest, CsaViewerShowsOneBlockPerElement) {
   viewer->GetEventHandler()->ProcessEvent(command);
   std::vector<zel::CSAViewer*> csa = windowtesting::ChildrenOfType<zel::CSAViewer>(viewer);
   ASSERT_EQ(csa.size(), 2u);
-  for (zel::CSAViewer* frame : csa) {
-    EXPECT_EQ(frame->GetTitle(), "mosaic.dcm");
-    EXPECT_TRUE(frame->IsShown());
-  }
+  // Each title says which header it shows, and of which file.
+  EXPECT_EQ(csa[0]->GetTitle(), "CSA image header: mosaic.dcm");
+  EXPECT_EQ(csa[1]->GetTitle(), "CSA series header: mosaic.dcm");
+  for (zel::CSAViewer* frame : csa) EXPECT_TRUE(frame->IsShown());
   auto text = [](zel::CSAViewer* frame) {
     auto* control = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("text", frame));
     EXPECT_TRUE(control && !control->IsEditable() && control->IsMultiLine());
@@ -285,18 +339,38 @@ TEST_F(DicomViewerTest, CsaViewerShowsOneBlockPerElement) {
   EXPECT_EQ(text(csa[1]), "MrProtocol\nascii\n\n");
 }
 
-TEST_F(DicomViewerTest, CsaViewerOfAFileWithoutHeaderIsEmpty) {
-  testdicom::MrImage image;
-  image.manufacturer = "SIEMENS";
-  image.softwareVersion = "syngo MR B17";
-  zel::DicomViewer* viewer = Open(testdicom::MakeMrImage(image));
-  wxCommandEvent command(wxEVT_MENU, zel::DicomViewer::csaSeriesId);
-  viewer->GetEventHandler()->ProcessEvent(command);
-  std::vector<zel::CSAViewer*> csa = windowtesting::ChildrenOfType<zel::CSAViewer>(viewer);
-  ASSERT_EQ(csa.size(), 1u);
-  auto* control = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("text", csa[0]));
-  ASSERT_NE(control, nullptr);
-  EXPECT_EQ(control->GetValue(), "");
+TEST_F(DicomViewerTest, ACsaWindowWithoutElementsSaysSoInOneLine) {
+  const std::string series = testdicom::CsaHeader().Add("MrProtocol", {"ascii"}, 1, "UN").Encode();
+  const struct {
+    const char* what;
+    std::string imageHeader, seriesHeader;
+    int command;
+    const char* title;
+    const char* text;
+  } cases[] = {
+      {"no headers", "", "", zel::DicomViewer::csaSeriesId, "CSA series header: plain.dcm",
+       "plain.dcm has no CSA series header.\n"},
+      {"series header only", "", series, zel::DicomViewer::csaImageId, "CSA image header: plain.dcm",
+       "plain.dcm has no CSA image header.\n"},
+      {"a header too short for its own count", "SV10", series, zel::DicomViewer::csaImageId,
+       "CSA image header: plain.dcm", "The CSA image header of plain.dcm holds no elements.\n"},
+  };
+  for (const auto& c : cases) {
+    testdicom::MrImage image;
+    image.manufacturer = "SIEMENS";
+    image.softwareVersion = "syngo MR B17";
+    DataSet dataSet = testdicom::MakeMrImage(image);
+    testdicom::AddCsaHeaders(dataSet, c.imageHeader, c.seriesHeader);
+    zel::DicomViewer* viewer = Open(dataSet, "plain.dcm");
+    wxCommandEvent command(wxEVT_MENU, c.command);
+    viewer->GetEventHandler()->ProcessEvent(command);
+    std::vector<zel::CSAViewer*> csa = windowtesting::ChildrenOfType<zel::CSAViewer>(viewer);
+    ASSERT_EQ(csa.size(), 1u) << c.what;
+    EXPECT_EQ(csa[0]->GetTitle(), c.title) << c.what;
+    auto* control = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("text", csa[0]));
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->GetValue(), c.text) << c.what;
+  }
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -367,6 +441,53 @@ TEST_F(DicomViewerTest, CancellingTheSaveDialogWritesNothing) {
   wxCommandEvent save(wxEVT_MENU, zel::DicomViewer::saveId);
   wxTEST_DIALOG(viewer->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(out, wxID_CANCEL));
   EXPECT_FALSE(std::ifstream(out).good());
+}
+
+// A message box: records its text, caption and parent window, answers OK.
+class ReadBox : public wxExpectModalBase<wxMessageDialog, ReadBox> {
+ public:
+  struct Seen {
+    wxString message, caption;
+    wxWindow* parent = nullptr;
+  };
+  explicit ReadBox(Seen* seen) : seen(seen) {}
+
+ protected:
+  int OnInvoked(wxMessageDialog* dialog) const override {
+    seen->message = dialog->GetMessage();
+    seen->caption = dialog->GetCaption();
+    seen->parent = dialog->GetParent();
+    return wxID_OK;
+  }
+
+ private:
+  Seen* seen;
+};
+
+TEST_F(DicomViewerTest, ASaveThatFailsSaysWhyInABoxOnTheViewer) {
+  zel::DicomViewer* viewer = Open(SearchFile({"a"}));
+  // A box takes its parent only from a window on screen.
+  viewer->Show();
+  { std::ofstream plain(dir.File("plain")); }
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {
+      {dir.File("missing/header.txt"), ENOENT},
+      {dir.File("plain/header.txt"), ENOTDIR},
+      {dir.Path().string(), EISDIR},
+      // Opens, but no line can be written.
+      {"/dev/full", ENOSPC},
+  };
+  for (const auto& c : cases) {
+    ReadBox::Seen seen;
+    wxCommandEvent save(wxEVT_MENU, zel::DicomViewer::saveId);
+    wxTEST_DIALOG(viewer->GetEventHandler()->ProcessEvent(save), wxExpectModal<wxFileDialog>(c.path),
+                  ReadBox(&seen));
+    EXPECT_EQ(seen.message.utf8_string(), "Cannot write " + c.path + ": " + std::strerror(c.error));
+    EXPECT_EQ(seen.caption, "File was not saved");
+    EXPECT_EQ(seen.parent, viewer) << c.path;
+  }
 }
 
 TEST_F(DicomViewerTest, SeveralViewersLiveSideBySideAndExitClosesOnlyItsOwn) {

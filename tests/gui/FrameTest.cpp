@@ -113,12 +113,22 @@ TEST_F(Frame, HasAOneFieldStatusBarAndAnIcon) {
   wxLog::SetActiveTarget(capture);
 }
 
-TEST_F(Frame, TheAboutBoxNamesTheProgramAndItsDevelopers) {
+TEST_F(Frame, TheAboutBoxNamesTheProgramItsDevelopersAndTheLibrariesWithTheirLicences) {
   ReadMessage::Seen seen;
   wxTEST_DIALOG(Menu(wxID_ABOUT), ReadMessage(wxID_OK, &seen));
   EXPECT_EQ(seen.caption, "About Tessary");
-  // The program's name, then one line for the version and one for the credits.
-  EXPECT_EQ(seen.message, "Tessary\nVersion " TESSARY_VERSION "\nBy the Tessary developers");
+  // The program's name, a line for the version and one for the credits, then the libraries
+  // it uses with their licences.
+  EXPECT_EQ(seen.message,
+            "Tessary\nVersion " TESSARY_VERSION "\nBy the Tessary developers\n\n"
+            "Uses:\n"
+            "wxWidgets (wxWindows Library Licence)\n"
+            "Boost (Boost Software License)\n"
+            "GDCM (BSD licence)\n"
+            "zlib (zlib licence)\n"
+            "nifticlib (public domain)\n"
+            "libdeflate (MIT licence)\n"
+            "nlohmann-json (MIT licence)");
   EXPECT_TRUE(seen.style & wxICON_INFORMATION);
   EXPECT_TRUE(seen.style & wxOK);
   EXPECT_FALSE(seen.style & wxCANCEL);

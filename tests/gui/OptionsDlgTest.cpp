@@ -1,6 +1,7 @@
 // The "Options" button: the dialog of the chosen format, what "Okay" stores, what the
 // close box and Escape leave alone, and how the panel refreshes the output tree.
 #include <wx/checklst.h>
+#include <wx/config.h>
 #include <wx/choice.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -212,7 +213,7 @@ TEST_F(OptionsTest, MetaDialogListsTheGenericNamesWithoutMetaGroupNames) {
   ChooseFormat(zel::kMetaImageFormat);
   Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
     EXPECT_EQ(dialog->GetTitle(), "MetaImage options");
-    EXPECT_FALSE(dialog->HasFlag(wxRESIZE_BORDER));
+    EXPECT_TRUE(dialog->HasFlag(wxRESIZE_BORDER));
     EXPECT_NE(ChildWithLabel<wxStaticText>(dialog, "Add fields"), nullptr);
     EXPECT_EQ(dialog->FindWindow(wxID_CLEAR)->GetLabel(), "Clear fields");
     EXPECT_EQ(dialog->FindWindow(wxID_OK)->GetLabel(), "Okay");
@@ -277,6 +278,134 @@ TEST_F(OptionsTest, ChosenFieldsAreStoredInListOrderAndShownCheckedNextTime) {
   EXPECT_TRUE(Meta().extraFields.empty());
 }
 
+wxCheckListBox* FieldList(wxDialog* dialog) {
+  return dynamic_cast<wxCheckListBox*>(dialog->FindWindow(zel::MetaOptionsDlg::fieldListId));
+}
+
+// The names the field list shows, and those of them that are checked.
+std::vector<std::string> ShownNames(wxCheckListBox* list, bool checkedOnly = false) {
+  std::vector<std::string> names;
+  for (unsigned i = 0; i < list->GetCount(); ++i)
+    if (!checkedOnly || list->IsChecked(i)) names.push_back(list->GetString(i).utf8_string());
+  return names;
+}
+
+// Types into the filter box as the user does: each change narrows the list.
+void Filter(wxDialog* dialog, const char* text) {
+  auto* box = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(zel::MetaOptionsDlg::filterId));
+  ASSERT_NE(box, nullptr);
+  box->SetValue(text);
+}
+
+void CheckName(wxCheckListBox* list, const char* name) {
+  const int index = list->FindString(name, true);
+  ASSERT_NE(index, wxNOT_FOUND) << name;
+  list->Check(index);
+}
+
+TEST_F(OptionsTest, TheFilterNarrowsTheFieldNamesAndHiddenNamesKeepTheirChecks) {
+  ChooseFormat(zel::kMetaImageFormat);
+  Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
+    wxCheckListBox* list = FieldList(dialog);
+    const std::vector<std::string> all = ShownNames(list);
+    for (const char* text : {"repetition", "SLICE_TH", "_time", "zzz no such name", ""}) {
+      Filter(dialog, text);
+      std::vector<std::string> expected;
+      for (const std::string& name : all)
+        if (wxString::FromUTF8(name).Upper().Contains(wxString(text).Upper())) expected.push_back(name);
+      EXPECT_EQ(ShownNames(list), expected) << text;
+    }
+    Filter(dialog, "repetition");
+    CheckName(list, "REPETITION_TIME");
+    Filter(dialog, "slice_th");
+    EXPECT_TRUE(ShownNames(list, true).empty());
+    CheckName(list, "SLICE_THICKNESS");
+    Filter(dialog, "");
+    EXPECT_EQ(ShownNames(list, true), (std::vector<std::string>{"SLICE_THICKNESS", "REPETITION_TIME"}));
+    // Names the filter hides at "Okay" are stored too.
+    Filter(dialog, "zzz no such name");
+    PressOkay(dialog);
+  });
+  EXPECT_EQ(Meta().extraFields, (std::vector<std::string>{"SLICE_THICKNESS", "REPETITION_TIME"}));
+
+  // "Clear fields" clears the hidden names as well.
+  Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
+    Filter(dialog, "slice_th");
+    Click(dialog->FindWindow(wxID_CLEAR));
+    Filter(dialog, "");
+    EXPECT_TRUE(ShownNames(FieldList(dialog), true).empty());
+    PressOkay(dialog);
+  });
+  EXPECT_TRUE(Meta().extraFields.empty());
+}
+
+TEST_F(OptionsTest, TypingInTheFieldListGoesToTheFirstShownNameWithThatBeginning) {
+  ChooseFormat(zel::kMetaImageFormat);
+  Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
+    wxCheckListBox* list = FieldList(dialog);
+    auto type = [list](const char* text) {
+      for (const char* c = text; *c; ++c) {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = *c;
+        key.m_uniChar = *c;
+        key.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(key);
+      }
+    };
+    auto firstBeginning = [list](const std::string& prefix) {
+      for (unsigned i = 0; i < list->GetCount(); ++i)
+        if (list->GetString(i).utf8_string().rfind(prefix, 0) == 0) return static_cast<int>(i);
+      return wxNOT_FOUND;
+    };
+    type("rep");
+    ASSERT_NE(firstBeginning("REP"), wxNOT_FOUND);
+    EXPECT_EQ(list->GetSelection(), firstBeginning("REP"));
+    EXPECT_NE(firstBeginning("REP"), firstBeginning("R"));
+    // Within the filtered names, the prefix typed so far goes on.
+    Filter(dialog, "_time");
+    type("e");
+    ASSERT_NE(firstBeginning("REPE"), wxNOT_FOUND);
+    EXPECT_EQ(list->GetSelection(), firstBeginning("REPE"));
+    EXPECT_NE(list->GetStringSelection().Find("_TIME"), wxNOT_FOUND);
+    // A prefix no name has leaves the selection where it is.
+    const int before = list->GetSelection();
+    type("x");
+    EXPECT_EQ(list->GetSelection(), before);
+    PressOkay(dialog);
+  });
+}
+
+TEST_F(OptionsTest, TheMetaDialogKeepsTheSizeItWasGivenInTheSettings) {
+  ChooseFormat(zel::kMetaImageFormat);
+  wxSize opened, given;
+  Options<zel::MetaOptionsDlg>([&](zel::MetaOptionsDlg* dialog) {
+    opened = dialog->GetSize();
+    EXPECT_GE(opened.GetWidth(), dialog->GetMinWidth());
+    EXPECT_GE(opened.GetHeight(), dialog->GetMinHeight());
+    // The field list takes what the dialog grows by.
+    const wxSize list = FieldList(dialog)->GetSize();
+    given = opened + wxSize(120, 200);
+    dialog->SetSize(given);
+    dialog->Layout();
+    EXPECT_EQ(FieldList(dialog)->GetSize(), list + wxSize(120, 200));
+    dialog->Close();
+  });
+  EXPECT_EQ(wxConfigBase::Get()->ReadLong("MetaOptions/width", 0), given.GetWidth());
+  EXPECT_EQ(wxConfigBase::Get()->ReadLong("MetaOptions/height", 0), given.GetHeight());
+  // The next dialog opens at that size, and a stored size below the smallest is raised to it.
+  Options<zel::MetaOptionsDlg>([&](zel::MetaOptionsDlg* dialog) {
+    EXPECT_EQ(dialog->GetSize(), given);
+    PressOkay(dialog);
+  });
+  wxConfigBase::Get()->Write("MetaOptions/width", 10L);
+  wxConfigBase::Get()->Write("MetaOptions/height", 10L);
+  Options<zel::MetaOptionsDlg>([&](zel::MetaOptionsDlg* dialog) {
+    EXPECT_EQ(dialog->GetSize(), dialog->GetMinSize());
+    EXPECT_LT(dialog->GetMinHeight(), opened.GetHeight());
+    PressOkay(dialog);
+  });
+}
+
 TEST_F(OptionsTest, SaveHeaderOnlyTurnsSeparateDirectoriesOffAndGreysTheOutputRoot) {
   ChooseFormat(zel::kMetaImageFormat);
   Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
@@ -313,6 +442,35 @@ TEST_F(OptionsTest, SaveHeaderOnlyTurnsSeparateDirectoriesOffAndGreysTheOutputRo
   EXPECT_FALSE(Meta().headerOnly);
   EXPECT_FALSE(panel->GetSeparateDirectories());
   EXPECT_EQ(Output().GetItemTextColour(OutputRoot()), Output().GetForegroundColour());
+}
+
+TEST_F(OptionsTest, SwitchingHeaderOnlyUpdatesTheOutputTreeAtOnce) {
+  ChooseFormat(zel::kMetaImageFormat);
+  auto extensions = [this] {
+    std::vector<std::string> shown;
+    for (const std::string& item : FileItems()) shown.push_back(item.substr(item.rfind('.')));
+    return shown;
+  };
+  ASSERT_EQ(extensions(), (std::vector<std::string>{".mhd", ".raw"}));
+  // The first switch also turns separate directories off; the later ones change the files alone.
+  for (const bool headerOnly : {true, false, true, false}) {
+    Options<zel::MetaOptionsDlg>([headerOnly](zel::MetaOptionsDlg* dialog) {
+      Toggle(ChildWithLabel<wxCheckBox>(dialog, kHeaderOnlyLabel), headerOnly);
+      PressOkay(dialog);
+      EXPECT_TRUE(dialog->filesChanged);
+    });
+    const std::vector<std::string> expected =
+        headerOnly ? std::vector<std::string>{".mhd"} : std::vector<std::string>{".mhd", ".raw"};
+    EXPECT_EQ(extensions(), expected) << "header only " << headerOnly;
+  }
+  // Unchanged, the tree is left as it is.
+  MarkOutputItems(OutputRoot());
+  const std::vector<std::string> before = OutputItems();
+  Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
+    PressOkay(dialog);
+    EXPECT_FALSE(dialog->filesChanged);
+  });
+  EXPECT_EQ(OutputItems(), before);
 }
 
 TEST_F(OptionsTest, TheCloseBoxAndEscapeWriteNothing) {
