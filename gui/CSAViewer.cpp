@@ -47,6 +47,9 @@ CSAViewer::CSAViewer(wxWindow* parent, CsaHeaderKind kind, const wxString& fileN
     wxBusyCursor busy;
     text->AppendText(Content(kind, fileName, header));
   }
+  // Appending leaves the caret, and the view, at the end; the header is read from its start.
+  text->SetInsertionPoint(0);
+  text->ShowPosition(0);
   SetSizerAndFit(sizer);
 }
 
