@@ -61,11 +61,13 @@ std::string SetGdcmShape(gdcm::ImageCodec& codec, const FrameShape& shape) {
   codec.SetNeedByteSwap(false);
   // Last: the JPEG codec picks its 8-, 12- or 16-bit decoder here and hands it the shape
   // set so far. Where the stored bits lie is no matter of decoding: the high bit given is
-  // the one GDCM expects.
+  // the one GDCM expects. Fewer than 8 bits stored in 8 are decoded as 8 (GDCM asserts
+  // otherwise); the pixel path keeps the stored bits afterwards, as for native data.
+  const int stored = shape.bitsAllocated == 8 ? 8 : shape.bitsStored;
   codec.SetPixelFormat(gdcm::PixelFormat(static_cast<unsigned short>(shape.samplesPerPixel),
                                          static_cast<unsigned short>(shape.bitsAllocated),
-                                         static_cast<unsigned short>(shape.bitsStored),
-                                         static_cast<unsigned short>(shape.bitsStored - 1),
+                                         static_cast<unsigned short>(stored),
+                                         static_cast<unsigned short>(stored - 1),
                                          static_cast<unsigned short>(shape.pixelRepresentation ? 1 : 0)));
   return std::string();
 }
