@@ -12,6 +12,7 @@
 #include "output/Outputter.h"
 #include "run/ConcurrentRun.h"
 #include "run/ConversionRun.h"
+#include "run/ReaderShares.h"
 #include "run/RunLog.h"
 #include "series/FrameFault.h"
 #include "series/SeriesHandler.h"
@@ -188,8 +189,10 @@ RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, 
     // What the writer works out for a series when first asked (names, suffixes, the volume
     // plan) is worked out here, so that the workers only read it.
     for (const auto& job : jobs) outputter->GetOutputFiles(job.first);
-    // The jobs the series do not take read the files of those there are.
-    run.SetReadersPerSeries(workers / static_cast<unsigned>(std::min<size_t>(workers, jobs.size())));
+    // The series read their files on shares of the jobs by their sizes.
+    std::map<std::string, uint64_t> pixelBytes;
+    for (const auto& job : jobs) pixelBytes[job.first] = HasSeries(job.first) ? GetSeriesFiles(job.first).PixelBytes() : 0;
+    run.SetReaders(ShareReaders(pixelBytes, workers));
     const std::vector<SeriesJob> ordered(jobs.begin(), jobs.end());
     return ConvertConcurrently(ordered, run, workers,
                                [this](const SeriesJob& job, SeriesRun& series) { ConvertSeries(job, series); });

@@ -1,9 +1,16 @@
 #include "convert/FileReadAhead.h"
 
+#include <algorithm>
+
 #include "dicom/DicomDictionary.h"
 #include "run/HeldLog.h"
 
 namespace zel {
+namespace {
+
+const size_t kRun = 8;  // files a reader takes at once
+
+}  // namespace
 
 FileReadAhead::FileReadAhead(std::vector<std::pair<std::string, bool>> files, unsigned jobs)
     : files(std::move(files)), window(16 * std::max(jobs, 1u)) {
@@ -18,36 +25,46 @@ FileReadAhead::~FileReadAhead() {
     std::lock_guard<std::mutex> lock(mutex);
     stopping = true;
   }
-  changed.notify_all();
+  roomToRead.notify_all();
   for (std::thread& worker : workers) worker.join();
 }
 
 void FileReadAhead::Work() {
+  std::vector<Converter::ReadFile> run;
   std::unique_lock<std::mutex> lock(mutex);
   for (;;) {
-    changed.wait(lock, [&] { return stopping || nextToRead >= files.size() || nextToRead < nextToTake + window; });
+    roomToRead.wait(lock, [&] { return stopping || nextToRead >= files.size() || nextToRead < nextToTake + window; });
     if (stopping || nextToRead >= files.size()) return;
-    const size_t index = nextToRead++;
+    const size_t first = nextToRead;
+    nextToRead = std::min(files.size(), first + kRun);
+    const size_t end = nextToRead;
     lock.unlock();
-    HeldLog held;
-    wxLog* previous = wxLog::SetThreadActiveTarget(&held);
-    Converter::ReadFile read = Converter::ReadAhead(files[index].first, files[index].second);
-    wxLog::SetThreadActiveTarget(previous);
-    read.messages = held.Take();
+    run.clear();
+    for (size_t index = first; index < end; ++index) {
+      HeldLog held;
+      wxLog* previous = wxLog::SetThreadActiveTarget(&held);
+      run.push_back(Converter::ReadAhead(files[index].first, files[index].second));
+      wxLog::SetThreadActiveTarget(previous);
+      run.back().messages = held.Take();
+    }
     lock.lock();
-    ready.emplace(index, std::move(read));
-    changed.notify_all();
+    for (size_t index = first; index < end; ++index) ready.emplace(index, std::move(run[index - first]));
+    if (first <= nextToTake && nextToTake < end) fileReady.notify_one();
   }
 }
 
 Converter::ReadFile FileReadAhead::Next() {
-  std::unique_lock<std::mutex> lock(mutex);
-  changed.wait(lock, [&] { return ready.count(nextToTake) > 0; });
-  auto entry = ready.find(nextToTake);
-  Converter::ReadFile read = std::move(entry->second);
-  ready.erase(entry);
-  ++nextToTake;
-  changed.notify_all();
+  if (taken.empty()) {
+    std::unique_lock<std::mutex> lock(mutex);
+    fileReady.wait(lock, [&] { return ready.count(nextToTake) > 0; });
+    for (auto entry = ready.begin(); entry != ready.end() && entry->first == nextToTake; entry = ready.erase(entry)) {
+      taken.push_back(std::move(entry->second));
+      ++nextToTake;
+    }
+    roomToRead.notify_all();
+  }
+  Converter::ReadFile read = std::move(taken.front());
+  taken.pop_front();
   return read;
 }
 

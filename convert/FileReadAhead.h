@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,12 +32,18 @@ class FileReadAhead {
 
   const std::vector<std::pair<std::string, bool>> files;
   const size_t window;
+  // A reader takes a run of files at a time and the taker every file ready in order, so
+  // that the lock is not taken twice per file by every thread.
   std::mutex mutex;
-  std::condition_variable changed;
+  // Each side wakes only the other, and only when it has something for it: the taker when
+  // the run holding the file it waits for is ready, the readers when the window moves on.
+  std::condition_variable fileReady;
+  std::condition_variable roomToRead;
   size_t nextToRead = 0;
-  size_t nextToTake = 0;
+  size_t nextToTake = 0;  // the first file not moved to `taken`
   std::map<size_t, Converter::ReadFile> ready;
   bool stopping = false;
+  std::deque<Converter::ReadFile> taken;  // the taker's own, in order
   std::vector<std::thread> workers;
 };
 

@@ -10,4 +10,9 @@ bool ConversionRun::IsCancelled() {
   return cancelRequested;
 }
 
+unsigned ConversionRun::ReadersOf(const std::string& uid) const {
+  const auto share = readers.find(uid);
+  return share == readers.end() ? 1 : share->second;
+}
+
 }  // namespace zel

@@ -4,8 +4,9 @@
 // every run starts with fresh questions; the writers see it through SeriesRun.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
+#include <map>
+#include <string>
 
 #include "run/RunContext.h"
 #include "run/RunLog.h"
@@ -28,9 +29,10 @@ class ConversionRun {
   // The same without asking the context, on any thread.
   bool WasCancelled() const { return cancelRequested; }
   void Cancel() { cancelRequested = true; }
-  // How many threads one series may read its files on: what its share of the run's jobs is.
-  unsigned ReadersPerSeries() const { return readersPerSeries; }
-  void SetReadersPerSeries(unsigned readers) { readersPerSeries = std::max(readers, 1u); }
+  // How many threads series `uid` may read its files on: its share of the run's jobs (see
+  // ShareReaders), 1 for a series without one. The shares are set before the workers start.
+  unsigned ReadersOf(const std::string& uid) const;
+  void SetReaders(std::map<std::string, unsigned> shares) { readers = std::move(shares); }
   // True after "Yes to All": every later file of the run is replaced without a question.
   bool IsOverwritingAll() const { return overwriteAll; }
   void OverwriteAll() { overwriteAll = true; }
@@ -41,7 +43,7 @@ class ConversionRun {
   // Set on the running thread, read by the workers of a run with several jobs.
   std::atomic<bool> overwriteAll{false};
   std::atomic<bool> cancelRequested{false};
-  unsigned readersPerSeries = 1;
+  std::map<std::string, unsigned> readers;
 };
 
 }  // namespace zel

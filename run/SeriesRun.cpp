@@ -68,7 +68,7 @@ bool SeriesRun::Decide(const std::string& path) {
   return false;
 }
 
-unsigned SeriesRun::Readers() const { return run ? run->ReadersPerSeries() : 1; }
+unsigned SeriesRun::Readers() const { return run ? run->ReadersOf(result.uid) : 1; }
 
 void SeriesRun::Yield() {
   // A worker's series leaves the windows to the running thread, which yields while it waits.

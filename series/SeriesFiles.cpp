@@ -79,6 +79,12 @@ void SeriesFiles::AddFile(const std::string& path, HeaderRecord record) {
   records[path] = std::move(record);
 }
 
+uint64_t SeriesFiles::PixelBytes() const {
+  uint64_t bytes = 0;
+  for (const auto& entry : records) bytes += entry.second.FrameBytes() * std::max<uint64_t>(entry.second.frames.size(), 1);
+  return bytes;
+}
+
 std::set<VolumeId> SeriesFiles::CollectVolumeIds() const {
   std::set<VolumeId> ids;
   for (const auto& entry : files) ids.insert(entry.second);

@@ -4,6 +4,7 @@
 // added; only that file keeps its element values.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -40,6 +41,8 @@ class SeriesFiles {
   bool IsBigEndian() const;
   int GetPixelDataOffset() const;
   int GetFileSize() const;
+  // The pixel bytes of every frame of every file, as decoded: what reading the series reads.
+  uint64_t PixelBytes() const;
 
   // Whether a file at `path` would be the first file, which answers for the series.
   bool WouldAnswerFor(const std::string& path) const { return files.empty() || path <= files.begin()->first; }
