@@ -88,13 +88,7 @@ ImageFrame::ImageFrame(wxWindow* parent, const wxString& path)
   // than reaching the main panel, whose handlers would act on the trees.
   SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
   CreateStatusBar(1);
-  wxMenu* menu = new wxMenu;
-  menu->Append(saveId, "&Save", "Save image");
-  menu->Append(exitId, "E&xit", "Close this window");
-  wxMenuBar* menuBar = new wxMenuBar;
-  menuBar->Append(menu, "&File");
-  menuBar->Append(PictureView::MakeMenu(), "&View");
-  SetMenuBar(menuBar);
+  SetMenuBar(PictureView::MakeMenuBar());
   Bind(wxEVT_MENU, &ImageFrame::OnViewCommand, this, PictureView::zoomInId, PictureView::resetContrastId);
 
   fileTitle = FileTitle(path);

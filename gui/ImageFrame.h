@@ -13,12 +13,13 @@
 #include <memory>
 #include <string>
 
+#include "gui/PictureView.h"
+
 class wxSlider;
 
 namespace zel {
 
 class FrameImages;
-class PictureView;
 struct GreyPicture;
 struct HeaderRecord;
 
@@ -32,7 +33,7 @@ class ImageFrame : public wxFrame {
   PictureView* GetView() const { return view; }
 
   // Menu ids of the "&File" menu.
-  enum { exitId = 0, saveId = 1 };
+  enum { exitId = PictureView::exitId, saveId = PictureView::saveId };
 
  private:
   // Sets `picture` from the file, and `frames` for a multi-frame file; returns what was

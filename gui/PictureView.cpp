@@ -86,7 +86,10 @@ PictureView::PictureView(wxWindow* parent) : wxScrolledCanvas(parent, wxID_ANY) 
   Bind(wxEVT_MOUSE_CAPTURE_LOST, &PictureView::OnCaptureLost, this);
 }
 
-wxMenu* PictureView::MakeMenu() {
+wxMenuBar* PictureView::MakeMenuBar() {
+  wxMenu* file = new wxMenu;
+  file->Append(saveId, "&Save", "Save image");
+  file->Append(exitId, "E&xit", "Close this window");
   wxMenu* menu = new wxMenu;
   menu->Append(zoomInId, "Zoom &in", "Show the picture larger (+ or Ctrl + wheel)");
   menu->Append(zoomOutId, "Zoom &out", "Show the picture smaller (- or Ctrl + wheel)");
@@ -94,7 +97,10 @@ wxMenu* PictureView::MakeMenu() {
   menu->Append(fitId, "&Fit", "The size the window opened at");
   menu->AppendSeparator();
   menu->Append(resetContrastId, "&Reset contrast", "The grey levels the window opened with");
-  return menu;
+  wxMenuBar* bar = new wxMenuBar;
+  bar->Append(file, "&File");
+  bar->Append(menu, "&View");
+  return bar;
 }
 
 void PictureView::SetPicture(GreyPicture next, const wxSize& screen) {

@@ -12,7 +12,7 @@
 #include "gui/GreyImage.h"
 
 class wxFrame;
-class wxMenu;
+class wxMenuBar;
 
 namespace zel {
 
@@ -37,13 +37,14 @@ void FitFrameToView(wxFrame* frame, PictureView* view);
 
 class PictureView : public wxScrolledCanvas {
  public:
-  // Menu ids of the View menu; the frames' own ids are below them.
-  enum { zoomInId = 2, zoomOutId = 3, actualSizeId = 4, fitId = 5, resetContrastId = 6 };
+  // Menu ids of the picture windows: the File menu's, then the View menu's.
+  enum { exitId = 0, saveId = 1, zoomInId = 2, zoomOutId = 3, actualSizeId = 4, fitId = 5, resetContrastId = 6 };
 
   explicit PictureView(wxWindow* parent);
 
-  // "&View": Zoom in, Zoom out, 1:1, Fit and Reset contrast.
-  static wxMenu* MakeMenu();
+  // The menu bar of a picture window: "&File" (Save, Exit) and "&View" (Zoom in, Zoom out,
+  // 1:1, Fit and Reset contrast).
+  static wxMenuBar* MakeMenuBar();
 
   // Shows `picture`; a contrast the user set stays. The first picture sets the zoom it
   // opens at for a screen of `screen` pixels.

@@ -20,13 +20,7 @@ VolumeFrame::VolumeFrame(wxWindow* parent, SeriesHandler& handler, const wxStrin
       name(name) {
   SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
   CreateStatusBar(1);
-  wxMenu* menu = new wxMenu;
-  menu->Append(saveId, "&Save", "Save image");
-  menu->Append(exitId, "E&xit", "Close this window");
-  wxMenuBar* menuBar = new wxMenuBar;
-  menuBar->Append(menu, "&File");
-  menuBar->Append(PictureView::MakeMenu(), "&View");
-  SetMenuBar(menuBar);
+  SetMenuBar(PictureView::MakeMenuBar());
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { SavePicture(view->GetShown(), this); }, saveId);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(false); }, exitId);
   Bind(wxEVT_MENU, [this](wxCommandEvent& event) { view->RunCommand(event.GetId()); }, PictureView::zoomInId,

@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "gui/PictureView.h"
+
 class wxSlider;
 
 namespace zel {
 
-class PictureView;
 class SeriesHandler;
 struct GreyPicture;
 
@@ -35,7 +36,7 @@ class VolumeFrame : public wxFrame {
   void ShowSlice(int slice);
 
   // Menu ids of the "&File" menu.
-  enum { exitId = 0, saveId = 1 };
+  enum { exitId = PictureView::exitId, saveId = PictureView::saveId };
 
  private:
   template <typename T>
