@@ -126,6 +126,26 @@ def slice_distance(ds):
     return float(ds.get("SpacingBetweenSlices", 0) or 0) or float(ds.get("SliceThickness", 0) or 0)
 
 
+def enhanced_frames(ds):
+    """Each frame of an enhanced multi-frame file: (its per-frame item, its values rows x columns after
+    its rescale, group), where group(name) gives the first item of the functional group name,
+    the frame's own or else the shared one (None without either)."""
+    shared = ds.SharedFunctionalGroupsSequence[0] if "SharedFunctionalGroupsSequence" in ds else None
+    pixels = ds.pixel_array.astype(np.float64)
+    if pixels.ndim == 2:
+        pixels = pixels[None]
+    for index, frame in enumerate(ds.PerFrameFunctionalGroupsSequence):
+        def group(name, frame=frame):
+            for source in (frame, shared):
+                if source is not None and name in source:
+                    return source[name].value[0]
+            return None
+        scale = group("PixelValueTransformationSequence")
+        slope = float(scale.RescaleSlope) if scale is not None else 1.0
+        intercept = float(scale.RescaleIntercept) if scale is not None else 0.0
+        yield frame, pixels[index] * slope + intercept, group
+
+
 def files_under(folder, ending):
     """Every file below folder whose name ends in ending, sorted."""
     return sorted(os.path.join(d, f) for d, _, fs in os.walk(folder) for f in fs if f.endswith(ending))

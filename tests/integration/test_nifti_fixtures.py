@@ -43,7 +43,7 @@ import nibabel as nib
 import numpy as np
 import pydicom
 
-from series_check import FIXTURES, SKIPPED, files_under, program, report
+from series_check import FIXTURES, SKIPPED, enhanced_frames, files_under, program, report
 
 with warnings.catch_warnings():
     warnings.simplefilter("ignore")
@@ -137,26 +137,14 @@ def mosaic_slices(path, ds):
 
 
 def frame_slices(path, ds):
-    shared = ds.SharedFunctionalGroupsSequence[0] if "SharedFunctionalGroupsSequence" in ds else None
-    pixels = ds.pixel_array.astype(np.float64)
-    if pixels.ndim == 2:
-        pixels = pixels[None]
     slices = []
-    for index, frame in enumerate(ds.PerFrameFunctionalGroupsSequence):
-        def group(name):
-            for source in (frame, shared):
-                if source is not None and name in source:
-                    return source[name].value[0]
-            return None
-        scale = group("PixelValueTransformationSequence")
-        slope = float(scale.RescaleSlope) if scale is not None else 1.0
-        intercept = float(scale.RescaleIntercept) if scale is not None else 0.0
+    for frame, values, group in enhanced_frames(ds):
         position = LPS_TO_RAS @ np.array([float(v) for v in group("PlanePositionSequence").ImagePositionPatient])
         normal = cosines_normal(group("PlaneOrientationSequence").ImageOrientationPatient)
         content = group("FrameContentSequence")
         time = frame_seconds(content.FrameAcquisitionDateTime) \
             if content is not None and "FrameAcquisitionDateTime" in content else None
-        slices.append(Slice(path, ds, position, normal, (pixels[index] * slope + intercept).T, time, frame))
+        slices.append(Slice(path, ds, position, normal, values.T, time, frame))
     return slices
 
 

@@ -21,7 +21,7 @@ import nibabel as nib
 import numpy as np
 import pydicom
 
-from series_check import FIXTURES, SKIPPED, converter, report
+from series_check import FIXTURES, SKIPPED, converter, enhanced_frames, report
 
 with warnings.catch_warnings():
     warnings.simplefilter("ignore")
@@ -49,28 +49,16 @@ def plain_or_mosaic_slices(path):
 
 def frame_slices(ds):
     """The same for every frame of an enhanced multi-frame file, from its functional groups."""
-    shared = ds.SharedFunctionalGroupsSequence[0] if "SharedFunctionalGroupsSequence" in ds else None
-    pixels = ds.pixel_array.astype(np.float64)
-    if pixels.ndim == 2:
-        pixels = pixels[None]
     slices = []
-    for index, frame in enumerate(ds.PerFrameFunctionalGroupsSequence):
-        def group(name):
-            for source in (frame, shared):
-                if source is not None and name in source:
-                    return source[name].value[0]
-            return None
+    for _, values, group in enhanced_frames(ds):
         position = np.array(group("PlanePositionSequence").ImagePositionPatient, dtype=float)
         cosines = np.array(group("PlaneOrientationSequence").ImageOrientationPatient, dtype=float)
         spacing = np.array(group("PixelMeasuresSequence").PixelSpacing, dtype=float)
-        scale = group("PixelValueTransformationSequence")
-        slope = float(scale.RescaleSlope) if scale is not None else 1.0
-        intercept = float(scale.RescaleIntercept) if scale is not None else 0.0
         lps = np.eye(4)
         lps[:3, 0] = cosines[:3] * spacing[1]
         lps[:3, 1] = cosines[3:] * spacing[0]
         lps[:3, 3] = position
-        slices.append((LPS_TO_RAS @ lps, (pixels[index] * slope + intercept).T))
+        slices.append((LPS_TO_RAS @ lps, values.T))
     return slices
 
 
