@@ -20,6 +20,38 @@ std::string DecodeFault(const HeaderRecord& record, int frame, const std::string
   return std::string("cannot decode its ") + record.syntax->name + " pixel data: " + which + reason;
 }
 
+// Why no decoder can give a frame of the record's compressed pixel data, whatever its bytes;
+// empty when one may.
+std::string UndecodableFrame(const HeaderRecord& record) {
+  if (!record.syntax->decoder) return "no decoder here reads this transfer syntax";
+  if (!record.encapsulated.fault.empty()) return record.encapsulated.fault;
+  const uint64_t frameBytes = record.Shape().Bytes();
+  if (frameBytes == 0) return "the header declares no image a decoder can give";
+  if (frameBytes > kLargestFrame) return "the header declares a frame of " + std::to_string(frameBytes) + " bytes";
+  return std::string();
+}
+
+// Whether a file of `size` bytes holds the last `bytes` bytes of the value.
+bool ValueHolds(const PixelDataLocation& location, unsigned bytes, uint64_t size) {
+  return location.found && location.intact && location.length != kUndefinedLength && location.length >= bytes &&
+         location.end <= size;
+}
+
+// Whether `bytes` bytes of frame `frame` lie inside the value, whose frames follow one
+// another from its start; `start` is where the frame starts then.
+bool FrameInValue(const HeaderRecord& record, int frame, unsigned bytes, uint64_t& start) {
+  const PixelDataLocation& location = record.pixelData;
+  if (!location.found || !location.intact || location.length == kUndefinedLength || frame < 0) return false;
+  start = location.end - location.length + uint64_t(frame) * record.FrameBytes();
+  return start + bytes <= location.end;
+}
+
+// Whether a file of `size` bytes holds `bytes` bytes of frame `frame` from its start.
+bool FrameHolds(const HeaderRecord& record, int frame, unsigned bytes, uint64_t size) {
+  uint64_t start = 0;
+  return FrameInValue(record, frame, bytes, start) && record.pixelData.end <= size;
+}
+
 // Decodes frame `frame` (0 for a single-frame file) of compressed pixel data into the first
 // `bytes` bytes of `data`. The frame's declared size bounds what is allocated, and only a stream
 // whose own header agrees with it is given that much.
@@ -32,16 +64,14 @@ bool DecodeFrame(DicomStream& stream, const HeaderRecord& record, int frame, std
     return false;
   };
   const EncapsulatedPixels& pixels = record.encapsulated;
-  if (!record.syntax->decoder) return fail("no decoder here reads this transfer syntax");
-  if (!pixels.fault.empty()) return fail(pixels.fault);
+  std::string reason = UndecodableFrame(record);
+  if (!reason.empty()) return fail(reason);
   const FrameShape shape = record.Shape();
   const uint64_t frameBytes = shape.Bytes();
-  if (frameBytes == 0) return fail("the header declares no image a decoder can give");
-  if (frameBytes > kLargestFrame) return fail("the header declares a frame of " + std::to_string(frameBytes) + " bytes");
   std::string compressed;
   if (!ReadFrameStream(stream, pixels, frame, compressed)) return fail("the file no longer holds the frame's fragments");
   const PixelDecoder& decoder = record.syntax->decoder();
-  std::string reason = decoder.Check(shape, compressed);
+  reason = decoder.Check(shape, compressed);
   if (!reason.empty()) return fail(reason);
   // The frame is decoded straight into `data`, rounded up to whole samples, then cut to the
   // bytes asked for.
@@ -109,8 +139,7 @@ bool ReadPixelData(const std::string& path, const HeaderRecord& record, std::vec
   const PixelDataLocation& location = record.pixelData;
   ReadPixelBytes(stream, location, reinterpret_cast<char*>(data.data()), data.size() * sizeof(T), bytes);
   KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
-  return location.found && location.intact && location.length != kUndefinedLength && location.length >= bytes &&
-         location.end <= stream.Size();
+  return ValueHolds(location, bytes, stream.Size());
 }
 
 template <typename T>
@@ -118,12 +147,9 @@ bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame,
                      std::string* problem) {
   if (record.encapsulated.present) return DecodeFrame(stream, record, frame, data, bytes, problem);
   SizePixelBuffer(data, bytes, stream.Size());
-  const PixelDataLocation& location = record.pixelData;
-  const bool sized = location.found && location.intact && location.length != kUndefinedLength && frame >= 0;
-  const uint64_t start = sized ? location.end - location.length + uint64_t(frame) * record.FrameBytes() : 0;
-  const uint64_t end = start + bytes;
+  uint64_t start = 0;
   size_t got = 0;
-  if (sized && stream.IsOpen() && end <= location.end) {
+  if (FrameInValue(record, frame, bytes, start) && stream.IsOpen()) {
     stream.Clear();
     stream.Seek(start);
     got = stream.Read(data.data(), data.size() * sizeof(T));
@@ -132,7 +158,18 @@ bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame,
   const size_t capacity = data.size() * sizeof(T);
   if (got < capacity) std::memset(reinterpret_cast<char*>(data.data()) + got, 0, capacity - got);
   KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
-  return sized && end <= location.end && location.end <= stream.Size() && got == bytes;
+  return FrameHolds(record, frame, bytes, stream.Size()) && got == bytes;
+}
+
+bool PixelDataMayHold(const HeaderRecord& record, int frame, unsigned bytes, std::string* problem) {
+  if (record.encapsulated.present) {
+    const std::string reason = UndecodableFrame(record);
+    if (!reason.empty() && problem) *problem = DecodeFault(record, std::max(frame, 0), reason);
+    return reason.empty() && bytes <= record.Shape().Bytes();
+  }
+  // A deflated data set is read in memory, whose size only inflating it tells.
+  if (record.syntax->deflated) return true;
+  return frame < 0 ? ValueHolds(record.pixelData, bytes, record.fileSize) : FrameHolds(record, frame, bytes, record.fileSize);
 }
 
 SliceReader::SliceReader() = default;

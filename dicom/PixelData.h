@@ -55,6 +55,14 @@ template <typename T>
 bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes,
                      std::string* problem = nullptr);
 
+// Whether reading `bytes` bytes of frame `frame` (-1: the image of a single-frame file) can
+// give them all, as far as the header tells without reading the file again: false where the
+// read would fall short whatever the bytes are (a value too short or reaching past the end of
+// the file, compressed data that no decoder here takes or whose frames the header cannot
+// size), `problem` then as the read would set it; true where only reading can tell (what a
+// decoder makes of the bytes, a deflated data set, a file changed since).
+bool PixelDataMayHold(const HeaderRecord& record, int frame, unsigned bytes, std::string* problem = nullptr);
+
 // Reads the slices of a series one after another: the image of a single-frame file (as
 // ReadPixelData), or one frame of a multi-frame file, which stays open for its next frames.
 class SliceReader {

@@ -12,6 +12,7 @@
 #include "output/FileWriter.h"
 #include "output/LittleEndian.h"
 #include "output/OutputFolder.h"
+#include "output/PendingFiles.h"
 #include "output/PixelType.h"
 #include "convert/Converter.h"
 #include "series/SeriesHandler.h"
@@ -128,35 +129,40 @@ MetaImageHeader MetaOutputter::MakeHeader(SeriesHandler& handler, int elementTyp
 
 template <typename T>
 void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler, int elementType, SeriesRun& series) {
-  VolumeMap<T> volumes;
-  handler.GetVolumes(volumes, series);
-  MakeOutputFolder(dir, series);
   MetaImageHeader header = MakeHeader(handler, elementType);
   // The values written are little endian, whatever byte order the files store.
   header.elementByteOrderMSB = false;
-  for (const auto& entry : volumes) {
-    const Volume<T>& volume = entry.second;
+  // Each volume is written as it is read; its files go into place when the series is through.
+  PendingFiles pending;
+  bool folderMade = false;
+  const VolumeTaker<T> write = [&](const VolumeId& id, Volume<T>& volume) {
+    if (!folderMade) MakeOutputFolder(dir, series);
+    folderMade = true;
     header.dimSize[0] = volume.columns;
     header.dimSize[1] = volume.rows;
     header.dimSize[2] = static_cast<int>(volume.slices.size());
-    const std::vector<float> ownSize = handler.GetVoxelSize(entry.first);
+    const std::vector<float> ownSize = handler.GetVoxelSize(id);
     for (size_t i = 0; i < 2 && i < ownSize.size(); ++i) header.elementSpacing[i] = ownSize[i];
     TakeSliceSpacing(volume.slices, header.elementSpacing[2]);
-    const std::string name = GetVolumeFileName(entry.first, volumeSuffixes);
+    const std::string name = GetVolumeFileName(id, volumeSuffixes);
     const std::string base = dir + name;
     header.elementDataFile = name + ".raw";
     std::unique_ptr<FileWriter> mhd = WriteHeader(base, header, series);
     if (series.ConfirmOverwrite(base + ".raw")) {
-      FileWriter out(base + ".raw", series);
-      if (out.IsOpen()) {
-        for (const auto& slice : volume.slices) WriteStored(out, slice.second);
-        out.Close();
+      auto out = std::make_unique<FileWriter>(base + ".raw", series);
+      if (out->IsOpen()) {
+        for (const auto& slice : volume.slices) WriteStored(*out, slice.second);
+        pending.Add(std::move(out));
       }
     }
     // A header in place always finds the data it describes: a killed run leaves none.
-    if (mhd) mhd->Close();
+    if (mhd) pending.Add(std::move(mhd));
     series.Yield();
-  }
+    // After Cancel nothing more is written: the rest of the series need not be read.
+    return !series.GetResult().cancelled;
+  };
+  if (handler.StreamVolumes(write, series) || !series.IsRefused()) pending.PutInPlace();
+  if (!folderMade) MakeOutputFolder(dir, series);
 }
 
 int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, int elementType,

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <map>
-#include <optional>
+#include <memory>
 #include <set>
 #include <type_traits>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "output/AnalyzeHeader.h"
 #include "output/FileWriter.h"
 #include "output/OutputFolder.h"
+#include "output/PendingFiles.h"
 #include "output/PixelType.h"
 #include "convert/Converter.h"
 #include "run/RunLog.h"
@@ -124,11 +125,6 @@ int SpmOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesR
 template <typename T>
 void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, int bits, SeriesRun& series) {
   SeriesHandler& handler = *converter->GetHandler(uid);
-  VolumeMap<T> volumes;
-  handler.GetVolumes(volumes, series);
-
-  MakeOutputFolder(dir, series);
-
   const SeriesFiles& files = handler.GetSeriesFiles();
   AnalyzeHeader header;
   header.expDate = GetSeriesValue(uid, "SERIES_DATE");
@@ -148,8 +144,13 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
   for (size_t i = 0; i < 3 && i < voxelSize.size(); ++i) header.pixdim[i + 1] = voxelSize[i];
   for (int i = 0; i < 3; ++i) header.originator[i] = static_cast<int16_t>(header.dim[i + 1] / 2);
 
+  // Each volume is written as it is read; its files go into place when the series is through.
+  PendingFiles pending;
+  bool folderMade = false;
   bool realValuesWarned = false;
-  for (auto& [id, volume] : volumes) {
+  const VolumeTaker<T> write = [&](const VolumeId& id, Volume<T>& volume) {
+    if (!folderMade) MakeOutputFolder(dir, series);
+    folderMade = true;
     const std::map<float, Rescale> rescales = SliceRescales(handler, id);
     Storage storage = Storage::AsStored;
     if (RescaleVaries(rescales)) {
@@ -179,40 +180,45 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
 
     // The header is written first and goes into place last, once its ".img" is there: a
     // killed run never leaves a header in place without the data it describes.
-    std::optional<FileWriter> hdr;
+    std::unique_ptr<FileWriter> hdr;
     if (series.ConfirmOverwrite(base + ".hdr")) {
-      hdr.emplace(base + ".hdr", series);
+      hdr = std::make_unique<FileWriter>(base + ".hdr", series);
       if (hdr->IsOpen()) {
         hdr->Write(header.Encode());
         hdr->Finish();
       } else {
         wxLogError("Cannot create SPM Analyze header file %s.hdr", base);
+        hdr.reset();
       }
     }
 
     if (series.ConfirmOverwrite(base + ".img")) {
-      FileWriter img(base + ".img", series);
-      if (img.IsOpen()) {
+      auto img = std::make_unique<FileWriter>(base + ".img", series);
+      if (img->IsOpen()) {
         switch (storage) {
           case Storage::AsStored:
-            WriteTurnedSlices<T>(img, volume, [](float, T value) { return value; });
+            WriteTurnedSlices<T>(*img, volume, [](float, T value) { return value; });
             break;
           case Storage::SignedInt32:
-            WriteTurnedSlices<int32_t>(img, volume, [](float, T value) { return static_cast<int32_t>(value); });
+            WriteTurnedSlices<int32_t>(*img, volume, [](float, T value) { return static_cast<int32_t>(value); });
             break;
           case Storage::Real:
-            WriteTurnedSlices<float>(img, volume, [&](float position, T value) {
+            WriteTurnedSlices<float>(*img, volume, [&](float position, T value) {
               const Rescale& rescale = rescales.at(position);
               return static_cast<float>(double(value) * rescale.slope + rescale.intercept);
             });
             break;
         }
-        img.Close();
+        pending.Add(std::move(img));
       }
     }
-    if (hdr) hdr->Close();
+    if (hdr) pending.Add(std::move(hdr));
     series.Yield();
-  }
+    // After Cancel nothing more is written: the rest of the series need not be read.
+    return !series.GetResult().cancelled;
+  };
+  if (handler.StreamVolumes(write, series) || !series.IsRefused()) pending.PutInPlace();
+  if (!folderMade) MakeOutputFolder(dir, series);
 }
 
 }  // namespace zel

@@ -16,15 +16,15 @@ class MosaicGrid {
   // Index in the image of the first value of tile `index` (below Capacity()).
   std::size_t TileStart(int index) const;
 
-  // Copies tile `index` out of `image` (mosaic rows * columns values), row after row.
+  // Copies tile `index` out of `image` (mosaic rows * columns values) into `tile`, row after
+  // row; what `tile` held before goes, the memory it had stays.
   template <typename T>
-  std::vector<T> ExtractTile(const std::vector<T>& image, int index) const {
-    std::vector<T> tile;
+  void ExtractTile(const std::vector<T>& image, int index, std::vector<T>& tile) const {
+    tile.clear();
     tile.reserve(std::size_t(tileRows) * tileColumns);
     const T* row = image.data() + TileStart(index);
     for (int r = 0; r < tileRows; ++r) tile.insert(tile.end(), row + std::size_t(r) * mosaicColumns,
                                                   row + std::size_t(r) * mosaicColumns + tileColumns);
-    return tile;
   }
 
  private:

@@ -1,11 +1,12 @@
 #include "series/MosaicHandler.h"
 
 #include <algorithm>
+#include <set>
 
 #include <wx/log.h>
 
 #include "dicom/PixelData.h"
-#include "run/ParallelFor.h"
+#include "run/InOrder.h"
 #include "series/MosaicGrid.h"
 #include "series/SetAsideLog.h"
 #include "series/ShortPixelData.h"
@@ -33,18 +34,25 @@ int MosaicHandler::GetNumberOfSlices() {
   return bytes >= static_cast<uint64_t>(std::max(declared, 0)) ? declared : static_cast<int>(bytes);
 }
 
-void MosaicHandler::GetVolumes(VolumeMap<unsigned char>& volumes, SeriesRun& series) { ReadMosaics(volumes, series); }
-void MosaicHandler::GetVolumes(VolumeMap<signed char>& volumes, SeriesRun& series) { ReadMosaics(volumes, series); }
-void MosaicHandler::GetVolumes(VolumeMap<unsigned short>& volumes, SeriesRun& series) { ReadMosaics(volumes, series); }
-void MosaicHandler::GetVolumes(VolumeMap<short>& volumes, SeriesRun& series) { ReadMosaics(volumes, series); }
+bool MosaicHandler::StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series) {
+  return ReadMosaics(take, series);
+}
+bool MosaicHandler::StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series) {
+  return ReadMosaics(take, series);
+}
+bool MosaicHandler::StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series) {
+  return ReadMosaics(take, series);
+}
+bool MosaicHandler::StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series) {
+  return ReadMosaics(take, series);
+}
 
 template <typename T>
-void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes, SeriesRun& series) {
+bool MosaicHandler::ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series) {
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
   // wxLogStatus exists only in GUI builds; a status record reaches the status bar alike.
   wxLogGeneric(wxLOG_Status, "Reading series %s", uid.c_str());
-  volumes.clear();
 
   const std::vector<float> positions = GetSlicePositions();
   int mosaicColumns = 0;
@@ -63,41 +71,65 @@ void MosaicHandler::ReadMosaics(VolumeMap<T>& volumes, SeriesRun& series) {
   const int tiles = std::min({slices, grid.Capacity(), static_cast<int>(positions.size())});
   const std::size_t values =
       mosaicRows > 0 && mosaicColumns > 0 ? std::size_t(mosaicRows) * std::size_t(mosaicColumns) : 0;
+  const unsigned bytes = static_cast<unsigned>(values * sizeof(T));
 
-  // Each file decoded (when compressed) and cut into tiles on the series' readers, once; then
-  // taken in file order, the first that falls short refusing the series.
-  struct Read {
-    const std::string* path;
-    const VolumeId* id;
-    bool whole = false;  // every value of the mosaic was there
-    std::string problem;
-    std::vector<std::vector<T>> tiles;
-  };
-  std::vector<Read> read;
-  for (const auto& [path, id] : seriesFiles.files) read.push_back({&path, &id, false, {}, {}});
-  ParallelFor(read.size(), series.Readers(), [&](size_t k, unsigned) {
-    std::vector<T> image;
-    const std::string& path = *read[k].path;
-    read[k].whole =
-        ReadPixelData(path, seriesFiles.RecordOf(path), image, static_cast<unsigned>(values * sizeof(T)), &read[k].problem) &&
-        image.size() >= values;
-    if (!read[k].whole) return;
-    for (int i = 0; i < tiles; ++i) read[k].tiles.push_back(grid.ExtractTile(image, i));
-  });
-
+  // What the headers tell refuses the series before anything is read: the first file in path
+  // order that falls short. Files after the first with the same volume key are set aside.
   SetAsideLog setAside;
-  for (Read& file : read) {
-    auto stored = volumes.insert_or_assign(*file.id, Volume<T>{tileRows, tileColumns, {}});
-    if (!stored.second) setAside.Count(*file.id);
-    Volume<T>& volume = stored.first->second;
-    if (!file.whole) {
-      RefuseShortPixelData(series, *file.path, mosaicRows, mosaicColumns, file.problem);
-      volumes.clear();
-      return;
+  std::set<VolumeId> keys;
+  for (const auto& [path, id] : seriesFiles.files) {
+    std::string problem;
+    if (!PixelDataMayHold(seriesFiles.RecordOf(path), -1, bytes, &problem)) {
+      RefuseShortPixelData(series, path, mosaicRows, mosaicColumns, problem);
+      return false;
     }
-    for (int i = 0; i < tiles; ++i) volume.slices[positions[i]] = std::move(file.tiles[size_t(i)]);
+    if (!keys.insert(id).second) setAside.Count(id);
   }
   setAside.Report(uid, seriesFiles.CollectVolumeIds(), "a later file has the same volume key");
+
+  // The files by volume key, each key's files in path order: the last gives the volume.
+  struct File {
+    const std::string* path;
+    const VolumeId* id;
+    bool givesVolume;
+  };
+  std::vector<File> files;
+  for (const auto& [path, id] : seriesFiles.files) files.push_back({&path, &id, false});
+  std::stable_sort(files.begin(), files.end(), [](const File& a, const File& b) { return *a.id < *b.id; });
+  for (size_t k = 0; k < files.size(); ++k) files[k].givesVolume = k + 1 == files.size() || *files[k + 1].id != *files[k].id;
+
+  // Each file decoded (when compressed) and cut into tiles on the series' readers, a volume
+  // each ahead; taken in order, the first that falls short refusing the series. A slot keeps
+  // its image and tiles for the next file, which has the same sizes.
+  struct Read {
+    bool whole = false;  // every value of the mosaic was there
+    std::string problem;
+    std::vector<T> image;
+    Volume<T> volume;
+  };
+  const unsigned readers = series.Readers();
+  const unsigned makers = readers > 1 ? readers - 1 : 0;
+  return MakeInOrder<Read>(
+      files.size(), makers, makers + 1,
+      [&](size_t k, Read& read, unsigned) {
+        const std::string& path = *files[k].path;
+        read.problem.clear();
+        read.whole = ReadPixelData(path, seriesFiles.RecordOf(path), read.image, bytes, &read.problem) &&
+                     read.image.size() >= values;
+        read.volume.rows = tileRows;
+        read.volume.columns = tileColumns;
+        if (!read.whole || !files[k].givesVolume) return;
+        // A taker that moved the tiles away left the slot without them.
+        if (read.volume.slices.size() != static_cast<size_t>(tiles)) read.volume.slices.clear();
+        for (int i = 0; i < tiles; ++i) grid.ExtractTile(read.image, i, read.volume.slices[positions[size_t(i)]]);
+      },
+      [&](size_t k, Read& read) {
+        if (!read.whole) {
+          RefuseShortPixelData(series, *files[k].path, mosaicRows, mosaicColumns, read.problem);
+          return false;
+        }
+        return !files[k].givesVolume || take(*files[k].id, read.volume);
+      });
 }
 
 }  // namespace zel

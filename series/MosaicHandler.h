@@ -12,11 +12,12 @@ namespace zel {
 class MosaicHandler : public SeriesHandler {
  public:
   std::vector<std::string> GetStringInfo() override;
-  using SeriesHandler::GetVolumes;
-  void GetVolumes(VolumeMap<unsigned char>& volumes, SeriesRun& series) override;
-  void GetVolumes(VolumeMap<signed char>& volumes, SeriesRun& series) override;
-  void GetVolumes(VolumeMap<unsigned short>& volumes, SeriesRun& series) override;
-  void GetVolumes(VolumeMap<short>& volumes, SeriesRun& series) override;
+  // One volume per mosaic file; of files with the same volume key the last in path order
+  // gives the volume, and the others are only read to see that they are whole.
+  bool StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series) override;
+  bool StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series) override;
+  bool StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series) override;
+  bool StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series) override;
   bool IsMosaic() override { return true; }
   // One volume per volume key of the files.
   std::vector<VolumeId> GetVolumeIds() override;
@@ -35,7 +36,7 @@ class MosaicHandler : public SeriesHandler {
 
  private:
   template <typename T>
-  void ReadMosaics(VolumeMap<T>& volumes, SeriesRun& series);
+  bool ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series);
 };
 
 }  // namespace zel

@@ -8,7 +8,7 @@
 
 #include "dicom/NumberText.h"
 #include "dicom/PixelData.h"
-#include "run/ParallelFor.h"
+#include "run/InOrder.h"
 #include "run/RunLog.h"
 #include "series/FrameInfo.h"
 #include "series/SyntaxInfo.h"
@@ -67,14 +67,21 @@ std::vector<std::string> SeriesHandler::GetStringInfo() {
   return lines;
 }
 
-void SeriesHandler::GetVolumes(VolumeMap<unsigned char>& volumes, SeriesRun& series) { ReadVolumes(volumes, series); }
-void SeriesHandler::GetVolumes(VolumeMap<signed char>& volumes, SeriesRun& series) { ReadVolumes(volumes, series); }
-void SeriesHandler::GetVolumes(VolumeMap<unsigned short>& volumes, SeriesRun& series) { ReadVolumes(volumes, series); }
-void SeriesHandler::GetVolumes(VolumeMap<short>& volumes, SeriesRun& series) { ReadVolumes(volumes, series); }
+bool SeriesHandler::StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series) {
+  return ReadVolumes(take, series);
+}
+bool SeriesHandler::StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series) {
+  return ReadVolumes(take, series);
+}
+bool SeriesHandler::StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series) {
+  return ReadVolumes(take, series);
+}
+bool SeriesHandler::StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series) {
+  return ReadVolumes(take, series);
+}
 
 template <typename T>
-void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes, SeriesRun& series) {
-  volumes.clear();
+bool SeriesHandler::ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series) {
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
   // wxLogStatus exists only in GUI builds; a status record reaches the status bar alike.
@@ -92,56 +99,81 @@ void SeriesHandler::ReadVolumes(VolumeMap<T>& volumes, SeriesRun& series) {
                       " to " + FloatToText(plan.largestGap) + " mm");
   }
 
-  // Every planned slice, read on the series' readers, then taken in plan order: the first
-  // that falls short refuses the series, as when they are read one by one.
+  // Every planned slice in plan order, volume after volume.
   struct Planned {
     const VolumeId* id;
     const PlannedSlice* slice;
+    bool endsVolume;
   };
   std::vector<Planned> planned;
-  for (const auto& [id, volume] : plan.volumes)
-    for (const PlannedSlice& slice : volume.slices) planned.push_back({&id, &slice});
+  size_t mostSlices = 1;
+  for (const auto& [id, volume] : plan.volumes) {
+    for (const PlannedSlice& slice : volume.slices) planned.push_back({&id, &slice, false});
+    if (!volume.slices.empty()) planned.back().endsVolume = true;
+    mostSlices = std::max(mostSlices, volume.slices.size());
+  }
+  auto valuesOf = [](const VolumeId& id) {
+    return id.rows > 0 && id.columns > 0 ? std::size_t(id.rows) * std::size_t(id.columns) : 0;
+  };
+  // What the headers tell refuses the series before anything is read: the first slice in
+  // plan order that falls short.
+  for (const Planned& slice : planned) {
+    const VolumeId& id = *slice.id;
+    std::string problem;
+    if (!PixelDataMayHold(seriesFiles.RecordOf(*slice.slice->path), slice.slice->frame,
+                          static_cast<unsigned>(valuesOf(id) * sizeof(T)), &problem)) {
+      RefuseShortPixelData(series, *slice.slice->path, id.rows, id.columns, problem);
+      return false;
+    }
+  }
+  // A file without a position beside one placed at 0 still cannot be placed.
+  SetAsideLog setAside;
+  for (const auto& [id, volume] : plan.volumes) {
+    std::set<float> positions;
+    for (const PlannedSlice& slice : volume.slices)
+      if (!positions.insert(slice.position).second) setAside.Count(id);
+  }
+  if (!plan.volumes.empty()) {
+    std::set<VolumeId> ids;
+    for (const auto& entry : plan.volumes) ids.insert(entry.first);
+    setAside.Report(uid, ids, "a later file has the same slice position");
+  }
+
+  // The slices read on the series' readers, a volume each ahead, and put together in plan
+  // order; the first that falls short refuses the series, as when they are read one by one.
   struct Read {
     std::vector<T> pixels;
     bool complete = false;
     std::string problem;
   };
-  std::vector<Read> read(planned.size());
   const unsigned readers = series.Readers();
-  std::deque<SliceReader> slices(std::max(readers, 1u));
-  ParallelFor(planned.size(), readers, [&](size_t i, unsigned worker) {
-    const VolumeId& id = *planned[i].id;
-    const std::size_t values = id.rows > 0 && id.columns > 0 ? std::size_t(id.rows) * std::size_t(id.columns) : 0;
-    const std::string& path = *planned[i].slice->path;
-    read[i].complete = slices[worker].Read(path, seriesFiles.RecordOf(path), planned[i].slice->frame, read[i].pixels,
-                                           static_cast<unsigned>(values * sizeof(T)), &read[i].problem);
-    // Worker 0 is this thread.
-    if (worker == 0) series.Yield();
-  });
-
-  for (const auto& entry : plan.volumes) {
-    Volume<T>& volume = volumes[entry.first];
-    volume.rows = entry.first.rows;
-    volume.columns = entry.first.columns;
-  }
-  // A file without a position beside one placed at 0 still cannot be placed.
-  SetAsideLog setAside;
-  for (size_t i = 0; i < planned.size(); ++i) {
-    const VolumeId& id = *planned[i].id;
-    Volume<T>& volume = volumes[id];
-    const std::size_t values = id.rows > 0 && id.columns > 0 ? std::size_t(id.rows) * std::size_t(id.columns) : 0;
-    if (!read[i].complete || read[i].pixels.size() < values) {
-      RefuseShortPixelData(series, *planned[i].slice->path, id.rows, id.columns, read[i].problem);
-      volumes.clear();
-      return;
-    }
-    if (!volume.slices.insert_or_assign(planned[i].slice->position, std::move(read[i].pixels)).second) setAside.Count(id);
-  }
-  if (!volumes.empty()) {
-    std::set<VolumeId> ids;
-    for (const auto& entry : volumes) ids.insert(entry.first);
-    setAside.Report(uid, ids, "a later file has the same slice position");
-  }
+  const unsigned makers = readers > 1 ? readers - 1 : 0;
+  std::deque<SliceReader> slices(makers + 1);
+  Volume<T> volume;
+  return MakeInOrder<Read>(
+      planned.size(), makers, (makers + 1) * mostSlices,
+      [&](size_t i, Read& read, unsigned worker) {
+        const std::string& path = *planned[i].slice->path;
+        read.problem.clear();
+        read.complete = slices[worker].Read(path, seriesFiles.RecordOf(path), planned[i].slice->frame, read.pixels,
+                                            static_cast<unsigned>(valuesOf(*planned[i].id) * sizeof(T)), &read.problem);
+        // Worker 0 is the calling thread.
+        if (worker == 0) series.Yield();
+      },
+      [&](size_t i, Read& read) {
+        const VolumeId& id = *planned[i].id;
+        if (!read.complete || read.pixels.size() < valuesOf(id)) {
+          RefuseShortPixelData(series, *planned[i].slice->path, id.rows, id.columns, read.problem);
+          return false;
+        }
+        volume.rows = id.rows;
+        volume.columns = id.columns;
+        volume.slices[planned[i].slice->position] = std::move(read.pixels);
+        if (!planned[i].endsVolume) return true;
+        const bool more = take(id, volume);
+        volume = Volume<T>();
+        return more;
+      });
 }
 
 const VolumePlan& SeriesHandler::GetVolumePlan() {

@@ -22,14 +22,28 @@ class SeriesHandler {
 
   // The series information text, one string per line.
   virtual std::vector<std::string> GetStringInfo();
-  // Empty `volumes`, then fill it with every volume of the series; slices are keyed by
-  // their position along the slice normal. `series` is the series' part of a conversion
-  // run: the plain reader yields to it after every file, and a file that cannot be read
-  // refuses the series there.
-  virtual void GetVolumes(VolumeMap<unsigned char>& volumes, SeriesRun& series);
-  virtual void GetVolumes(VolumeMap<signed char>& volumes, SeriesRun& series);
-  virtual void GetVolumes(VolumeMap<unsigned short>& volumes, SeriesRun& series);
-  virtual void GetVolumes(VolumeMap<short>& volumes, SeriesRun& series);
+  // Reads the volumes of the series one by one, in the order of GetVolumeIds, and hands each
+  // to `take` on the calling thread once all its slices are read; slices are keyed by their
+  // position along the slice normal. `series` is the series' part of a conversion run: its
+  // readers read ahead at most a volume each, whatever the size of the series, and the plain
+  // reader yields to it after every file. What the headers tell (a file whose pixel data
+  // falls short, pixel data that no decoder here takes) refuses the series before anything
+  // is read; a file that turns out not to read refuses it on the way, and no later volume is
+  // taken. True when every volume was taken.
+  virtual bool StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series);
+  virtual bool StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series);
+  virtual bool StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series);
+  virtual bool StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series);
+  // Every volume of the series at once, in `volumes`; empty when the series is refused.
+  template <typename T>
+  void GetVolumes(VolumeMap<T>& volumes, SeriesRun& series) {
+    volumes.clear();
+    const VolumeTaker<T> keep = [&](const VolumeId& id, Volume<T>& volume) {
+      volumes[id] = std::move(volume);
+      return true;
+    };
+    if (!StreamVolumes(keep, series)) volumes.clear();
+  }
   // The same outside any run: nothing yields, and a refusal is only logged.
   template <typename T>
   void GetVolumes(VolumeMap<T>& volumes) {
@@ -39,7 +53,7 @@ class SeriesHandler {
   // The most slices of any volume, and the number of volumes, that the writers will write.
   virtual int GetNumberOfSlices();
   virtual int GetNumberOfVolumes();
-  // The keys of the volumes GetVolumes gives, in their order.
+  // The keys of the volumes StreamVolumes gives, in their order.
   virtual std::vector<VolumeId> GetVolumeIds();
   // How the files of a plain series make volumes; made again when files were added.
   const VolumePlan& GetVolumePlan();
@@ -65,7 +79,7 @@ class SeriesHandler {
 
  private:
   template <typename T>
-  void ReadVolumes(VolumeMap<T>& volumes, SeriesRun& series);
+  bool ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series);
 
   VolumePlan plan;
   size_t planRevision = static_cast<size_t>(-1);

@@ -1,7 +1,8 @@
 // What the writers receive: the slices of one volume by ascending position, and the
-// volumes of a series by VolumeId.
+// volumes of a series by VolumeId, all at once or one after another.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -20,5 +21,10 @@ struct Volume {
 
 template <typename T>
 using VolumeMap = std::map<VolumeId, Volume<T>>;
+
+// Receives the volumes of a series one at a time (SeriesHandler::StreamVolumes): it may move
+// from the volume, and returns false when it wants no more.
+template <typename T>
+using VolumeTaker = std::function<bool(const VolumeId& id, Volume<T>& volume)>;
 
 }  // namespace zel
