@@ -67,7 +67,13 @@ bool MakeInOrder(size_t count, unsigned makers, size_t window, Make make, Take t
     std::lock_guard<std::mutex> lock(mutex);
     ready[index % window] = 0;
     taken = index + 1;
-    if (!whole) stopped = true;
+    // One more item may be made now: one maker goes on, the others sleep on.
+    if (whole) takenOne.notify_one();
+  }
+  // Makers still waiting for an item to make are told that none is left.
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stopped = true;
     takenOne.notify_all();
   }
   for (std::thread& thread : pool) thread.join();

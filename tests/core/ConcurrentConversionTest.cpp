@@ -69,7 +69,9 @@ void WritePlain(const std::string& dir, int n, int volumes, int slices, uint16_t
   }
 }
 
-void WriteMosaic(const std::string& dir, int n, int bits) {
+// Four volumes; `change` may alter each file.
+void WriteMosaic(const std::string& dir, int n, int bits, const std::function<void(DataSet&, int volume)>& change = {},
+                 const testdicom::FileOptions& options = {}) {
   for (int v = 1; v <= 4; ++v) {
     testdicom::SyngoMosaic mosaic;
     mosaic.image = Slice(n, v, v, 0, 8);
@@ -81,7 +83,9 @@ void WriteMosaic(const std::string& dir, int n, int bits) {
     mosaic.imagesInMosaic = "4";
     mosaic.matrixText = "4p*4";
     mosaic.protocol = "sSliceArray.lSize = 4\nsSliceArray.ucMode = 0x1\n";
-    testdicom::WriteFile(dir + "/MR" + std::to_string(v), testdicom::MakeSyngoMosaic(mosaic));
+    DataSet data = testdicom::MakeSyngoMosaic(mosaic);
+    if (change) change(data, v);
+    testdicom::WriteFile(dir + "/MR" + std::to_string(v), data, options);
   }
 }
 
@@ -256,11 +260,11 @@ const Format kFormats[] = {
 
 // Converts every series of `input` in `format` into `root`: series n into root/study/<n>/,
 // every third one into root/flat/ with others.
-Outcome Convert(const ManySeries& input, const Format& format, const std::string& root, zel::RunContext& context,
+Outcome Convert(const std::vector<std::string>& paths, const Format& format, const std::string& root, zel::RunContext& context,
                 testsupport::LogCapture& log) {
   zel::Converter converter(format.index);
   if (format.configure) format.configure(*converter.outputter);
-  for (const std::string& path : input.paths) converter.AddFile(path.c_str(), false);
+  for (const std::string& path : paths) converter.AddFile(path.c_str(), false);
   std::map<std::string, std::string> jobs;
   for (const std::string& uid : converter.GetSeriesList()) {
     const int n = std::stoi(uid.substr(uid.rfind('.') + 3));
@@ -281,11 +285,11 @@ Outcome Convert(const ManySeries& input, const Format& format, const std::string
   return outcome;
 }
 
-Outcome ConvertScripted(const ManySeries& input, const Format& format, const std::string& root, unsigned jobs,
+Outcome ConvertScripted(const std::vector<std::string>& paths, const Format& format, const std::string& root, unsigned jobs,
                         const std::vector<OverwriteAnswer>& answers = {}) {
   testsupport::LogCapture log;
   JobsContext context(jobs, answers, &log);
-  Outcome outcome = Convert(input, format, root, context, log);
+  Outcome outcome = Convert(paths, format, root, context, log);
   outcome.started = context.Started();
   for (const std::string& path : context.Asked()) outcome.asked.push_back(Relative(path, root));
   return outcome;
@@ -323,10 +327,10 @@ TEST(ConcurrentConversion, EveryFormatGivesWhatOneThreadGives) {
   for (const Format& format : kFormats) {
     SCOPED_TRACE(format.name);
     TempDir out;
-    const Outcome serial = ConvertScripted(input, format, out.File("serial"), 1);
+    const Outcome serial = ConvertScripted(input.paths, format, out.File("serial"), 1);
     EXPECT_GE(serial.results.size(), format.only.empty() ? 11u : 4u);
     EXPECT_GT(serial.files.size(), format.only.empty() ? 20u : 8u);
-    ExpectSame(serial, ConvertScripted(input, format, out.File("parallel"), kWorkers));
+    ExpectSame(serial, ConvertScripted(input.paths, format, out.File("parallel"), kWorkers));
   }
 }
 
@@ -341,8 +345,8 @@ TEST(ConcurrentConversion, ASeriesAloneReadsItsFilesOnEveryJob) {
       Format one = format;
       one.only = {n};
       TempDir out;
-      const Outcome serial = ConvertScripted(input, one, out.File("serial"), 1);
-      ExpectSame(serial, ConvertScripted(input, one, out.File("parallel"), kWorkers));
+      const Outcome serial = ConvertScripted(input.paths, one, out.File("serial"), 1);
+      ExpectSame(serial, ConvertScripted(input.paths, one, out.File("parallel"), kWorkers));
       if (n == 15) {
         ASSERT_EQ(serial.results.size(), 1u);
         const std::string refusal = " refused: " + input.input.File("15/IM3.dcm") + ": the pixel data holds fewer than 4 x 4 pixels";
@@ -368,15 +372,15 @@ TEST(ConcurrentConversion, QuestionsAndCancelGiveWhatOneThreadGives) {
   for (const Format& format : {kFormats[0], kFormats[4]}) {
     SCOPED_TRACE(format.name);
     TempDir fresh;
-    const Outcome written = ConvertScripted(input, format, fresh.File("out"), 1);
+    const Outcome written = ConvertScripted(input.paths, format, fresh.File("out"), 1);
     for (const auto& script : scripts) {
       SCOPED_TRACE(script.what);
       TempDir out;
       WriteStale(written.files, out.File("serial"));
       WriteStale(written.files, out.File("parallel"));
-      const Outcome serial = ConvertScripted(input, format, out.File("serial"), 1, script.answers);
+      const Outcome serial = ConvertScripted(input.paths, format, out.File("serial"), 1, script.answers);
       EXPECT_FALSE(serial.asked.empty());
-      ExpectSame(serial, ConvertScripted(input, format, out.File("parallel"), kWorkers, script.answers));
+      ExpectSame(serial, ConvertScripted(input.paths, format, out.File("parallel"), kWorkers, script.answers));
     }
   }
 }
@@ -387,7 +391,7 @@ TEST(ConcurrentConversion, AnswersByARuleAreGivenOnTheWorkers) {
   const ManySeries input;
   const Format& format = kFormats[0];
   TempDir fresh, out;
-  const Outcome written = ConvertScripted(input, format, fresh.File("out"), 1);
+  const Outcome written = ConvertScripted(input.paths, format, fresh.File("out"), 1);
   Outcome outcomes[2];
   std::set<std::string> asked[2];
   for (int k = 0; k < 2; ++k) {
@@ -395,12 +399,66 @@ TEST(ConcurrentConversion, AnswersByARuleAreGivenOnTheWorkers) {
     WriteStale(written.files, root);
     testsupport::LogCapture log;
     RuleContext context(k == 0 ? 1 : kWorkers, &log);
-    outcomes[k] = Convert(input, format, root, context, log);
+    outcomes[k] = Convert(input.paths, format, root, context, log);
     for (const std::string& path : context.asked) asked[k].insert(Relative(path, root));
   }
   EXPECT_EQ(asked[1], asked[0]);
   EXPECT_EQ(asked[0].size(), (written.files.size() + 1) / 2);
   ExpectSame(outcomes[0], outcomes[1]);
+}
+
+// A series is written volume by volume as it is read. A file that only fails when it is
+// decoded, in the third of four volumes, refuses the series there: none of its files goes
+// into place, those of an earlier run stay as they were, and no temporary is left, with one
+// job or four.
+TEST(ConcurrentConversion, ASeriesThatFailsHalfWayLeavesNothing) {
+  testdicom::FileOptions rle;
+  rle.transferSyntax = "1.2.840.10008.1.2.5";
+  // Every file's pixels as RLE; with `broken`, the third volume's first file states that its
+  // frame has no segments.
+  auto write = [&](const std::string& dir, bool broken) {
+    auto encode = [&](DataSet& data, int rows, int columns, int volume, bool first) {
+      std::vector<uint16_t> samples(size_t(rows) * columns);
+      for (size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<uint16_t>(k * 257 + volume);
+      std::string frame = testdicom::RleFrame(samples, rows, columns, 16);
+      if (broken && volume == 3 && first) frame.replace(0, 4, std::string(4, '\0'));
+      data.Encapsulated({{frame}});
+    };
+    fs::create_directories(dir + "/plain");
+    WritePlain(dir + "/plain", 1, 4, 2, 8, [&](DataSet& data, int volume, int slice) {
+      encode(data, 8, 8, volume, slice == 0);
+    }, rle);
+    fs::create_directories(dir + "/mosaic");
+    WriteMosaic(dir + "/mosaic", 2, 16, [&](DataSet& data, int volume) { encode(data, 8, 8, volume, true); }, rle);
+  };
+  TempDir sound, broken;
+  write(sound.Path(), false);
+  write(broken.Path(), true);
+  for (const Format& format : {kFormats[0], kFormats[1]}) {
+    for (unsigned jobs : {1u, kWorkers}) {
+      SCOPED_TRACE(std::string(format.name) + ", " + std::to_string(jobs) + " jobs");
+      TempDir out;
+      std::vector<std::string> paths;
+      for (const auto& entry : fs::recursive_directory_iterator(sound.Path()))
+        if (entry.is_regular_file()) paths.push_back(entry.path().string());
+      std::sort(paths.begin(), paths.end());
+      const Outcome before = ConvertScripted(paths, format, out.File("o"), jobs);
+      ASSERT_EQ(before.results.size(), 2u);
+      ASSERT_EQ(before.files.size(), 16u);
+
+      for (std::string& path : paths) path.replace(0, sound.Path().string().size(), broken.Path().string());
+      const Outcome after = ConvertScripted(paths, format, out.File("o"), jobs);
+      EXPECT_TRUE(after.files == before.files) << "the files of the first run changed";
+      for (const auto& file : after.files) EXPECT_EQ(file.first.find(".tessary-tmp"), std::string::npos) << file.first;
+      const std::string plainRefusal = broken.File("plain/IM5.dcm") +
+                                       ": cannot decode its RLE Lossless pixel data: the RLE header has 0 segments, not 2";
+      const std::string mosaicRefusal = broken.File("mosaic/MR3") +
+                                        ": cannot decode its RLE Lossless pixel data: the RLE header has 0 segments, not 2";
+      ASSERT_EQ(after.results.size(), 2u);
+      EXPECT_EQ(after.results[0], "2.25.901: refused: " + plainRefusal + " error: " + plainRefusal);
+      EXPECT_EQ(after.results[1], "2.25.902: refused: " + mosaicRefusal + " error: " + mosaicRefusal);
+    }
+  }
 }
 
 }  // namespace
