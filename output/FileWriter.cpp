@@ -22,7 +22,15 @@ std::string Reason(int code) { return std::generic_category().message(code != 0 
 
 }  // namespace
 
-FileWriter::FileWriter(const std::string& path, SeriesRun& series)
+FileWriter::FileWriter(const std::string& path, SeriesRun& series) : FileWriter(path, &series) {}
+
+std::unique_ptr<FileWriter> FileWriter::Ahead(const std::string& path) {
+  std::unique_ptr<FileWriter> writer(new FileWriter(path, nullptr));
+  if (!writer->IsOpen()) writer.reset();
+  return writer;
+}
+
+FileWriter::FileWriter(const std::string& path, SeriesRun* series)
     : path(path), series(series), target(FollowLinks(path)) {
   struct stat existing {};
   const bool exists = ::lstat(target.c_str(), &existing) == 0;
@@ -31,13 +39,15 @@ FileWriter::FileWriter(const std::string& path, SeriesRun& series)
   } else if (!exists || S_ISREG(existing.st_mode)) {
     file = OpenTemporary(exists, existing.st_mode & 07777);
   }
-  if (file == nullptr && failure.empty()) {
+  // Writing in place would change the file before anyone said it may be: not ahead.
+  if (file == nullptr && failure.empty() && series) {
     temporary.clear();
     file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) failure = Reason(errno);
   }
   if (file == nullptr) {
-    series.FileFailed(path, failure);
+    temporary.clear();
+    if (series) series->FileFailed(path, failure);
     return;
   }
   state = State::Writing;
@@ -72,16 +82,24 @@ void FileWriter::Write(const void* data, size_t size) {
 
 bool FileWriter::Finish() {
   if (state != State::Writing) return state == State::Finished || failure.empty();
+  if (file == nullptr) return false;  // made ahead and failed, not yet attached
   if (std::fclose(file) != 0 && failure.empty()) Fail();
   file = nullptr;
   // A file waiting for its name holds no memory: a header waits while its data is written.
   buffer.reset();
   if (!failure.empty()) {
-    ReportFailure();
+    if (series) ReportFailure();
     return false;
   }
   state = State::Finished;
   return true;
+}
+
+bool FileWriter::Attach(SeriesRun& run) {
+  series = &run;
+  if (state != State::Writing || file != nullptr) return true;
+  ReportFailure();
+  return false;
 }
 
 bool FileWriter::Close() {
@@ -93,7 +111,7 @@ bool FileWriter::Close() {
     return false;
   }
   state = State::Done;
-  series.FileWritten(path);
+  series->FileWritten(path);
   return true;
 }
 
@@ -102,7 +120,7 @@ void FileWriter::Fail() { failure = Reason(errno); }
 void FileWriter::ReportFailure() {
   state = State::Done;
   wxLogError("Cannot write file %s", path);
-  series.FileFailed(path, failure);
+  series->FileFailed(path, failure);
   if (!temporary.empty()) ::unlink(temporary.c_str());
 }
 

@@ -37,12 +37,22 @@ class FileWriter {
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
+  // A writer made ahead of the question whether `path` may be written, on any thread: it
+  // writes only under a temporary name (null where none can be made: the file is then
+  // written the usual way once it may be), and reports nothing, not even a failure, until
+  // Attach. Dropped unattached, it leaves nothing.
+  static std::unique_ptr<FileWriter> Ahead(const std::string& path);
+  // Takes a writer made ahead into `series`, on the series' thread, once the file may be
+  // written: what its writing came to is reported from now on, a failure at once. True when
+  // the file can still go into place.
+  bool Attach(SeriesRun& series);
+
   bool IsOpen() const { return file != nullptr; }
   void Write(const void* data, size_t size);
   void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
   // Ends the writing: true when every byte reached the temporary, which then waits under its
   // own name for Close, so that a file can go into place after another. A failure is
-  // reported here.
+  // reported here (for a writer made ahead, when it is attached).
   bool Finish();
   // Finishes the file if that was not done, and puts it in place under its name: true when
   // the file is written.
@@ -50,6 +60,9 @@ class FileWriter {
 
  private:
   enum class State { Writing, Finished, Done };
+
+  // `series` null: made ahead (see Ahead).
+  FileWriter(const std::string& path, SeriesRun* series);
 
   // Opens `temporary` for writing, with the mode of an existing target; null when that fails.
   std::FILE* OpenTemporary(bool targetExists, unsigned mode);
@@ -59,7 +72,7 @@ class FileWriter {
   void ReportFailure();
 
   std::string path;
-  SeriesRun& series;
+  SeriesRun* series;  // null until a writer made ahead is attached
   std::string target;     // `path` with its links followed: the file that takes the bytes
   std::string temporary;  // empty when the file is written in place
   std::FILE* file = nullptr;

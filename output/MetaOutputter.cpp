@@ -13,6 +13,7 @@
 #include "output/LittleEndian.h"
 #include "output/OutputFolder.h"
 #include "output/PendingFiles.h"
+#include "output/WrittenAhead.h"
 #include "output/PixelType.h"
 #include "convert/Converter.h"
 #include "series/SeriesHandler.h"
@@ -129,39 +130,67 @@ MetaImageHeader MetaOutputter::MakeHeader(SeriesHandler& handler, int elementTyp
 
 template <typename T>
 void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler, int elementType, SeriesRun& series) {
-  MetaImageHeader header = MakeHeader(handler, elementType);
+  MetaImageHeader seriesHeader = MakeHeader(handler, elementType);
   // The values written are little endian, whatever byte order the files store.
-  header.elementByteOrderMSB = false;
-  // Each volume is written as it is read; its files go into place when the series is through.
-  PendingFiles pending;
-  bool folderMade = false;
-  const VolumeTaker<T> write = [&](const VolumeId& id, Volume<T>& volume) {
-    if (!folderMade) MakeOutputFolder(dir, series);
-    folderMade = true;
+  seriesHeader.elementByteOrderMSB = false;
+  // What each volume takes from the series, worked out here, before its readers may write
+  // volumes on their own threads.
+  struct Planned {
+    std::string name;
+    std::vector<float> voxelSize;
+  };
+  std::map<VolumeId, Planned> planned;
+  for (const VolumeId& id : handler.GetVolumeIds())
+    planned[id] = {GetVolumeFileName(id, volumeSuffixes), handler.GetVoxelSize(id)};
+  // A volume of one slice takes the slice distance of the volume before it, `spacing`.
+  auto headerOf = [&](const Planned& own, const Volume<T>& volume, float spacing) {
+    MetaImageHeader header = seriesHeader;
     header.dimSize[0] = volume.columns;
     header.dimSize[1] = volume.rows;
     header.dimSize[2] = static_cast<int>(volume.slices.size());
-    const std::vector<float> ownSize = handler.GetVoxelSize(id);
-    for (size_t i = 0; i < 2 && i < ownSize.size(); ++i) header.elementSpacing[i] = ownSize[i];
+    for (size_t i = 0; i < 2 && i < own.voxelSize.size(); ++i) header.elementSpacing[i] = own.voxelSize[i];
+    header.elementSpacing[2] = spacing;
     TakeSliceSpacing(volume.slices, header.elementSpacing[2]);
-    const std::string name = GetVolumeFileName(id, volumeSuffixes);
-    const std::string base = dir + name;
-    header.elementDataFile = name + ".raw";
-    std::unique_ptr<FileWriter> mhd = WriteHeader(base, header, series);
-    if (series.ConfirmOverwrite(base + ".raw")) {
-      auto out = std::make_unique<FileWriter>(base + ".raw", series);
-      if (out->IsOpen()) {
-        for (const auto& slice : volume.slices) WriteStored(*out, slice.second);
-        pending.Add(std::move(out));
-      }
-    }
+    header.elementDataFile = own.name + ".raw";
+    return header;
+  };
+  auto writeData = [](FileWriter& raw, const Volume<T>& volume) {
+    for (const auto& slice : volume.slices) WriteStored(raw, slice.second);
+  };
+
+  // Where no question can arise, the readers write the files of every volume with its own
+  // slice distance; the others are written here, in volume order.
+  WrittenAhead ahead(series);
+  const VolumeReady<T> ready = [&](const VolumeId& id, const Volume<T>& volume) {
+    if (!ahead.Enabled() || volume.slices.size() < 2) return;
+    const Planned& own = planned.at(id);
+    const std::string text = headerOf(own, volume, 0).Format();
+    ahead.Write(dir, dir + own.name + ".mhd", [&](FileWriter& mhd) { mhd.Write(text); });
+    ahead.Write(dir, dir + own.name + ".raw", [&](FileWriter& raw) { writeData(raw, volume); });
+  };
+
+  // Each volume's files go into place when the series is through.
+  PendingFiles pending;
+  bool folderMade = false;
+  float spacing = seriesHeader.elementSpacing[2];
+  const VolumeTaker<T> write = [&](const VolumeId& id, Volume<T>& volume) {
+    if (!folderMade) MakeOutputFolder(dir, series);
+    folderMade = true;
+    const Planned& own = planned.at(id);
+    const std::string base = dir + own.name;
+    std::unique_ptr<FileWriter> mhd =
+        ahead.Take(base + ".mhd", [&](FileWriter& file) { file.Write(headerOf(own, volume, spacing).Format()); },
+                   "Cannot create meta image header file " + base + ".mhd");
+    std::unique_ptr<FileWriter> raw = ahead.Take(base + ".raw", [&](FileWriter& file) { writeData(file, volume); });
     // A header in place always finds the data it describes: a killed run leaves none.
+    if (raw) pending.Add(std::move(raw));
     if (mhd) pending.Add(std::move(mhd));
+    TakeSliceSpacing(volume.slices, spacing);
     series.Yield();
     // After Cancel nothing more is written: the rest of the series need not be read.
     return !series.GetResult().cancelled;
   };
-  if (handler.StreamVolumes(write, series) || !series.IsRefused()) pending.PutInPlace();
+  if (handler.StreamVolumes(write, series, ready) || !series.IsRefused()) pending.PutInPlace();
   if (!folderMade) MakeOutputFolder(dir, series);
 }
 

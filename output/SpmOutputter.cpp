@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <type_traits>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "output/FileWriter.h"
 #include "output/OutputFolder.h"
 #include "output/PendingFiles.h"
+#include "output/WrittenAhead.h"
 #include "output/PixelType.h"
 #include "convert/Converter.h"
 #include "run/RunLog.h"
@@ -126,98 +128,126 @@ template <typename T>
 void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, int bits, SeriesRun& series) {
   SeriesHandler& handler = *converter->GetHandler(uid);
   const SeriesFiles& files = handler.GetSeriesFiles();
-  AnalyzeHeader header;
-  header.expDate = GetSeriesValue(uid, "SERIES_DATE");
-  header.expTime = GetSeriesValue(uid, "SERIES_TIME");
-  header.descrip = GetSeriesValue(uid, "SERIES_DESCRIPTION");
-  header.patientId = GetSeriesValue(uid, "PATIENT_NAME");
-  files.Find("REPETITION_TIME", header.pixdim[4]);
+  AnalyzeHeader seriesHeader;
+  seriesHeader.expDate = GetSeriesValue(uid, "SERIES_DATE");
+  seriesHeader.expTime = GetSeriesValue(uid, "SERIES_TIME");
+  seriesHeader.descrip = GetSeriesValue(uid, "SERIES_DESCRIPTION");
+  seriesHeader.patientId = GetSeriesValue(uid, "PATIENT_NAME");
+  files.Find("REPETITION_TIME", seriesHeader.pixdim[4]);
   const HeaderRecord* first = files.GetFirstRecord();
   const float slope = first ? first->rescaleSlope : 1.0f;
   const float intercept = first ? first->rescaleIntercept : 0.0f;
-  header.dim[0] = 4;
-  header.dim[1] = static_cast<int16_t>(handler.GetColumns());
-  header.dim[2] = static_cast<int16_t>(handler.GetRows());
-  header.dim[3] = static_cast<int16_t>(handler.GetNumberOfSlices());
-  header.dim[4] = 1;
+  seriesHeader.dim[0] = 4;
+  seriesHeader.dim[3] = static_cast<int16_t>(handler.GetNumberOfSlices());
+  seriesHeader.dim[4] = 1;
   const std::vector<float> voxelSize = handler.GetVoxelSize();
-  for (size_t i = 0; i < 3 && i < voxelSize.size(); ++i) header.pixdim[i + 1] = voxelSize[i];
-  for (int i = 0; i < 3; ++i) header.originator[i] = static_cast<int16_t>(header.dim[i + 1] / 2);
+  for (size_t i = 0; i < 3 && i < voxelSize.size(); ++i) seriesHeader.pixdim[i + 1] = voxelSize[i];
+  seriesHeader.originator[2] = static_cast<int16_t>(seriesHeader.dim[3] / 2);
 
-  // Each volume is written as it is read; its files go into place when the series is through.
-  PendingFiles pending;
-  bool folderMade = false;
-  bool realValuesWarned = false;
-  const VolumeTaker<T> write = [&](const VolumeId& id, Volume<T>& volume) {
-    if (!folderMade) MakeOutputFolder(dir, series);
-    folderMade = true;
-    const std::map<float, Rescale> rescales = SliceRescales(handler, id);
+  // What each volume takes from the series, worked out here, before its readers may write
+  // volumes on their own threads.
+  struct Planned {
+    std::string base;
+    std::vector<float> voxelSize;
+    std::map<float, Rescale> rescales;
+  };
+  std::map<VolumeId, Planned> planned;
+  for (const VolumeId& id : handler.GetVolumeIds())
+    planned[id] = {dir + GetVolumeFileName(id, volumeSuffixes), handler.GetVoxelSize(id), SliceRescales(handler, id)};
+
+  // How a volume is written. A volume of one slice takes the slice distance of the volume
+  // before it, `spacing`.
+  struct Layout {
     Storage storage = Storage::AsStored;
-    if (RescaleVaries(rescales)) {
-      storage = Storage::Real;
-      if (!realValuesWarned)
-        LogWarningAsError("Warning: series " + std::string(uid.c_str()) +
-                          ": rescale differs between slices; written as real values");
-      realValuesWarned = true;
+    AnalyzeHeader header;
+  };
+  auto layoutOf = [&](const Planned& own, const Volume<T>& volume, float spacing) {
+    Layout layout{Storage::AsStored, seriesHeader};
+    if (RescaleVaries(own.rescales)) {
+      layout.storage = Storage::Real;
     } else if (HoldsValuesAbove32767(volume)) {
-      storage = Storage::SignedInt32;
+      layout.storage = Storage::SignedInt32;
     }
+    AnalyzeHeader& header = layout.header;
+    const Storage storage = layout.storage;
     header.bitpix = static_cast<int16_t>(storage == Storage::AsStored ? bits : 32);
     header.datatype = storage == Storage::Real ? 16 : storage == Storage::SignedInt32 ? 8 : bits == 8 ? 2 : bits == 16 ? 4 : 0;
     // A plain volume's slices share their rescale here; it may still differ from the first
     // file's, which the mosaics and the header's other fields follow.
-    const Rescale scale = rescales.empty() ? Rescale{slope, intercept} : rescales.begin()->second;
+    const Rescale scale = own.rescales.empty() ? Rescale{slope, intercept} : own.rescales.begin()->second;
     header.funused1 = storage == Storage::Real ? 1.0f : scale.slope;
     header.funused2 = storage == Storage::Real ? 0.0f : scale.intercept;
-    const std::vector<float> ownSize = handler.GetVoxelSize(id);
-    for (size_t i = 0; i < 2 && i < ownSize.size(); ++i) header.pixdim[i + 1] = ownSize[i];
+    for (size_t i = 0; i < 2 && i < own.voxelSize.size(); ++i) header.pixdim[i + 1] = own.voxelSize[i];
     header.dim[1] = static_cast<int16_t>(volume.columns);
     header.dim[2] = static_cast<int16_t>(volume.rows);
     header.dim[3] = static_cast<int16_t>(volume.slices.size());
     for (int i = 0; i < 2; ++i) header.originator[i] = static_cast<int16_t>(header.dim[i + 1] / 2);
+    header.pixdim[3] = spacing;
     TakeSliceSpacing(volume.slices, header.pixdim[3]);
-    const std::string base = dir + GetVolumeFileName(id, volumeSuffixes);
+    return layout;
+  };
+  auto writeImage = [](FileWriter& img, const Volume<T>& volume, const Layout& layout, const Planned& own) {
+    switch (layout.storage) {
+      case Storage::AsStored:
+        WriteTurnedSlices<T>(img, volume, [](float, T value) { return value; });
+        break;
+      case Storage::SignedInt32:
+        WriteTurnedSlices<int32_t>(img, volume, [](float, T value) { return static_cast<int32_t>(value); });
+        break;
+      case Storage::Real:
+        WriteTurnedSlices<float>(img, volume, [&](float position, T value) {
+          const Rescale& rescale = own.rescales.at(position);
+          return static_cast<float>(double(value) * rescale.slope + rescale.intercept);
+        });
+        break;
+    }
+  };
 
+  // Where no question can arise, the readers write the files of every volume with its own
+  // slice distance; the others are written here, in volume order.
+  WrittenAhead ahead(series);
+  const VolumeReady<T> ready = [&](const VolumeId& id, const Volume<T>& volume) {
+    if (!ahead.Enabled() || volume.slices.size() < 2) return;
+    const Planned& own = planned.at(id);
+    const Layout layout = layoutOf(own, volume, 0);
+    ahead.Write(dir, own.base + ".hdr", [&](FileWriter& hdr) { hdr.Write(layout.header.Encode()); });
+    ahead.Write(dir, own.base + ".img", [&](FileWriter& img) { writeImage(img, volume, layout, own); });
+  };
+
+  // Each volume's files go into place when the series is through.
+  PendingFiles pending;
+  bool folderMade = false;
+  bool realValuesWarned = false;
+  float spacing = seriesHeader.pixdim[3];
+  const VolumeTaker<T> write = [&](const VolumeId& id, Volume<T>& volume) {
+    if (!folderMade) MakeOutputFolder(dir, series);
+    folderMade = true;
+    const Planned& own = planned.at(id);
+    if (RescaleVaries(own.rescales) && !realValuesWarned)
+      LogWarningAsError("Warning: series " + std::string(uid.c_str()) +
+                        ": rescale differs between slices; written as real values");
+    realValuesWarned = realValuesWarned || RescaleVaries(own.rescales);
+    // Worked out only for a file that is written here.
+    std::optional<Layout> layout;
+    auto layoutHere = [&]() -> const Layout& {
+      if (!layout) layout = layoutOf(own, volume, spacing);
+      return *layout;
+    };
     // The header is written first and goes into place last, once its ".img" is there: a
     // killed run never leaves a header in place without the data it describes.
-    std::unique_ptr<FileWriter> hdr;
-    if (series.ConfirmOverwrite(base + ".hdr")) {
-      hdr = std::make_unique<FileWriter>(base + ".hdr", series);
-      if (hdr->IsOpen()) {
-        hdr->Write(header.Encode());
-        hdr->Finish();
-      } else {
-        wxLogError("Cannot create SPM Analyze header file %s.hdr", base);
-        hdr.reset();
-      }
-    }
-
-    if (series.ConfirmOverwrite(base + ".img")) {
-      auto img = std::make_unique<FileWriter>(base + ".img", series);
-      if (img->IsOpen()) {
-        switch (storage) {
-          case Storage::AsStored:
-            WriteTurnedSlices<T>(*img, volume, [](float, T value) { return value; });
-            break;
-          case Storage::SignedInt32:
-            WriteTurnedSlices<int32_t>(*img, volume, [](float, T value) { return static_cast<int32_t>(value); });
-            break;
-          case Storage::Real:
-            WriteTurnedSlices<float>(*img, volume, [&](float position, T value) {
-              const Rescale& rescale = rescales.at(position);
-              return static_cast<float>(double(value) * rescale.slope + rescale.intercept);
-            });
-            break;
-        }
-        pending.Add(std::move(img));
-      }
-    }
+    std::unique_ptr<FileWriter> hdr =
+        ahead.Take(own.base + ".hdr", [&](FileWriter& file) { file.Write(layoutHere().header.Encode()); },
+                   "Cannot create SPM Analyze header file " + own.base + ".hdr");
+    std::unique_ptr<FileWriter> img =
+        ahead.Take(own.base + ".img", [&](FileWriter& file) { writeImage(file, volume, layoutHere(), own); });
+    if (img) pending.Add(std::move(img));
     if (hdr) pending.Add(std::move(hdr));
+    TakeSliceSpacing(volume.slices, spacing);
     series.Yield();
     // After Cancel nothing more is written: the rest of the series need not be read.
     return !series.GetResult().cancelled;
   };
-  if (handler.StreamVolumes(write, series) || !series.IsRefused()) pending.PutInPlace();
+  if (handler.StreamVolumes(write, series, ready) || !series.IsRefused()) pending.PutInPlace();
   if (!folderMade) MakeOutputFolder(dir, series);
 }
 

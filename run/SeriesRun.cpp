@@ -30,11 +30,17 @@ SeriesRun::~SeriesRun() {
 
 bool SeriesRun::ConfirmOverwrite(const std::string& path) {
   RemoveStaleTemporary(path);
+  return ConfirmWrittenAhead(path);
+}
+
+bool SeriesRun::ConfirmWrittenAhead(const std::string& path) {
   if (!channel || run->GetContext().AnswersAtOnce()) return Decide(path);
   bool answer = false;
   channel->RunInTurn([&] { answer = Decide(path); });
   return answer;
 }
+
+bool SeriesRun::WritesAhead() const { return channel && run->GetContext().AnswersAtOnce(); }
 
 bool SeriesRun::WaitForTurn() {
   if (!channel || run->GetContext().AnswersAtOnce()) return true;

@@ -37,6 +37,13 @@ class SeriesRun {
   // Whatever the answer, the temporary that a killed run may have left for `path` is removed
   // first.
   bool ConfirmOverwrite(const std::string& path);
+  // The same for a file already written ahead under its temporary name (WritesAhead): that
+  // temporary is the file's, and stays.
+  bool ConfirmWrittenAhead(const std::string& path);
+  // Whether the series' readers may write its files ahead under their temporary names, before
+  // each is confirmed: on a worker whose context answers at once, where no question waits for
+  // the series' turn.
+  bool WritesAhead() const;
   // Before a folder is made for the series: on such a worker, waits for the series' turn
   // too. False when the run was cancelled by then, and nothing is to be made.
   bool WaitForTurn();

@@ -34,21 +34,25 @@ int MosaicHandler::GetNumberOfSlices() {
   return bytes >= static_cast<uint64_t>(std::max(declared, 0)) ? declared : static_cast<int>(bytes);
 }
 
-bool MosaicHandler::StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series) {
-  return ReadMosaics(take, series);
+bool MosaicHandler::StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series,
+                                  const VolumeReady<unsigned char>& ready) {
+  return ReadMosaics(take, series, ready);
 }
-bool MosaicHandler::StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series) {
-  return ReadMosaics(take, series);
+bool MosaicHandler::StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series,
+                                  const VolumeReady<signed char>& ready) {
+  return ReadMosaics(take, series, ready);
 }
-bool MosaicHandler::StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series) {
-  return ReadMosaics(take, series);
+bool MosaicHandler::StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series,
+                                  const VolumeReady<unsigned short>& ready) {
+  return ReadMosaics(take, series, ready);
 }
-bool MosaicHandler::StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series) {
-  return ReadMosaics(take, series);
+bool MosaicHandler::StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series,
+                                  const VolumeReady<short>& ready) {
+  return ReadMosaics(take, series, ready);
 }
 
 template <typename T>
-bool MosaicHandler::ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series) {
+bool MosaicHandler::ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series, const VolumeReady<T>& ready) {
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
   // wxLogStatus exists only in GUI builds; a status record reaches the status bar alike.
@@ -122,6 +126,7 @@ bool MosaicHandler::ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series) {
         // A taker that moved the tiles away left the slot without them.
         if (read.volume.slices.size() != static_cast<size_t>(tiles)) read.volume.slices.clear();
         for (int i = 0; i < tiles; ++i) grid.ExtractTile(read.image, i, read.volume.slices[positions[size_t(i)]]);
+        if (ready) ready(*files[k].id, read.volume);
       },
       [&](size_t k, Read& read) {
         if (!read.whole) {

@@ -14,10 +14,10 @@ class MosaicHandler : public SeriesHandler {
   std::vector<std::string> GetStringInfo() override;
   // One volume per mosaic file; of files with the same volume key the last in path order
   // gives the volume, and the others are only read to see that they are whole.
-  bool StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series) override;
-  bool StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series) override;
-  bool StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series) override;
-  bool StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series) override;
+  bool StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series, const VolumeReady<unsigned char>& ready) override;
+  bool StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series, const VolumeReady<signed char>& ready) override;
+  bool StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series, const VolumeReady<unsigned short>& ready) override;
+  bool StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series, const VolumeReady<short>& ready) override;
   bool IsMosaic() override { return true; }
   // One volume per volume key of the files.
   std::vector<VolumeId> GetVolumeIds() override;
@@ -36,7 +36,7 @@ class MosaicHandler : public SeriesHandler {
 
  private:
   template <typename T>
-  bool ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series);
+  bool ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series, const VolumeReady<T>& ready);
 };
 
 }  // namespace zel

@@ -67,21 +67,25 @@ std::vector<std::string> SeriesHandler::GetStringInfo() {
   return lines;
 }
 
-bool SeriesHandler::StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series) {
-  return ReadVolumes(take, series);
+bool SeriesHandler::StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series,
+                                  const VolumeReady<unsigned char>& ready) {
+  return ReadVolumes(take, series, ready);
 }
-bool SeriesHandler::StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series) {
-  return ReadVolumes(take, series);
+bool SeriesHandler::StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series,
+                                  const VolumeReady<signed char>& ready) {
+  return ReadVolumes(take, series, ready);
 }
-bool SeriesHandler::StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series) {
-  return ReadVolumes(take, series);
+bool SeriesHandler::StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series,
+                                  const VolumeReady<unsigned short>& ready) {
+  return ReadVolumes(take, series, ready);
 }
-bool SeriesHandler::StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series) {
-  return ReadVolumes(take, series);
+bool SeriesHandler::StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series,
+                                  const VolumeReady<short>& ready) {
+  return ReadVolumes(take, series, ready);
 }
 
 template <typename T>
-bool SeriesHandler::ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series) {
+bool SeriesHandler::ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series, const VolumeReady<T>& ready) {
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
   // wxLogStatus exists only in GUI builds; a status record reaches the status bar alike.
@@ -170,6 +174,7 @@ bool SeriesHandler::ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series) {
         volume.columns = id.columns;
         volume.slices[planned[i].slice->position] = std::move(read.pixels);
         if (!planned[i].endsVolume) return true;
+        if (ready) ready(id, volume);
         const bool more = take(id, volume);
         volume = Volume<T>();
         return more;

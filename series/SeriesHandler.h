@@ -29,11 +29,12 @@ class SeriesHandler {
   // reader yields to it after every file. What the headers tell (a file whose pixel data
   // falls short, pixel data that no decoder here takes) refuses the series before anything
   // is read; a file that turns out not to read refuses it on the way, and no later volume is
-  // taken. True when every volume was taken.
-  virtual bool StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series);
-  virtual bool StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series);
-  virtual bool StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series);
-  virtual bool StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series);
+  // taken. `ready` (when given) sees each volume first, on the reader that completed it. True
+  // when every volume was taken.
+  virtual bool StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series, const VolumeReady<unsigned char>& ready);
+  virtual bool StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series, const VolumeReady<signed char>& ready);
+  virtual bool StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series, const VolumeReady<unsigned short>& ready);
+  virtual bool StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series, const VolumeReady<short>& ready);
   // Every volume of the series at once, in `volumes`; empty when the series is refused.
   template <typename T>
   void GetVolumes(VolumeMap<T>& volumes, SeriesRun& series) {
@@ -42,7 +43,7 @@ class SeriesHandler {
       volumes[id] = std::move(volume);
       return true;
     };
-    if (!StreamVolumes(keep, series)) volumes.clear();
+    if (!StreamVolumes(keep, series, VolumeReady<T>())) volumes.clear();
   }
   // The same outside any run: nothing yields, and a refusal is only logged.
   template <typename T>
@@ -79,7 +80,7 @@ class SeriesHandler {
 
  private:
   template <typename T>
-  bool ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series);
+  bool ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series, const VolumeReady<T>& ready);
 
   VolumePlan plan;
   size_t planRevision = static_cast<size_t>(-1);

@@ -27,4 +27,9 @@ using VolumeMap = std::map<VolumeId, Volume<T>>;
 template <typename T>
 using VolumeTaker = std::function<bool(const VolumeId& id, Volume<T>& volume)>;
 
+// Sees each volume of a series on the thread that read it, once the volume is whole and before
+// it is taken: several volumes of the series at once, on as many threads.
+template <typename T>
+using VolumeReady = std::function<void(const VolumeId& id, const Volume<T>& volume)>;
+
 }  // namespace zel

@@ -199,15 +199,24 @@ std::string Describe(const zel::SeriesResult& series, const std::string& root) {
   return Relative(line, root);
 }
 
-// A context with a number of jobs and scripted answers, asked on the running thread.
+// A context with a number of jobs and scripted answers, asked on the running thread; with
+// `atOnce`, on the workers (only where nothing exists, so that no question is asked: the
+// series' readers then write their volumes' files themselves).
 class JobsContext : public testsupport::ScriptedContext {
  public:
-  JobsContext(unsigned jobs, std::vector<OverwriteAnswer> script, wxLog* log)
-      : ScriptedContext(std::move(script), OverwriteAnswer::Yes, log), jobs(jobs) {}
+  JobsContext(unsigned jobs, std::vector<OverwriteAnswer> script, wxLog* log, bool atOnce = false)
+      : ScriptedContext(std::move(script), OverwriteAnswer::Yes, log), jobs(jobs), atOnce(atOnce) {}
   unsigned Jobs() override { return jobs; }
+  bool AnswersAtOnce() override { return atOnce; }
+  OverwriteAnswer AskOverwrite(const std::string& path) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    return ScriptedContext::AskOverwrite(path);
+  }
 
  private:
   unsigned jobs;
+  bool atOnce;
+  std::mutex mutex;
 };
 
 // A context that answers by a rule, from whichever thread asks: "No" for every header, "Yes"
@@ -286,9 +295,9 @@ Outcome Convert(const std::vector<std::string>& paths, const Format& format, con
 }
 
 Outcome ConvertScripted(const std::vector<std::string>& paths, const Format& format, const std::string& root, unsigned jobs,
-                        const std::vector<OverwriteAnswer>& answers = {}) {
+                        const std::vector<OverwriteAnswer>& answers = {}, bool atOnce = false) {
   testsupport::LogCapture log;
-  JobsContext context(jobs, answers, &log);
+  JobsContext context(jobs, answers, &log, atOnce);
   Outcome outcome = Convert(paths, format, root, context, log);
   outcome.started = context.Started();
   for (const std::string& path : context.Asked()) outcome.asked.push_back(Relative(path, root));
@@ -331,6 +340,7 @@ TEST(ConcurrentConversion, EveryFormatGivesWhatOneThreadGives) {
     EXPECT_GE(serial.results.size(), format.only.empty() ? 11u : 4u);
     EXPECT_GT(serial.files.size(), format.only.empty() ? 20u : 8u);
     ExpectSame(serial, ConvertScripted(input.paths, format, out.File("parallel"), kWorkers));
+    ExpectSame(serial, ConvertScripted(input.paths, format, out.File("at once"), kWorkers, {}, true));
   }
 }
 
@@ -339,7 +349,7 @@ TEST(ConcurrentConversion, EveryFormatGivesWhatOneThreadGives) {
 // the series, as when they are read one after another.
 TEST(ConcurrentConversion, ASeriesAloneReadsItsFilesOnEveryJob) {
   const ManySeries input;
-  for (const Format& format : {kFormats[0], kFormats[3]}) {
+  for (const Format& format : {kFormats[0], kFormats[1], kFormats[3]}) {
     for (int n = 1; n <= 15; ++n) {
       SCOPED_TRACE(std::string(format.name) + ", series " + std::to_string(n));
       Format one = format;
@@ -347,6 +357,7 @@ TEST(ConcurrentConversion, ASeriesAloneReadsItsFilesOnEveryJob) {
       TempDir out;
       const Outcome serial = ConvertScripted(input.paths, one, out.File("serial"), 1);
       ExpectSame(serial, ConvertScripted(input.paths, one, out.File("parallel"), kWorkers));
+      ExpectSame(serial, ConvertScripted(input.paths, one, out.File("at once"), kWorkers, {}, true));
       if (n == 15) {
         ASSERT_EQ(serial.results.size(), 1u);
         const std::string refusal = " refused: " + input.input.File("15/IM3.dcm") + ": the pixel data holds fewer than 4 x 4 pixels";
@@ -410,7 +421,7 @@ TEST(ConcurrentConversion, AnswersByARuleAreGivenOnTheWorkers) {
 // A series is written volume by volume as it is read. A file that only fails when it is
 // decoded, in the third of four volumes, refuses the series there: none of its files goes
 // into place, those of an earlier run stay as they were, and no temporary is left, with one
-// job or four.
+// job or four, and with four whose readers write the files that are not there yet.
 TEST(ConcurrentConversion, ASeriesThatFailsHalfWayLeavesNothing) {
   testdicom::FileOptions rle;
   rle.transferSyntax = "1.2.840.10008.1.2.5";
@@ -435,19 +446,29 @@ TEST(ConcurrentConversion, ASeriesThatFailsHalfWayLeavesNothing) {
   write(sound.Path(), false);
   write(broken.Path(), true);
   for (const Format& format : {kFormats[0], kFormats[1]}) {
-    for (unsigned jobs : {1u, kWorkers}) {
-      SCOPED_TRACE(std::string(format.name) + ", " + std::to_string(jobs) + " jobs");
+    for (const auto& [jobs, atOnce] : {std::pair(1u, false), std::pair(kWorkers, false), std::pair(kWorkers, true)}) {
+      SCOPED_TRACE(std::string(format.name) + ", " + std::to_string(jobs) + " jobs" + (atOnce ? ", at once" : ""));
       TempDir out;
       std::vector<std::string> paths;
       for (const auto& entry : fs::recursive_directory_iterator(sound.Path()))
         if (entry.is_regular_file()) paths.push_back(entry.path().string());
       std::sort(paths.begin(), paths.end());
-      const Outcome before = ConvertScripted(paths, format, out.File("o"), jobs);
+      Outcome before = ConvertScripted(paths, format, out.File("o"), jobs, {}, atOnce);
       ASSERT_EQ(before.results.size(), 2u);
       ASSERT_EQ(before.files.size(), 16u);
+      // Half of them gone: the run below may write those without a question.
+      bool gone = false;
+      for (auto file = before.files.begin(); file != before.files.end();) {
+        if ((gone = !gone)) {
+          fs::remove(out.File("o/" + file->first));
+          file = before.files.erase(file);
+        } else {
+          ++file;
+        }
+      }
 
       for (std::string& path : paths) path.replace(0, sound.Path().string().size(), broken.Path().string());
-      const Outcome after = ConvertScripted(paths, format, out.File("o"), jobs);
+      const Outcome after = ConvertScripted(paths, format, out.File("o"), jobs, {}, atOnce);
       EXPECT_TRUE(after.files == before.files) << "the files of the first run changed";
       for (const auto& file : after.files) EXPECT_EQ(file.first.find(".tessary-tmp"), std::string::npos) << file.first;
       const std::string plainRefusal = broken.File("plain/IM5.dcm") +
