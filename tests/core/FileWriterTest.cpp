@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -219,6 +220,63 @@ TEST(FileWriter, AFailedOrDroppedFileLeavesNeitherItselfNorATemporary) {
       EXPECT_EQ(log.Errors(), std::vector<std::string>{"Cannot write file " + path});
     }
   }
+}
+
+// A writer made ahead writes only under its temporary name and reports nothing until it is
+// attached: dropped, it leaves nothing and the old file as it was; attached, it reports a
+// failure of its writing then, or goes into place on Close. Where only writing in place would
+// do, none is made.
+TEST(FileWriter, AWriterMadeAheadReportsWhenAttached) {
+  struct Case {
+    const char* title;
+    bool attach;
+    bool fails;  // the disk fills up while it writes
+  } cases[] = {
+      {"dropped", false, false},
+      {"dropped after a failure", false, true},
+      {"attached", true, false},
+      {"attached after a failure", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    const std::string path = dir.File("a.img");
+    WriteText(path, "old");
+    zel::SeriesRun series;
+    LogCapture log;
+    {
+      std::unique_ptr<zel::FileWriter> out = zel::FileWriter::Ahead(path);
+      ASSERT_TRUE(out);
+      {
+        std::optional<FileSizeLimit> limit;
+        if (c.fails) limit.emplace(512);
+        out->Write(std::string(300 * 1024, 'x'));
+        EXPECT_EQ(out->Finish(), !c.fails);
+      }
+      EXPECT_TRUE(log.Errors().empty());
+      EXPECT_TRUE(series.GetResult().failed.empty());
+      if (c.attach) {
+        EXPECT_EQ(out->Attach(series), !c.fails);
+        if (!c.fails) {
+          EXPECT_TRUE(out->Close());
+        }
+      }
+    }
+    const bool written = c.attach && !c.fails;
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"a.img"});
+    EXPECT_EQ(ReadFileBytes(path).size(), written ? 300u * 1024 : 3u);
+    EXPECT_EQ(series.GetResult().written, written ? std::vector<std::string>{path} : std::vector<std::string>());
+    const bool reported = c.attach && c.fails;
+    EXPECT_EQ(series.GetResult().failed.size(), reported ? 1u : 0u);
+    EXPECT_EQ(log.Errors(), reported ? std::vector<std::string>{"Cannot write file " + path} : std::vector<std::string>());
+  }
+  // Something other than a regular file, or a folder without the temporary's name free.
+  TempDir dir;
+  fs::create_directories(dir.File("folder"));
+  EXPECT_FALSE(zel::FileWriter::Ahead(dir.File("folder")));
+  EXPECT_FALSE(zel::FileWriter::Ahead(dir.File("missing/a.img")));
+  EXPECT_TRUE(fs::exists("/dev/null"));
+  EXPECT_FALSE(zel::FileWriter::Ahead("/dev/null"));
 }
 
 // What cannot be written fails when it is opened, as writing into it would, and makes no
