@@ -11,8 +11,7 @@
 
 #include "output/FileWriter.h"
 #include "output/LittleEndian.h"
-#include "output/OutputFolder.h"
-#include "output/PendingFiles.h"
+#include "output/VolumeByVolume.h"
 #include "output/WrittenAhead.h"
 #include "output/PixelType.h"
 #include "convert/Converter.h"
@@ -169,13 +168,8 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
     ahead.Write(dir, dir + own.name + ".raw", [&](FileWriter& raw) { writeData(raw, volume); });
   };
 
-  // Each volume's files go into place when the series is through.
-  PendingFiles pending;
-  bool folderMade = false;
   float spacing = seriesHeader.elementSpacing[2];
-  const VolumeTaker<T> write = [&](const VolumeId& id, Volume<T>& volume) {
-    if (!folderMade) MakeOutputFolder(dir, series);
-    folderMade = true;
+  WriteVolumeByVolume<T>(handler, dir, series, ready, [&](const VolumeId& id, Volume<T>& volume, PendingFiles& pending) {
     const Planned& own = planned.at(id);
     const std::string base = dir + own.name;
     std::unique_ptr<FileWriter> mhd =
@@ -186,12 +180,7 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
     if (raw) pending.Add(std::move(raw));
     if (mhd) pending.Add(std::move(mhd));
     TakeSliceSpacing(volume.slices, spacing);
-    series.Yield();
-    // After Cancel nothing more is written: the rest of the series need not be read.
-    return !series.GetResult().cancelled;
-  };
-  if (handler.StreamVolumes(write, series, ready) || !series.IsRefused()) pending.PutInPlace();
-  if (!folderMade) MakeOutputFolder(dir, series);
+  });
 }
 
 int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, int elementType,

@@ -12,8 +12,7 @@
 
 #include "output/AnalyzeHeader.h"
 #include "output/FileWriter.h"
-#include "output/OutputFolder.h"
-#include "output/PendingFiles.h"
+#include "output/VolumeByVolume.h"
 #include "output/WrittenAhead.h"
 #include "output/PixelType.h"
 #include "convert/Converter.h"
@@ -214,14 +213,9 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
     ahead.Write(dir, own.base + ".img", [&](FileWriter& img) { writeImage(img, volume, layout, own); });
   };
 
-  // Each volume's files go into place when the series is through.
-  PendingFiles pending;
-  bool folderMade = false;
   bool realValuesWarned = false;
   float spacing = seriesHeader.pixdim[3];
-  const VolumeTaker<T> write = [&](const VolumeId& id, Volume<T>& volume) {
-    if (!folderMade) MakeOutputFolder(dir, series);
-    folderMade = true;
+  WriteVolumeByVolume<T>(handler, dir, series, ready, [&](const VolumeId& id, Volume<T>& volume, PendingFiles& pending) {
     const Planned& own = planned.at(id);
     if (RescaleVaries(own.rescales) && !realValuesWarned)
       LogWarningAsError("Warning: series " + std::string(uid.c_str()) +
@@ -243,12 +237,7 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
     if (img) pending.Add(std::move(img));
     if (hdr) pending.Add(std::move(hdr));
     TakeSliceSpacing(volume.slices, spacing);
-    series.Yield();
-    // After Cancel nothing more is written: the rest of the series need not be read.
-    return !series.GetResult().cancelled;
-  };
-  if (handler.StreamVolumes(write, series, ready) || !series.IsRefused()) pending.PutInPlace();
-  if (!folderMade) MakeOutputFolder(dir, series);
+  });
 }
 
 }  // namespace zel
