@@ -16,6 +16,15 @@ namespace {
 
 const auto kTurnInterval = std::chrono::milliseconds(10);
 
+// Hands the free memory of the allocator back to the system. Under a sanitizer the
+// allocator is the sanitizer's own: glibc's, never used then, would be set up by the first
+// trim, which is not safe on several threads at once.
+void TrimFreeMemory() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace
 
 RunResult ConvertConcurrently(const std::vector<SeriesJob>& jobs, ConversionRun& run, unsigned workers,
@@ -41,7 +50,7 @@ RunResult ConvertConcurrently(const std::vector<SeriesJob>& jobs, ConversionRun&
     // running thread would hand it back when it frees the last of the records the worker
     // posted, all workers' at once at the end of the run: tens of milliseconds without a
     // yield for a study of large series.
-    malloc_trim(0);
+    TrimFreeMemory();
   };
   std::vector<std::thread> threads;
   for (unsigned k = 0; k < workers && k < count; ++k) threads.emplace_back(work);
