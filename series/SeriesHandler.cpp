@@ -143,31 +143,75 @@ bool SeriesHandler::ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series, c
     setAside.Report(uid, ids, "a later file has the same slice position");
   }
 
-  // The slices read on the series' readers, a volume each ahead, and put together in plan
-  // order; the first that falls short refuses the series, as when they are read one by one.
+  const unsigned readers = series.Readers();
+  const unsigned makers = readers > 1 ? readers - 1 : 0;
+  std::deque<SliceReader> slices(makers + 1);
+  // One planned slice read on `worker`'s reader: true when it holds every value.
+  auto readSlice = [&](const Planned& one, std::vector<T>& pixels, std::string& problem, unsigned worker) {
+    const std::string& path = *one.slice->path;
+    problem.clear();
+    const bool complete = slices[worker].Read(path, seriesFiles.RecordOf(path), one.slice->frame, pixels,
+                                              static_cast<unsigned>(valuesOf(*one.id) * sizeof(T)), &problem);
+    // Worker 0 is the calling thread.
+    if (worker == 0) series.Yield();
+    return complete && pixels.size() >= valuesOf(*one.id);
+  };
+  // The first slice in plan order that falls short refuses the series, as when they are read
+  // one by one.
+  auto refuse = [&](const Planned& one, const std::string& problem) {
+    RefuseShortPixelData(series, *one.slice->path, one.id->rows, one.id->columns, problem);
+  };
+
+  // A series of more volumes than readers is read a volume per reader, each volume whole on
+  // one of them, which sees it first (`ready`); one of fewer volumes a slice per reader, the
+  // volumes put together here. Either way at most a volume per reader is ahead.
+  if (plan.volumes.size() > makers) {
+    std::vector<size_t> starts;  // of each volume in `planned`, then the end
+    for (size_t i = 0; i < planned.size(); ++i)
+      if (i == 0 || planned[i].id != planned[i - 1].id) starts.push_back(i);
+    starts.push_back(planned.size());
+    struct ReadVolume {
+      Volume<T> volume;
+      const Planned* failed = nullptr;
+      std::string problem;
+    };
+    return MakeInOrder<ReadVolume>(
+        starts.size() - 1, makers, makers + 1,
+        [&](size_t k, ReadVolume& read, unsigned worker) {
+          const VolumeId& id = *planned[starts[k]].id;
+          read.volume = Volume<T>{id.rows, id.columns, {}};
+          read.failed = nullptr;
+          for (size_t i = starts[k]; i < starts[k + 1]; ++i) {
+            std::vector<T> pixels;
+            if (!readSlice(planned[i], pixels, read.problem, worker)) {
+              read.failed = &planned[i];
+              return;
+            }
+            read.volume.slices[planned[i].slice->position] = std::move(pixels);
+          }
+          if (ready) ready(id, read.volume);
+        },
+        [&](size_t k, ReadVolume& read) {
+          if (read.failed) {
+            refuse(*read.failed, read.problem);
+            return false;
+          }
+          return take(*planned[starts[k]].id, read.volume);
+        });
+  }
   struct Read {
     std::vector<T> pixels;
     bool complete = false;
     std::string problem;
   };
-  const unsigned readers = series.Readers();
-  const unsigned makers = readers > 1 ? readers - 1 : 0;
-  std::deque<SliceReader> slices(makers + 1);
   Volume<T> volume;
   return MakeInOrder<Read>(
       planned.size(), makers, (makers + 1) * mostSlices,
-      [&](size_t i, Read& read, unsigned worker) {
-        const std::string& path = *planned[i].slice->path;
-        read.problem.clear();
-        read.complete = slices[worker].Read(path, seriesFiles.RecordOf(path), planned[i].slice->frame, read.pixels,
-                                            static_cast<unsigned>(valuesOf(*planned[i].id) * sizeof(T)), &read.problem);
-        // Worker 0 is the calling thread.
-        if (worker == 0) series.Yield();
-      },
+      [&](size_t i, Read& read, unsigned worker) { read.complete = readSlice(planned[i], read.pixels, read.problem, worker); },
       [&](size_t i, Read& read) {
         const VolumeId& id = *planned[i].id;
-        if (!read.complete || read.pixels.size() < valuesOf(id)) {
-          RefuseShortPixelData(series, *planned[i].slice->path, id.rows, id.columns, read.problem);
+        if (!read.complete) {
+          refuse(planned[i], read.problem);
           return false;
         }
         volume.rows = id.rows;

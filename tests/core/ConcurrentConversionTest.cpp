@@ -419,28 +419,34 @@ TEST(ConcurrentConversion, AnswersByARuleAreGivenOnTheWorkers) {
 }
 
 // A series is written volume by volume as it is read. A file that only fails when it is
-// decoded, in the third of four volumes, refuses the series there: none of its files goes
+// decoded, in the third of four volumes (the second of two), refuses the series there: none of its files goes
 // into place, those of an earlier run stay as they were, and no temporary is left, with one
 // job or four, and with four whose readers write the files that are not there yet.
 TEST(ConcurrentConversion, ASeriesThatFailsHalfWayLeavesNothing) {
   testdicom::FileOptions rle;
   rle.transferSyntax = "1.2.840.10008.1.2.5";
-  // Every file's pixels as RLE; with `broken`, the third volume's first file states that its
-  // frame has no segments.
+  // Every file's pixels as RLE; with `broken`, the first file of the third volume (of the
+  // second in the series of two volumes) states that its frame has no segments. The series of
+  // two volumes is the largest, so that it reads on more readers than it has volumes, a slice
+  // per reader; the others read a volume per reader.
   auto write = [&](const std::string& dir, bool broken) {
-    auto encode = [&](DataSet& data, int rows, int columns, int volume, bool first) {
+    auto encode = [&](DataSet& data, int rows, int columns, int volume, bool first, int brokenVolume) {
       std::vector<uint16_t> samples(size_t(rows) * columns);
       for (size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<uint16_t>(k * 257 + volume);
       std::string frame = testdicom::RleFrame(samples, rows, columns, 16);
-      if (broken && volume == 3 && first) frame.replace(0, 4, std::string(4, '\0'));
+      if (broken && volume == brokenVolume && first) frame.replace(0, 4, std::string(4, '\0'));
       data.Encapsulated({{frame}});
     };
     fs::create_directories(dir + "/plain");
     WritePlain(dir + "/plain", 1, 4, 2, 8, [&](DataSet& data, int volume, int slice) {
-      encode(data, 8, 8, volume, slice == 0);
+      encode(data, 8, 8, volume, slice == 0, 3);
     }, rle);
     fs::create_directories(dir + "/mosaic");
-    WriteMosaic(dir + "/mosaic", 2, 16, [&](DataSet& data, int volume) { encode(data, 8, 8, volume, true); }, rle);
+    WriteMosaic(dir + "/mosaic", 2, 16, [&](DataSet& data, int volume) { encode(data, 8, 8, volume, true, 3); }, rle);
+    fs::create_directories(dir + "/few");
+    WritePlain(dir + "/few", 3, 2, 16, 32, [&](DataSet& data, int volume, int slice) {
+      encode(data, 32, 32, volume, slice == 0, 2);
+    }, rle);
   };
   TempDir sound, broken;
   write(sound.Path(), false);
@@ -454,8 +460,8 @@ TEST(ConcurrentConversion, ASeriesThatFailsHalfWayLeavesNothing) {
         if (entry.is_regular_file()) paths.push_back(entry.path().string());
       std::sort(paths.begin(), paths.end());
       Outcome before = ConvertScripted(paths, format, out.File("o"), jobs, {}, atOnce);
-      ASSERT_EQ(before.results.size(), 2u);
-      ASSERT_EQ(before.files.size(), 16u);
+      ASSERT_EQ(before.results.size(), 3u);
+      ASSERT_EQ(before.files.size(), 20u);
       // Half of them gone: the run below may write those without a question.
       bool gone = false;
       for (auto file = before.files.begin(); file != before.files.end();) {
@@ -475,9 +481,12 @@ TEST(ConcurrentConversion, ASeriesThatFailsHalfWayLeavesNothing) {
                                        ": cannot decode its RLE Lossless pixel data: the RLE header has 0 segments, not 2";
       const std::string mosaicRefusal = broken.File("mosaic/MR3") +
                                         ": cannot decode its RLE Lossless pixel data: the RLE header has 0 segments, not 2";
-      ASSERT_EQ(after.results.size(), 2u);
+      const std::string fewRefusal = broken.File("few/IM17.dcm") +
+                                     ": cannot decode its RLE Lossless pixel data: the RLE header has 0 segments, not 2";
+      ASSERT_EQ(after.results.size(), 3u);
       EXPECT_EQ(after.results[0], "2.25.901: refused: " + plainRefusal + " error: " + plainRefusal);
       EXPECT_EQ(after.results[1], "2.25.902: refused: " + mosaicRefusal + " error: " + mosaicRefusal);
+      EXPECT_EQ(after.results[2], "2.25.903: refused: " + fewRefusal + " error: " + fewRefusal);
     }
   }
 }
