@@ -272,7 +272,7 @@ TEST(Listing, DumpOfRealSiemensFilesAgreesWithNibabel) {
   if (testsupport::RunCommand("/usr/bin/python3 -c 'import nibabel, pydicom' 2>/dev/null && echo ok").empty()) {
     GTEST_SKIP() << "nibabel or pydicom missing";
   }
-  const std::string script = std::string(TESSARY_SOURCE_DIR) + "/tests/support/csa_fields_nibabel.py";
+  const std::string script = std::string(TESSARY_SOURCE_DIR) + "/tests/support/csa_nibabel.py";
   for (const char* folder : {"mosaic_siemens_b17_ax_asc35", "mosaic_siemens_b17_rest_32of36",
                              "mosaic_siemens_d13_ep2d_asc_hf", "mosaic_siemens_vb13a_fmri",
                              "plain_siemens_b17_multiecho"}) {
@@ -309,7 +309,7 @@ TEST(Listing, DumpOfRealSiemensFilesAgreesWithNibabel) {
       EXPECT_EQ(std::to_string(series), facts.front().Field("csa_series_elements"));
     }
 
-    std::istringstream theirs(testsupport::RunCommand("/usr/bin/python3 " + testsupport::Quote(script) + " " +
+    std::istringstream theirs(testsupport::RunCommand("/usr/bin/python3 " + testsupport::Quote(script) + " --fields " +
                                                       testsupport::Quote(path) + " 2>/dev/null"));
     int compared = 0;
     for (std::string line; std::getline(theirs, line);) {

@@ -44,20 +44,8 @@ TEST(DicomWriter, DcmdumpReadsBothSyntaxes) {
 
 TEST(DicomWriter, BigEndianAndDeflatedFilesHoldTheSameDataSet) {
   if (testsupport::RunCommand("command -v dcmdump").empty()) GTEST_SKIP() << "dcmdump not installed";
-  DataSet item;
-  item.Text(0x0008, 0x0100, "SH", "T-A0100").U16(0x0028, 0x0010, {513});
   DataSet data = testdicom::MakeMrImage({});
-  // A binary value of every width, in sequences of both kinds of length.
-  data.Text(0x0009, 0x0010, "LO", "TESSARY TEST")
-      .I16(0x0009, 0x1001, {-2, 3})
-      .U32(0x0009, 0x1002, {70000})
-      .I32(0x0009, 0x1003, {-70000})
-      .F32(0x0009, 0x1004, {1.5f})
-      .F64(0x0009, 0x1005, {1000.25})
-      .U16(0x0009, 0x1006, {0x0020, 0x000E}, "AT")
-      .Raw(0x0009, 0x1007, "OV", std::string("\3\0\0\0\0\1\0\0", 8))
-      .Sequence(0x0008, 0x1140, {item, item})
-      .Sequence(0x0008, 0x1115, {item}, false, false);
+  testdicom::AddValuesOfEveryWidth(data);
   testsupport::TempDir dir;
   const std::string little = DumpDataSet(testdicom::WriteFile(dir.File("little.dcm"), data));
   for (const char* value : {"(0009,1001) SS -2\\3", "(0009,1002) UL 70000", "(0009,1003) SL -70000",

@@ -170,21 +170,8 @@ TEST_F(TransferSyntaxTest, BigEndianAndDeflatedFilesGiveTheValuesAndPixelsOfLitt
     const std::vector<uint16_t> samples = Samples(storage, 6 * 5, 7);
     DataSet data = MakeImage(storage, 6, 5, samples);
     if (c.eightBitAsWords) data.Raw(0x7FE0, 0x0010, "OW", PixelBytes(data));
-    // A binary value of every width the byte order changes, and sequences of both lengths.
-    DataSet item;
-    item.Text(0x0008, 0x0100, "SH", "T-A0100").U16(0x0028, 0x0010, {513});
-    data.Text(0x0009, 0x0010, "LO", "TESSARY TEST")
-        .I16(0x0009, 0x1001, {-2, 3})
-        .U32(0x0009, 0x1002, {70000})
-        .I32(0x0009, 0x1003, {-70000})
-        .F32(0x0009, 0x1004, {1.5f})
-        .F64(0x0009, 0x1005, {1000.25})
-        .U16(0x0009, 0x1006, {0x0020, 0x000E}, "AT")
-        .Raw(0x0009, 0x1007, "OV", std::string("\3\0\0\0\0\1\0\0", 8))
-        .Sequence(0x0008, 0x1140, {item, item})
-        .Sequence(0x0008, 0x1115, {item}, false, false)
-        .Text(0x0028, 0x1052, "DS", "-1024")
-        .Text(0x0028, 0x1053, "DS", "2");
+    testdicom::AddValuesOfEveryWidth(data);
+    data.Text(0x0028, 0x1052, "DS", "-1024").Text(0x0028, 0x1053, "DS", "2");
 
     const std::string littlePath = Write(data);
     zel::DicomFile little(littlePath);

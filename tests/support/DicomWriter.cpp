@@ -340,6 +340,21 @@ std::string WriteFile(const std::string& path, const DataSet& dataSet, const Fil
   return WriteFile(path, EncodeFile(dataSet, options));
 }
 
+void AddValuesOfEveryWidth(DataSet& data) {
+  DataSet item;
+  item.Text(0x0008, 0x0100, "SH", "T-A0100").U16(0x0028, 0x0010, {513});
+  data.Text(0x0009, 0x0010, "LO", "TESSARY TEST")
+      .I16(0x0009, 0x1001, {-2, 3})
+      .U32(0x0009, 0x1002, {70000})
+      .I32(0x0009, 0x1003, {-70000})
+      .F32(0x0009, 0x1004, {1.5f})
+      .F64(0x0009, 0x1005, {1000.25})
+      .U16(0x0009, 0x1006, {0x0020, 0x000E}, "AT")
+      .Raw(0x0009, 0x1007, "OV", std::string("\3\0\0\0\0\1\0\0", 8))
+      .Sequence(0x0008, 0x1140, {item, item})
+      .Sequence(0x0008, 0x1115, {item}, false, false);
+}
+
 DataSet MakeMrImage(const MrImage& m) {
   DataSet d;
   std::string sop = m.sopUid.empty() ? m.seriesUid + "." + std::to_string(m.instance) : m.sopUid;

@@ -117,6 +117,11 @@ struct MrImage {
 
 DataSet MakeMrImage(const MrImage& image);
 
+// Adds to `data` a private element of every binary width whose bytes the byte order turns
+// (16, 32 and 64 bits, AT, OV) and a sequence of each kind of length, for the tests that
+// read one data set in both byte orders.
+void AddValuesOfEveryWidth(DataSet& data);
+
 // Siemens CSA header in the syngo "SV10" layout.
 class CsaHeader {
  public:

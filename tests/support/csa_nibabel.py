@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Prints the Siemens CSA image and series headers of a DICOM file as nibabel reads them.
 
-Usage: csa_nibabel.py FILE
+Usage: csa_nibabel.py [--fields] FILE
 One line per element, in header order:
     <I or S> TAB <element number> TAB <name> TAB <value> TAB <value> ...
 where a value is "N" followed by a number (%.17g) or "T" followed by the text's bytes in
-hexadecimal. Exit code 77 when nibabel or pydicom is missing.
+hexadecimal; with --fields, <VR> TAB <VM> in place of the values. (nibabel keeps one element
+of each name: the numbers tell where each one stands.) Exit code 77 when nibabel or pydicom
+is missing.
 """
 import sys
 import warnings
@@ -28,13 +30,18 @@ def value_text(item):
 
 
 def main():
-    data = pydicom.dcmread(sys.argv[1])
+    fields_only = sys.argv[1] == "--fields"
+    data = pydicom.dcmread(sys.argv[-1])
     for kind, header in (("I", csareader.get_csa_header(data, "image")),
                          ("S", csareader.get_csa_header(data, "series"))):
         if header is None:
             continue
         for name, tag in sorted(header["tags"].items(), key=lambda item: item[1]["tag_no"]):
-            fields = [kind, str(tag["tag_no"]), name] + [value_text(item) for item in tag["items"]]
+            if fields_only:
+                rest = [tag["vr"], str(tag["vm"])]
+            else:
+                rest = [value_text(item) for item in tag["items"]]
+            fields = [kind, str(tag["tag_no"]), name] + rest
             print("\t".join(fields))
 
 
