@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "convert/Converter.h"
 #include "dicom/DicomDictionary.h"
 #include "gui/OptionsCancel.h"
 #include "gui/TsPanel.h"
@@ -157,9 +156,7 @@ void MetaOptionsDlg::OnClearFields(wxCommandEvent&) {
 void MetaOptionsDlg::OnOkay(wxCommandEvent&) {
   if (headerOnlyCheck->GetValue() != outputter->headerOnly) {
     outputter->headerOnly = headerOnlyCheck->GetValue();
-    // Headers only write no .raw files: each series' list of files is made again, with the
-    // output name it has, renamed or not.
-    for (const std::string& uid : panel->GetConverter()->GetSeriesList()) outputter->MakeOutputFiles(uid);
+    // Headers only write no .raw files.
     filesChanged = true;
   }
   StoreShownChecks();

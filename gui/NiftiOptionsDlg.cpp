@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "convert/Converter.h"
 #include "gui/OptionsCancel.h"
 #include "gui/TsPanel.h"
 #include "output/NiftiOutputter.h"
@@ -62,10 +61,6 @@ void NiftiOptionsDlg::OnOkay(wxCommandEvent&) {
     *option = value;
     filesChanged = true;
   }
-  // The writer lists the files of a series as its options were when the list was made.
-  // Made again, each list keeps the series' output name, renamed or not.
-  if (filesChanged)
-    for (const std::string& uid : panel->GetConverter()->GetSeriesList()) outputter->MakeOutputFiles(uid);
   if (separateCheck->GetValue() != panel->GetSeparateDirectories()) {
     panel->SetSeparateDirectories(separateCheck->GetValue());
     directoriesChanged = true;

@@ -5,6 +5,7 @@
 #include "output/FormatRegistry.h"
 #include "gui/OutputTreeCtrl.h"
 #include "convert/Converter.h"
+#include "output/Outputter.h"
 
 namespace zel {
 
@@ -13,6 +14,10 @@ void TsPanel::OnOptions(wxCommandEvent&) {
   OptionsDialog show = format ? FindOptionsDialog(format->key) : nullptr;
   if (!show) return;
   OptionsChange change = show(*this, *converter->outputter);
+  // The writer lists the files of a series as its options were when the list was made. Made
+  // again, each list keeps the series' output name, renamed or not.
+  if (change.files)
+    for (const std::string& uid : converter->GetSeriesList()) converter->outputter->MakeOutputFiles(uid);
   if (change.directories) {
     outputTree->Clear();
     RebuildOutputTree();

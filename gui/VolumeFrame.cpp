@@ -60,11 +60,17 @@ VolumeFrame::VolumeFrame(wxWindow* parent, SeriesHandler& handler, const wxStrin
 
 template <typename T>
 void VolumeFrame::ReadFirstVolume(SeriesHandler& handler) {
-  VolumeMap<T> volumes;
-  handler.GetVolumes(volumes);
-  if (volumes.empty()) return;
-  // Only the first volume is kept; the map of all of them goes at the end of this scope.
-  auto volume = std::make_shared<Volume<T>>(std::move(volumes.begin()->second));
+  // Only the first volume is read: the reading stops once it is taken.
+  auto volume = std::make_shared<Volume<T>>();
+  bool read = false;
+  SeriesRun alone;
+  const VolumeTaker<T> first = [&](const VolumeId&, Volume<T>& taken) {
+    *volume = std::move(taken);
+    read = true;
+    return false;
+  };
+  handler.StreamVolumes(first, alone, VolumeReady<T>());
+  if (!read) return;
   std::vector<const std::vector<T>*> slices;
   for (const auto& slice : volume->slices) {
     positions.push_back(slice.first);
