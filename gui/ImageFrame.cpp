@@ -202,21 +202,11 @@ void ImageFrame::OnKey(wxKeyEvent& event) {
     event.Skip();
     return;
   }
-  switch (event.GetKeyCode()) {
-    case WXK_LEFT:
-      ShowFrame(shown - 1);
-      break;
-    case WXK_RIGHT:
-      ShowFrame(shown + 1);
-      break;
-    case WXK_HOME:
-      ShowFrame(0);
-      break;
-    case WXK_END:
-      ShowFrame(frames->Count() - 1);
-      break;
-    default:
-      event.Skip();
+  const int next = SteppedIndex(event.GetKeyCode(), shown, frames->Count());
+  if (next < 0) {
+    event.Skip();
+  } else {
+    ShowFrame(next);
   }
 }
 

@@ -36,13 +36,26 @@ wxSize ZoomedSize(const wxSize& picture, double zoom) {
                 std::max(1, static_cast<int>(std::lround(picture.y * zoom))));
 }
 
+int SteppedIndex(int key, int shown, int count) {
+  switch (key) {
+    case WXK_LEFT: return std::max(shown - 1, 0);
+    case WXK_RIGHT: return std::min(shown + 1, count - 1);
+    case WXK_HOME: return 0;
+    case WXK_END: return count - 1;
+    default: return -1;
+  }
+}
+
+wxImage Reduced(const wxImage& picture, double zoom) {
+  const wxSize size = ZoomedSize(picture.GetSize(), zoom);
+  return picture.Scale(size.x, size.y, wxIMAGE_QUALITY_BOX_AVERAGE);
+}
+
 wxImage ZoomedPart(const wxImage& picture, double zoom, const wxRect& area) {
   const wxRect whole(ZoomedSize(picture.GetSize(), zoom));
   const wxRect part = area.Intersect(whole);
   if (part.IsEmpty()) return wxImage();
-  if (zoom < 1) {
-    return picture.Scale(whole.width, whole.height, wxIMAGE_QUALITY_BOX_AVERAGE).GetSubImage(part);
-  }
+  if (zoom < 1) return Reduced(picture, zoom).GetSubImage(part);
   wxImage zoomed(part.width, part.height, false);
   const unsigned char* from = picture.GetData();
   unsigned char* to = zoomed.GetData();
@@ -192,8 +205,7 @@ void PictureView::OnPaint(wxPaintEvent&) {
   wxImage part;
   if (zoom < 1) {
     if (reducedZoom != zoom) {
-      const wxSize size = ZoomedSize(shown.GetSize(), zoom);
-      reduced = shown.Scale(size.x, size.y, wxIMAGE_QUALITY_BOX_AVERAGE);
+      reduced = Reduced(shown, zoom);
       reducedZoom = zoom;
     }
     const wxRect visible = area.Intersect(wxRect(reduced.GetSize()));

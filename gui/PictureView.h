@@ -23,8 +23,13 @@ wxSize PictureRoom(const wxSize& screen);
 double OpeningZoom(const wxSize& picture, const wxSize& room);
 // The size of `picture` zoomed by `zoom`, at least one pixel each way.
 wxSize ZoomedSize(const wxSize& picture, double zoom);
+// The picture that Left, Right, Home or End moves to from picture `shown` of `count` (Left
+// and Right as far as the first and last); -1 for any other key.
+int SteppedIndex(int key, int shown, int count);
+// `picture` zoomed out by `zoom` (below 1), each pixel the average of those it covers.
+wxImage Reduced(const wxImage& picture, double zoom);
 // What the part `area` (in pixels of the zoomed picture) of `picture` zoomed by `zoom`
-// shows; the nearest picture pixel for each pixel when zoomed in.
+// shows; the nearest picture pixel for each pixel when zoomed in, Reduced when zoomed out.
 wxImage ZoomedPart(const wxImage& picture, double zoom, const wxRect& area);
 
 // The size of the screen `window` is on (the first screen before it is shown).

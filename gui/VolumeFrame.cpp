@@ -94,21 +94,11 @@ void VolumeFrame::OnSlider(wxCommandEvent& event) { ShowSlice(event.GetInt() - 1
 
 void VolumeFrame::OnKey(wxKeyEvent& event) {
   if (view->HandleKey(event.GetKeyCode())) return;
-  switch (event.GetKeyCode()) {
-    case WXK_LEFT:
-      ShowSlice(shown - 1);
-      break;
-    case WXK_RIGHT:
-      ShowSlice(shown + 1);
-      break;
-    case WXK_HOME:
-      ShowSlice(0);
-      break;
-    case WXK_END:
-      ShowSlice(Count() - 1);
-      break;
-    default:
-      event.Skip();
+  const int next = SteppedIndex(event.GetKeyCode(), shown, Count());
+  if (next < 0) {
+    event.Skip();
+  } else {
+    ShowSlice(next);
   }
 }
 
