@@ -82,11 +82,15 @@ bool Converter::AddFile(const char* path, bool checkExtension, bool* refused) {
     auto known = handlers.find(uid);
     if (known == handlers.end() || known->second->GetSeriesFiles().WouldAnswerFor(path)) AddCsaFacts(file, record);
   }
+  Register(path, uid, std::move(record));
+  return true;
+}
+
+void Converter::Register(const std::string& path, const std::string& uid, HeaderRecord record) {
   SeriesHandler*& handler = handlers[uid];
-  if (handler == nullptr) handler = CreateSeriesHandler(record, path);
+  if (handler == nullptr) handler = CreateSeriesHandler(record, path.c_str());
   handler->AddFile(path, std::move(record));
   outputter->ResetSeries(uid);
-  return true;
 }
 
 Converter::ReadFile Converter::ReadAhead(const std::string& path, bool checkExtension) {
@@ -118,10 +122,7 @@ bool Converter::AddRead(ReadFile file, bool* refused) {
   }
   std::string uid;
   file.record.Find("SERIES_INSTANCE_UID", uid);
-  SeriesHandler*& handler = handlers[uid];
-  if (handler == nullptr) handler = CreateSeriesHandler(file.record, file.path.c_str());
-  handler->AddFile(file.path.c_str(), std::move(file.record));
-  outputter->ResetSeries(uid);
+  Register(file.path, uid, std::move(file.record));
   return true;
 }
 

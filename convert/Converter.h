@@ -79,6 +79,8 @@ class Converter {
   // One series of a run: refused when its files changed or its frames do not fit, else
   // written by the current writer.
   void ConvertSeries(const std::pair<std::string, std::string>& job, SeriesRun& series);
+  // Hands a file read to the handler of its series, made for its first file.
+  void Register(const std::string& path, const std::string& uid, HeaderRecord record);
 
   std::map<std::string, SeriesHandler*> handlers;
 

@@ -61,12 +61,6 @@ bool EndsWithEoi(DicomStream& stream, const EncapsulatedPixels::Fragment& fragme
 
 }  // namespace
 
-uint64_t EncapsulatedPixels::Bytes() const {
-  uint64_t total = 0;
-  for (const Fragment& fragment : fragments) total += fragment.length;
-  return total;
-}
-
 EncapsulatedPixels ReadEncapsulatedPixels(DicomStream& stream, uint64_t valueStart,
                                           const std::string& extendedOffsets) {
   EncapsulatedPixels pixels;
@@ -78,10 +72,7 @@ EncapsulatedPixels ReadEncapsulatedPixels(DicomStream& stream, uint64_t valueSta
     uint16_t group = 0, number = 0;
     uint32_t length = 0;
     if (!stream.ReadU16(group) || !stream.ReadU16(number) || !stream.ReadU32(length)) break;
-    if (group == kItemGroup && number == kSequenceDelimiter) {
-      pixels.intact = true;
-      break;
-    }
+    if (group == kItemGroup && number == kSequenceDelimiter) break;
     if (group != kItemGroup || number != kItem || length > stream.Remaining()) break;
     if (first) {
       // The Basic Offset Table: one 32-bit offset a frame, or empty.

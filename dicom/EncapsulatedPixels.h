@@ -22,16 +22,11 @@ struct EncapsulatedPixels {
   };
 
   bool present = false;  // the pixel data is encapsulated
-  // The items end with the sequence delimiter, inside the file.
-  bool intact = false;
   std::vector<uint32_t> basicOffsets;
   std::vector<uint64_t> extendedOffsets;  // EXTENDED_OFFSET_TABLE, when the file has one
   std::vector<Fragment> fragments;
   std::vector<Frame> frames;
   std::string fault;  // why the frames could not be found; empty when they were
-
-  // The compressed bytes of all frames together.
-  uint64_t Bytes() const;
 };
 
 // Walks the items of the value that starts at `valueStart`. `extendedOffsets` is the value of

@@ -312,7 +312,6 @@ FrameShape HeaderRecord::Shape() const {
   shape.samplesPerPixel = samplesPerPixel;
   shape.bitsAllocated = bitsAllocated;
   shape.bitsStored = bitsStored > 0 ? bitsStored : bitsAllocated;
-  shape.highBit = highBit >= 0 ? highBit : shape.bitsStored - 1;
   shape.pixelRepresentation = pixelRepresentation;
   shape.planarConfiguration = planarConfiguration;
   shape.photometric = photometric.empty() ? "MONOCHROME2" : photometric;

@@ -15,7 +15,6 @@ struct FrameShape {
   int samplesPerPixel = 1;
   int bitsAllocated = 0;
   int bitsStored = 0;
-  int highBit = -1;
   int pixelRepresentation = 0;
   int planarConfiguration = 0;
   std::string photometric;  // "MONOCHROME2" when the header has none

@@ -74,7 +74,10 @@ bool SeriesRun::Decide(const std::string& path) {
   return false;
 }
 
-unsigned SeriesRun::Readers() const { return run ? run->ReadersOf(result.uid) : 1; }
+unsigned SeriesRun::Readers() const {
+  const unsigned share = run ? run->ReadersOf(result.uid) : 1;
+  return share > 1 ? share - 1 : 0;
+}
 
 void SeriesRun::Yield() {
   // A worker's series leaves the windows to the running thread, which yields while it waits.

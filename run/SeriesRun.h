@@ -47,7 +47,8 @@ class SeriesRun {
   // Before a folder is made for the series: on such a worker, waits for the series' turn
   // too. False when the run was cancelled by then, and nothing is to be made.
   bool WaitForTurn();
-  // How many threads the series may read its files on (1 outside a run).
+  // How many threads beside its own the series may read its files on: its share of the run's
+  // jobs, less the series' thread, which takes what they read (0 outside a run).
   unsigned Readers() const;
   // Between files and volumes: the caller's windows repaint (on the running thread).
   void Yield();

@@ -77,21 +77,8 @@ bool MosaicHandler::ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series, c
       mosaicRows > 0 && mosaicColumns > 0 ? std::size_t(mosaicRows) * std::size_t(mosaicColumns) : 0;
   const unsigned bytes = static_cast<unsigned>(values * sizeof(T));
 
-  // What the headers tell refuses the series before anything is read: the first file in path
-  // order that falls short. Files after the first with the same volume key are set aside.
-  SetAsideLog setAside;
-  std::set<VolumeId> keys;
-  for (const auto& [path, id] : seriesFiles.files) {
-    std::string problem;
-    if (!PixelDataMayHold(seriesFiles.RecordOf(path), -1, bytes, &problem)) {
-      RefuseShortPixelData(series, path, mosaicRows, mosaicColumns, problem);
-      return false;
-    }
-    if (!keys.insert(id).second) setAside.Count(id);
-  }
-  setAside.Report(uid, seriesFiles.CollectVolumeIds(), "a later file has the same volume key");
-
-  // The files by volume key, each key's files in path order: the last gives the volume.
+  // The files by volume key, each key's files in path order: the last gives the volume, and
+  // those before it are set aside.
   struct File {
     const std::string* path;
     const VolumeId* id;
@@ -102,6 +89,20 @@ bool MosaicHandler::ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series, c
   std::stable_sort(files.begin(), files.end(), [](const File& a, const File& b) { return *a.id < *b.id; });
   for (size_t k = 0; k < files.size(); ++k) files[k].givesVolume = k + 1 == files.size() || *files[k + 1].id != *files[k].id;
 
+  // What the headers tell refuses the series before anything is read: the first file in path
+  // order that falls short.
+  for (const auto& [path, id] : seriesFiles.files) {
+    std::string problem;
+    if (!PixelDataMayHold(seriesFiles.RecordOf(path), -1, bytes, &problem)) {
+      RefuseShortPixelData(series, path, mosaicRows, mosaicColumns, problem);
+      return false;
+    }
+  }
+  SetAsideLog setAside;
+  for (const File& file : files)
+    if (!file.givesVolume) setAside.Count(*file.id);
+  setAside.Report(uid, seriesFiles.CollectVolumeIds(), "a later file has the same volume key");
+
   // Each file decoded (when compressed) and cut into tiles on the series' readers, a volume
   // each ahead; taken in order, the first that falls short refusing the series. A slot keeps
   // its image and tiles for the next file, which has the same sizes.
@@ -111,8 +112,7 @@ bool MosaicHandler::ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series, c
     std::vector<T> image;
     Volume<T> volume;
   };
-  const unsigned readers = series.Readers();
-  const unsigned makers = readers > 1 ? readers - 1 : 0;
+  const unsigned makers = series.Readers();
   return MakeInOrder<Read>(
       files.size(), makers, makers + 1,
       [&](size_t k, Read& read, unsigned) {

@@ -103,19 +103,27 @@ bool SeriesHandler::ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series, c
                       " to " + FloatToText(plan.largestGap) + " mm");
   }
 
-  // Every planned slice in plan order, volume after volume.
+  // Every planned slice in plan order, volume after volume; `starts`: where each volume
+  // starts among them, then their end. A later file at a position of its volume sets the file
+  // before it aside (a file without a position beside one placed at 0 still cannot be placed).
   struct Planned {
     const VolumeId* id;
     const PlannedSlice* slice;
-    bool endsVolume;
   };
   std::vector<Planned> planned;
+  std::vector<size_t> starts;
   size_t mostSlices = 1;
+  SetAsideLog setAside;
   for (const auto& [id, volume] : plan.volumes) {
-    for (const PlannedSlice& slice : volume.slices) planned.push_back({&id, &slice, false});
-    if (!volume.slices.empty()) planned.back().endsVolume = true;
+    if (!volume.slices.empty()) starts.push_back(planned.size());
+    std::set<float> positions;
+    for (const PlannedSlice& slice : volume.slices) {
+      planned.push_back({&id, &slice});
+      if (!positions.insert(slice.position).second) setAside.Count(id);
+    }
     mostSlices = std::max(mostSlices, volume.slices.size());
   }
+  starts.push_back(planned.size());
   auto valuesOf = [](const VolumeId& id) {
     return id.rows > 0 && id.columns > 0 ? std::size_t(id.rows) * std::size_t(id.columns) : 0;
   };
@@ -130,21 +138,13 @@ bool SeriesHandler::ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series, c
       return false;
     }
   }
-  // A file without a position beside one placed at 0 still cannot be placed.
-  SetAsideLog setAside;
-  for (const auto& [id, volume] : plan.volumes) {
-    std::set<float> positions;
-    for (const PlannedSlice& slice : volume.slices)
-      if (!positions.insert(slice.position).second) setAside.Count(id);
-  }
   if (!plan.volumes.empty()) {
     std::set<VolumeId> ids;
     for (const auto& entry : plan.volumes) ids.insert(entry.first);
     setAside.Report(uid, ids, "a later file has the same slice position");
   }
 
-  const unsigned readers = series.Readers();
-  const unsigned makers = readers > 1 ? readers - 1 : 0;
+  const unsigned makers = series.Readers();
   std::deque<SliceReader> slices(makers + 1);
   // One planned slice read on `worker`'s reader: true when it holds every value.
   auto readSlice = [&](const Planned& one, std::vector<T>& pixels, std::string& problem, unsigned worker) {
@@ -166,10 +166,6 @@ bool SeriesHandler::ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series, c
   // one of them, which sees it first (`ready`); one of fewer volumes a slice per reader, the
   // volumes put together here. Either way at most a volume per reader is ahead.
   if (plan.volumes.size() > makers) {
-    std::vector<size_t> starts;  // of each volume in `planned`, then the end
-    for (size_t i = 0; i < planned.size(); ++i)
-      if (i == 0 || planned[i].id != planned[i - 1].id) starts.push_back(i);
-    starts.push_back(planned.size());
     struct ReadVolume {
       Volume<T> volume;
       const Planned* failed = nullptr;
@@ -217,7 +213,7 @@ bool SeriesHandler::ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series, c
         volume.rows = id.rows;
         volume.columns = id.columns;
         volume.slices[planned[i].slice->position] = std::move(read.pixels);
-        if (!planned[i].endsVolume) return true;
+        if (i + 1 < planned.size() && planned[i + 1].id == planned[i].id) return true;
         if (ready) ready(id, volume);
         const bool more = take(id, volume);
         volume = Volume<T>();

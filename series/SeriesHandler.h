@@ -29,9 +29,9 @@ class SeriesHandler {
   // reader yields to it after every file. What the headers tell (a file whose pixel data
   // falls short, pixel data that no decoder here takes) refuses the series before anything
   // is read; a file that turns out not to read refuses it on the way, and no later volume is
-  // taken. `ready` (when given) sees each volume before `take`: a mosaic's on the reader that
-  // read its file, a plain series' (put together from files of several readers) on the
-  // calling thread. True when every volume was taken.
+  // taken. `ready` (when given) sees each volume before `take`, on the thread that read it
+  // (several volumes at once on as many readers); a volume of a plain series read a slice per
+  // reader is put together, and seen, on the calling thread. True when every volume was taken.
   virtual bool StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series, const VolumeReady<unsigned char>& ready);
   virtual bool StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series, const VolumeReady<signed char>& ready);
   virtual bool StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series, const VolumeReady<unsigned short>& ready);

@@ -79,7 +79,6 @@ zel::FrameShape Shape(int samples = 1, int bits = 8, const std::string& photomet
   shape.rows = shape.columns = 16;
   shape.samplesPerPixel = samples;
   shape.bitsAllocated = shape.bitsStored = bits;
-  shape.highBit = bits - 1;
   shape.photometric = photometric;
   return shape;
 }

@@ -19,7 +19,6 @@ class Jpeg : public PixelDecoder {
     gdcm::JPEGCodec codec;
     return DecodeGdcmFrame(codec, shape, compressed, out);
   }
-  bool EndsWithEoi() const override { return true; }
 };
 
 }  // namespace

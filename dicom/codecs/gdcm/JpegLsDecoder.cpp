@@ -49,8 +49,6 @@ class JpegLs : public PixelDecoder {
   std::string Check(const FrameShape& shape, const std::string& compressed) const override {
     return CheckJpegStream(shape, compressed, true);
   }
-  bool EndsWithEoi() const override { return true; }
-
   std::string Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
     if (compressed.size() > UINT32_MAX - 1) return "the frame's compressed data is over 4 GB";
     WholeFrameCodec codec;
