@@ -75,12 +75,17 @@ bool OneScale(const SeriesImages& planned, const std::vector<size_t>& image) {
   return true;
 }
 
+// The values of one slice of `placed`, as its header describes it.
+size_t SliceValues(const NiftiVolume& placed) {
+  return static_cast<size_t>(std::max(placed.rows, 0)) * std::max(placed.columns, 0);
+}
+
 // The image's voxels after its header: each volume's slices in ascending position, each slice
 // row after row as stored (as U through `convert`); a missing slice, or the missing end of a
-// short one, is zeros, so that the file keeps the layout its header describes.
+// short one, is zeros, so that the file keeps the layout its header describes (`values` a
+// slice).
 template <typename U, typename T, typename Convert>
-void WriteVoxels(NiftiFile& file, const Volume<T>& volume, int slices, Convert convert) {
-  const size_t values = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
+void WriteVoxels(NiftiFile& file, const Volume<T>& volume, size_t values, int slices, Convert convert) {
   std::vector<U> buffer(values);
   auto slice = volume.slices.begin();
   for (int k = 0; k < slices; ++k) {
@@ -97,8 +102,7 @@ void WriteVoxels(NiftiFile& file, const Volume<T>& volume, int slices, Convert c
 // The same for stored values, which go out as they stand: whole slices from the volume, zeros
 // only where a slice is missing or short.
 template <typename T>
-void WriteStoredVoxels(NiftiFile& file, const Volume<T>& volume, int slices) {
-  const size_t values = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
+void WriteStoredVoxels(NiftiFile& file, const Volume<T>& volume, size_t values, int slices) {
   const std::vector<T> zeros(values);
   auto slice = volume.slices.begin();
   for (int k = 0; k < slices; ++k) {
@@ -131,13 +135,13 @@ void WriteImage(const std::string& path, bool gzip, const std::string& header, b
     static const Volume<T> none;
     const Volume<T>& volume = read == volumes.end() ? none : read->second;
     if (real) {
-      WriteVoxels<float>(file, volume, slices, [&](float position, T value) {
+      WriteVoxels<float>(file, volume, SliceValues(placed), slices, [&](float position, T value) {
         const auto scale = placed.scales.find(position);
         const SliceScale rescale = scale == placed.scales.end() ? SliceScale() : scale->second;
         return static_cast<float>(double(value) * rescale.slope + rescale.intercept);
       });
     } else {
-      WriteStoredVoxels(file, volume, slices);
+      WriteStoredVoxels(file, volume, SliceValues(placed), slices);
     }
   }
   file.Close();
@@ -202,11 +206,11 @@ void NiftiOutputter::MakeOutputFiles(const std::string& uid) {
 }
 
 void NiftiOutputter::WriteCompanions(SeriesHandler& handler, const Image& image, const NiftiVolume& front,
-                                     const std::vector<double>& sliceTimes, const std::string& base,
+                                     const std::vector<double>& sliceTimes, bool diffusion, const std::string& base,
                                      SeriesRun& series) {
   if (sidecar) WriteText(base + ".json", MakeBidsSidecar(handler, front.id, &sliceTimes, TESSARY_VERSION), series);
   // A diffusion series gives its tables beside every image, its b = 0 images' too.
-  if (!WritesDiffusionTables(handler)) return;
+  if (!diffusion) return;
   const DiffusionTable table = ReadDiffusionTable(handler, image.volumes);
   double voxelToWorld[3][3];
   for (int r = 0; r < 3; ++r)
@@ -246,8 +250,16 @@ void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir,
   VolumeMap<T> volumes;
   handler.GetVolumes(volumes, series);
   if (series.IsRefused()) return;
-  MakeOutputFolder(dir, series);
 
+  // Every image's header is made and checked before the first image is written: a header
+  // that is not valid refuses the series with nothing of it written.
+  struct Header {
+    std::string bytes;
+    bool real = false;
+    int slices = 0;
+    std::vector<double> sliceTimes;
+  };
+  std::vector<Header> headers;
   float repetitionTime = 0;
   handler.GetSeriesFiles().Find("REPETITION_TIME", repetitionTime);
   bool realValuesLogged = false;
@@ -282,10 +294,18 @@ void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir,
       series.Refuse("Series " + printed + ": the NIfTI header is not valid (" + problem + "); no NIfTI file written.");
       return;
     }
+    headers.push_back({header, real, facts.slices, sliceTimes});
+  }
 
+  MakeOutputFolder(dir, series);
+  const bool diffusion = WritesDiffusionTables(handler);
+  for (size_t n = 0; n < images.size(); ++n) {
+    const Header& header = headers[n];
     const std::string base = dir + GetOutputName(uid) + images[n].suffix;
-    WriteImage(base + "." + ImageExtension(), gzip, header, real, facts.slices, group, planned, volumes, series);
-    WriteCompanions(handler, images[n], front, sliceTimes, base, series);
+    WriteImage(base + "." + ImageExtension(), gzip, header.bytes, header.real, header.slices, planned.images[n], planned,
+               volumes, series);
+    WriteCompanions(handler, images[n], planned.volumes[planned.images[n].front()], header.sliceTimes, diffusion, base,
+                    series);
     series.Yield();
   }
 }

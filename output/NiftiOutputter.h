@@ -50,10 +50,11 @@ class NiftiOutputter : public Outputter {
   void WriteImages(const std::string& uid, const std::string& dir, SeriesRun& series);
   // Whether the series holds diffusion-weighted volumes and the tables are wanted.
   bool WritesDiffusionTables(SeriesHandler& handler) const;
-  // The sidecar and, for a diffusion series, the .bval and .bvec beside the image at `base`
-  // (its path without extension).
+  // The sidecar and, for a diffusion series (WritesDiffusionTables), the .bval and .bvec
+  // beside the image at `base` (its path without extension).
   void WriteCompanions(SeriesHandler& handler, const Image& image, const NiftiVolume& front,
-                       const std::vector<double>& sliceTimes, const std::string& base, SeriesRun& series);
+                       const std::vector<double>& sliceTimes, bool diffusion, const std::string& base,
+                       SeriesRun& series);
 
   std::map<VolumeId, std::string> volumeSuffixes;
 };

@@ -344,6 +344,27 @@ TEST(NiftiOutputter, RefusesSlicesOffTheirNormal) {
   EXPECT_FALSE(fs::exists(series.Dir()));
 }
 
+// A header that is not valid refuses the series before any image of it is written, also when
+// it is not the first image's: here the second echo's rows are longer than NIfTI's dimensions
+// can say.
+TEST(NiftiOutputter, AnImageWhoseHeaderIsNotValidRefusesTheSeriesBeforeAnythingIsWritten) {
+  NiftiSeries series;
+  series.Add(Slice({0, 0, 0}, {1, 0, 0, 0, 1, 0}, 1, 1, 1), "im1");
+  MrImage wide;
+  wide.rows = 1;
+  wide.columns = 40000;
+  wide.instance = 2;
+  wide.echo = 2;
+  wide.pixels.assign(40000, 7);
+  series.Add(MakeMrImage(wide), "im2");
+  ASSERT_EQ(series.Names(), (std::vector<std::string>{"DOE^JOHN_4711_12_1.nii", "DOE^JOHN_4711_12_2.nii"}));
+  LogCapture log;
+  EXPECT_EQ(series.Convert(), 0);
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0].rfind("Series 1.2.3.4.5: the NIfTI header is not valid (", 0), 0u) << log.Errors()[0];
+  EXPECT_FALSE(fs::exists(series.Dir()));
+}
+
 // A slice that does not say how it lies or how large its voxels are (secondary captures,
 // bare multi-frame files) still places each voxel apart from the next, and its qform and
 // sform agree: the identity orientation where none is stated, 1 mm where a size is missing.
