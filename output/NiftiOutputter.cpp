@@ -81,18 +81,19 @@ size_t SliceValues(const NiftiVolume& placed) {
 }
 
 // The image's voxels after its header: each volume's slices in ascending position, each slice
-// row after row as stored (as U through `convert`); a missing slice, or the missing end of a
-// short one, is zeros, so that the file keeps the layout its header describes (`values` a
-// slice).
-template <typename U, typename T, typename Convert>
-void WriteVoxels(NiftiFile& file, const Volume<T>& volume, size_t values, int slices, Convert convert) {
+// row after row as stored (as U through the converter `convertAt(position)` gives for the
+// slice); a missing slice, or the missing end of a short one, is zeros, so that the file keeps
+// the layout its header describes (`values` a slice).
+template <typename U, typename T, typename ConvertAt>
+void WriteVoxels(NiftiFile& file, const Volume<T>& volume, size_t values, int slices, ConvertAt convertAt) {
   std::vector<U> buffer(values);
   auto slice = volume.slices.begin();
   for (int k = 0; k < slices; ++k) {
     std::fill(buffer.begin(), buffer.end(), U());
     if (slice != volume.slices.end()) {
       const size_t stored = std::min(slice->second.size(), values);
-      for (size_t i = 0; i < stored; ++i) buffer[i] = convert(slice->first, slice->second[i]);
+      const auto convert = convertAt(slice->first);
+      for (size_t i = 0; i < stored; ++i) buffer[i] = convert(slice->second[i]);
       ++slice;
     }
     file.Write(buffer.data(), buffer.size() * sizeof(U));
@@ -135,10 +136,10 @@ void WriteImage(const std::string& path, bool gzip, const std::string& header, b
     static const Volume<T> none;
     const Volume<T>& volume = read == volumes.end() ? none : read->second;
     if (real) {
-      WriteVoxels<float>(file, volume, SliceValues(placed), slices, [&](float position, T value) {
+      WriteVoxels<float>(file, volume, SliceValues(placed), slices, [&](float position) {
         const auto scale = placed.scales.find(position);
         const SliceScale rescale = scale == placed.scales.end() ? SliceScale() : scale->second;
-        return static_cast<float>(double(value) * rescale.slope + rescale.intercept);
+        return [rescale](T value) { return static_cast<float>(double(value) * rescale.slope + rescale.intercept); };
       });
     } else {
       WriteStoredVoxels(file, volume, SliceValues(placed), slices);

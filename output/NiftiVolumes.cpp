@@ -10,8 +10,6 @@
 namespace zel {
 namespace {
 
-SliceScale ScaleOf(const SliceFacts& slice) { return {slice.rescaleSlope, slice.rescaleIntercept}; }
-
 // hhmmss.ffffff as seconds since midnight.
 double SecondsOfDay(double time) {
   const double hours = std::floor(time / 10000);

@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "output/NiftiGeometry.h"
+#include "series/SliceScales.h"
 #include "series/VolumeId.h"
 
 namespace zel {
 
 class SeriesHandler;
 
-struct SliceScale {
-  double slope = 1;
-  double intercept = 0;
-  bool operator==(const SliceScale& other) const { return slope == other.slope && intercept == other.intercept; }
-  bool operator!=(const SliceScale& other) const { return !(*this == other); }
-};
 
 struct NiftiVolume {
   VolumeId id;
@@ -28,7 +23,7 @@ struct NiftiVolume {
   int slices = 0;
   NiftiGeometry geometry;
   // The rescale of every slice, by the position the volume's slices are keyed by.
-  std::map<float, SliceScale> scales;
+  SliceScales scales;
   // When every slice of a plain volume was acquired (s since midnight: a frame's Frame
   // Acquisition DateTime, else its file's ACQUISITION_TIME), in written order; empty for a mosaic.
   std::vector<double> acquisitionTimes;

@@ -19,6 +19,7 @@
 #include "run/RunLog.h"
 #include "series/SeriesHandler.h"
 #include "series/SliceGeometry.h"
+#include "series/SliceScales.h"
 #include "series/VolumePlan.h"
 
 namespace zel {
@@ -34,33 +35,6 @@ enum class Storage {
   Real,         // 32-bit floats after rescale, for slices whose rescale differs
 };
 
-struct Rescale {
-  float slope = 1;
-  float intercept = 0;
-  bool operator!=(const Rescale& other) const { return slope != other.slope || intercept != other.intercept; }
-};
-
-// The rescale of each slice (file or frame) of a plain volume by position; empty for a mosaic,
-// whose slices are the tiles of one file.
-std::map<float, Rescale> SliceRescales(SeriesHandler& handler, const VolumeId& id) {
-  std::map<float, Rescale> rescales;
-  if (handler.IsMosaic()) return rescales;
-  const auto planned = handler.GetVolumePlan().volumes.find(id);
-  if (planned == handler.GetVolumePlan().volumes.end()) return rescales;
-  for (const PlannedSlice& slice : planned->second.slices) {
-    const SliceFacts& facts = handler.GetSeriesFiles().RecordOf(*slice.path).Slice(slice.frame);
-    rescales[slice.position] = {facts.rescaleSlope, facts.rescaleIntercept};
-  }
-  return rescales;
-}
-
-bool RescaleVaries(const std::map<float, Rescale>& rescales) {
-  for (const auto& entry : rescales) {
-    if (entry.second != rescales.begin()->second) return true;
-  }
-  return false;
-}
-
 template <typename T>
 bool HoldsValuesAbove32767(const Volume<T>& volume) {
   if (!std::is_same<T, unsigned short>::value) return false;
@@ -72,19 +46,20 @@ bool HoldsValuesAbove32767(const Volume<T>& volume) {
   return false;
 }
 
-// Each slice turned by 180 degrees: its values from the last to the first, as U (through
-// `convert`), into one buffer for all slices. A slice the handler could not read holds fewer
-// values; it is written in full size, zeros first, so that the file keeps the layout its
-// header describes.
-template <typename U, typename T, typename Convert>
-void WriteTurnedSlices(FileWriter& img, const Volume<T>& volume, Convert convert) {
+// Each slice turned by 180 degrees: its values from the last to the first, as U (through the
+// converter `convertAt(position)` gives for the slice), into one buffer for all slices. A slice
+// the handler could not read holds fewer values; it is written in full size, zeros first, so
+// that the file keeps the layout its header describes.
+template <typename U, typename T, typename ConvertAt>
+void WriteTurnedSlices(FileWriter& img, const Volume<T>& volume, ConvertAt convertAt) {
   const size_t values = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
   std::vector<U> turned(values);
   for (const auto& [position, slice] : volume.slices) {
     const size_t stored = std::min(slice.size(), values);
     std::fill(turned.begin(), turned.end() - static_cast<std::ptrdiff_t>(stored), U());
     auto out = turned.end();
-    for (size_t i = 0; i < stored; ++i) *--out = convert(position, slice[i]);
+    const auto convert = convertAt(position);
+    for (size_t i = 0; i < stored; ++i) *--out = convert(slice[i]);
     img.Write(turned.data(), turned.size() * sizeof(U));
   }
 }
@@ -148,11 +123,11 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
   struct Planned {
     std::string base;
     std::vector<float> voxelSize;
-    std::map<float, Rescale> rescales;
+    SliceScales rescales;
   };
   std::map<VolumeId, Planned> planned;
   for (const VolumeId& id : handler.GetVolumeIds())
-    planned[id] = {dir + GetVolumeFileName(id, volumeSuffixes), handler.GetVoxelSize(id), SliceRescales(handler, id)};
+    planned[id] = {dir + GetVolumeFileName(id, volumeSuffixes), handler.GetVoxelSize(id), PlannedScales(handler, id)};
 
   // How a volume is written. A volume of one slice takes the slice distance of the volume
   // before it, `spacing`.
@@ -162,7 +137,7 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
   };
   auto layoutOf = [&](const Planned& own, const Volume<T>& volume, float spacing) {
     Layout layout{Storage::AsStored, seriesHeader};
-    if (RescaleVaries(own.rescales)) {
+    if (ScalesVary(own.rescales)) {
       layout.storage = Storage::Real;
     } else if (HoldsValuesAbove32767(volume)) {
       layout.storage = Storage::SignedInt32;
@@ -173,7 +148,7 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
     header.datatype = storage == Storage::Real ? 16 : storage == Storage::SignedInt32 ? 8 : bits == 8 ? 2 : bits == 16 ? 4 : 0;
     // A plain volume's slices share their rescale here; it may still differ from the first
     // file's, which the mosaics and the header's other fields follow.
-    const Rescale scale = own.rescales.empty() ? Rescale{slope, intercept} : own.rescales.begin()->second;
+    const SliceScale scale = own.rescales.empty() ? SliceScale{slope, intercept} : own.rescales.begin()->second;
     header.funused1 = storage == Storage::Real ? 1.0f : scale.slope;
     header.funused2 = storage == Storage::Real ? 0.0f : scale.intercept;
     for (size_t i = 0; i < 2 && i < own.voxelSize.size(); ++i) header.pixdim[i + 1] = own.voxelSize[i];
@@ -188,15 +163,16 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
   auto writeImage = [](FileWriter& img, const Volume<T>& volume, const Layout& layout, const Planned& own) {
     switch (layout.storage) {
       case Storage::AsStored:
-        WriteTurnedSlices<T>(img, volume, [](float, T value) { return value; });
+        WriteTurnedSlices<T>(img, volume, [](float) { return [](T value) { return value; }; });
         break;
       case Storage::SignedInt32:
-        WriteTurnedSlices<int32_t>(img, volume, [](float, T value) { return static_cast<int32_t>(value); });
+        WriteTurnedSlices<int32_t>(img, volume,
+                                   [](float) { return [](T value) { return static_cast<int32_t>(value); }; });
         break;
       case Storage::Real:
-        WriteTurnedSlices<float>(img, volume, [&](float position, T value) {
-          const Rescale& rescale = own.rescales.at(position);
-          return static_cast<float>(double(value) * rescale.slope + rescale.intercept);
+        WriteTurnedSlices<float>(img, volume, [&](float position) {
+          const SliceScale rescale = own.rescales.at(position);
+          return [rescale](T value) { return static_cast<float>(double(value) * rescale.slope + rescale.intercept); };
         });
         break;
     }
@@ -217,10 +193,10 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
   float spacing = seriesHeader.pixdim[3];
   WriteVolumeByVolume<T>(handler, dir, series, ready, [&](const VolumeId& id, Volume<T>& volume, PendingFiles& pending) {
     const Planned& own = planned.at(id);
-    if (RescaleVaries(own.rescales) && !realValuesWarned)
+    if (ScalesVary(own.rescales) && !realValuesWarned)
       LogWarningAsError("Warning: series " + std::string(uid.c_str()) +
                         ": rescale differs between slices; written as real values");
-    realValuesWarned = realValuesWarned || RescaleVaries(own.rescales);
+    realValuesWarned = realValuesWarned || ScalesVary(own.rescales);
     // Worked out only for a file that is written here.
     std::optional<Layout> layout;
     auto layoutHere = [&]() -> const Layout& {
