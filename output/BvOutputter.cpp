@@ -124,14 +124,8 @@ std::unique_ptr<FileWriter> BvOutputter::WriteFmr(const std::string& uid, const 
   header.voxelDepth = voxel[2];
   handler.GetSeriesFiles().Find("SLICE_THICKNESS", header.sliceThickness);
 
-  auto out = std::make_unique<FileWriter>(path, series);
-  if (!out->IsOpen()) {
-    wxLogError("Cannot create file %s.fmr", dir + name);
-    return nullptr;
-  }
-  out->Write(header.Format());
-  out->Finish();
-  return out;
+  return FileWriter::Written(path, series, [&](FileWriter& out) { out.Write(header.Format()); },
+                             "Cannot create file " + dir + name + ".fmr");
 }
 
 template <typename T>

@@ -24,6 +24,18 @@ std::string Reason(int code) { return std::generic_category().message(code != 0 
 
 FileWriter::FileWriter(const std::string& path, SeriesRun& series) : FileWriter(path, &series) {}
 
+std::unique_ptr<FileWriter> FileWriter::Written(const std::string& path, SeriesRun& series,
+                                                const std::function<void(FileWriter&)>& write,
+                                                const std::string& cannotCreate) {
+  auto file = std::make_unique<FileWriter>(path, series);
+  if (!file->IsOpen()) {
+    if (!cannotCreate.empty()) wxLogError("%s", cannotCreate);
+    return nullptr;
+  }
+  write(*file);
+  return file->Finish() ? std::move(file) : nullptr;
+}
+
 std::unique_ptr<FileWriter> FileWriter::Ahead(const std::string& path) {
   std::unique_ptr<FileWriter> writer(new FileWriter(path, nullptr));
   if (!writer->IsOpen()) writer.reset();

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,12 @@ class FileWriter {
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
+  // `path` written with `write` and finished, waiting for Close: null when it cannot be
+  // created (then `cannotCreate`, when given, is logged: the writer's own words) or when its
+  // writing failed (reported). The caller has confirmed it (SeriesRun::ConfirmOverwrite).
+  static std::unique_ptr<FileWriter> Written(const std::string& path, SeriesRun& series,
+                                             const std::function<void(FileWriter&)>& write,
+                                             const std::string& cannotCreate = std::string());
   // A writer made ahead of the question whether `path` may be written, on any thread: it
   // writes only under a temporary name (null where none can be made: the file is then
   // written the usual way once it may be), and reports nothing, not even a failure, until

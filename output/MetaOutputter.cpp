@@ -250,24 +250,13 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
     const std::string base = volume.directory + GetVolumeFileName(id, volumeSuffixes);
     if (!listable) {
       series.FileFailed(base + ".mhd", "a file it would list has a line break in its name");
-    } else if (std::unique_ptr<FileWriter> mhd = WriteHeader(base, header, series)) {
-      mhd->Close();
+    } else if (series.ConfirmOverwrite(base + ".mhd")) {
+      const auto mhd = FileWriter::Written(base + ".mhd", series, [&](FileWriter& out) { out.Write(header.Format()); },
+                                           "Cannot create meta image header file " + base + ".mhd");
+      if (mhd) mhd->Close();
     }
   }
   return 1;
-}
-
-std::unique_ptr<FileWriter> MetaOutputter::WriteHeader(const std::string& base, const MetaImageHeader& header,
-                                                       SeriesRun& series) {
-  if (!series.ConfirmOverwrite(base + ".mhd")) return nullptr;
-  auto out = std::make_unique<FileWriter>(base + ".mhd", series);
-  if (!out->IsOpen()) {
-    wxLogError("Cannot create meta image header file %s.mhd", base);
-    return nullptr;
-  }
-  out->Write(header.Format());
-  out->Finish();
-  return out;
 }
 
 }  // namespace zel

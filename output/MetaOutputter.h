@@ -3,7 +3,6 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +11,6 @@
 #include "output/Outputter.h"
 
 namespace zel {
-
-class FileWriter;
 
 class SeriesFiles;
 class SeriesHandler;
@@ -36,10 +33,6 @@ class MetaOutputter : public Outputter {
   template <typename T>
   void WriteVolumes(const std::string& dir, SeriesHandler& handler, int elementType, SeriesRun& series);
   int WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, int elementType, SeriesRun& series);
-  // Writes the header to base + ".mhd" when confirmed, as far as its temporary: the caller
-  // puts it in place (Close), after the data file it describes. Null when it is not written.
-  std::unique_ptr<FileWriter> WriteHeader(const std::string& base, const MetaImageHeader& header,
-                                          SeriesRun& series);
 
   std::map<VolumeId, std::string> volumeSuffixes;
 };

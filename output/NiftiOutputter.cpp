@@ -151,10 +151,7 @@ void WriteImage(const std::string& path, bool gzip, const std::string& header, b
 // Writes `text` to `path` when the overwrite rules let it.
 void WriteText(const std::string& path, const std::string& text, SeriesRun& series) {
   if (!series.ConfirmOverwrite(path)) return;
-  FileWriter out(path, series);
-  if (!out.IsOpen()) return;
-  out.Write(text);
-  out.Close();
+  if (auto out = FileWriter::Written(path, series, [&](FileWriter& file) { file.Write(text); })) out->Close();
 }
 
 std::string Description(double echoTime, double repetitionTime) {

@@ -1,7 +1,6 @@
 #include "output/WrittenAhead.h"
 
 #include <sys/stat.h>
-#include <wx/log.h>
 
 #include <filesystem>
 #include <system_error>
@@ -43,13 +42,7 @@ std::unique_ptr<FileWriter> WrittenAhead::Take(const std::string& path, const st
   // A file that may not be written is dropped with its temporary.
   if (!(file ? series.ConfirmWrittenAhead(path) : series.ConfirmOverwrite(path))) return nullptr;
   if (file) return file->Attach(series) ? std::move(file) : nullptr;
-  file = std::make_unique<FileWriter>(path, series);
-  if (!file->IsOpen()) {
-    if (!cannotCreate.empty()) wxLogError("%s", cannotCreate);
-    return nullptr;
-  }
-  write(*file);
-  return file->Finish() ? std::move(file) : nullptr;
+  return FileWriter::Written(path, series, write, cannotCreate);
 }
 
 }  // namespace zel
