@@ -99,8 +99,6 @@ void DicomFile::ReadMetaGroup() {
     return;
   }
   this->syntax = known;
-  explicitVr = known->explicitVr;
-  bigEndian = known->bigEndian;
   stream.Seek(metaEnd);
   dataSetStart = metaEnd;
   PrepareDataSet(stream, *known, dataSetStart);
@@ -130,7 +128,7 @@ const DicomDictionary& DicomFile::PrivateDictionary() {
   return manufacturer == "SIEMENS" && version == "VA13F" ? NumarisDictionary() : genericDictionary;
 }
 
-bool DicomFile::ReadElement(DicomElement& element) { return ReadElementAt(element, explicitVr, 0); }
+bool DicomFile::ReadElement(DicomElement& element) { return ReadElementAt(element, IsExplicitVr(), 0); }
 
 bool DicomFile::ReadElementAt(DicomElement& element, bool explicitHeader, int depth) {
   uint16_t group = 0, number = 0;
@@ -209,7 +207,7 @@ bool DicomFile::FindElement(DicomElement& element) {
     found = read.tag == element.tag;
   }
   if (!found) return false;
-  if (explicitVr) element.vr = read.vr;
+  if (IsExplicitVr()) element.vr = read.vr;
   element.valueLength = read.valueLength;
   return true;
 }
@@ -289,7 +287,7 @@ std::vector<DicomElement> DicomFile::GetElementList() {
     const DicomDictionary& dictionary = element.tag.group % 2 ? privateDictionary : genericDictionary;
     DicomElement entry = dictionary.Lookup(element.tag);
     element.description = entry.description;
-    if (!explicitVr) element.vr = entry.vr;
+    if (!IsExplicitVr()) element.vr = entry.vr;
     element.value.clear();
     if (element.valueLength != kUndefinedLength && element.tag != pixelDataTag) {
       stream.SeekBack(element.valueLength);
@@ -297,7 +295,7 @@ std::vector<DicomElement> DicomFile::GetElementList() {
     } else if (element.tag == pixelDataTag && element.valueLength == kUndefinedLength) {
       // Compressed pixel data: how it is stored, not its bytes.
       const uint64_t end = stream.Tell();
-      const uint64_t valueStart = start + (explicitVr && HasLongLength(element.vr.c_str()) ? 12 : 8);
+      const uint64_t valueStart = ValueStart(start, element.vr);
       const size_t fragments = ReadEncapsulatedPixels(stream, valueStart, std::string()).fragments.size();
       element.value = "encapsulated, " + std::to_string(fragments) + (fragments == 1 ? " fragment" : " fragments");
       stream.Clear();

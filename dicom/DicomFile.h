@@ -70,8 +70,8 @@ class DicomFile {
   uint64_t GetFileSize();
   // The file's modification time when it was opened, in nanoseconds since the epoch.
   int64_t GetModifiedTime() const { return stream.ModifiedTime(); }
-  bool IsBigEndian() const { return bigEndian; }
-  bool IsExplicitVr() const { return explicitVr; }
+  bool IsBigEndian() const { return syntax->bigEndian; }
+  bool IsExplicitVr() const { return syntax->explicitVr; }
   // Explicit VR little endian for a file whose meta group is unreadable.
   const TransferSyntax& GetTransferSyntax() const { return *syntax; }
   // Where the data set after the meta group starts.
@@ -122,6 +122,10 @@ class DicomFile {
   // The bytes from `start` to the current position, as one value; the stream stays where it is.
   std::vector<std::string> ReadElementBytes(uint64_t start);
   // `offset` 0x10: the image header, 0x20: the series header.
+  // Where the value of an element of VR `vr` that starts at `start` begins.
+  uint64_t ValueStart(uint64_t start, const std::string& vr) const {
+    return start + (IsExplicitVr() && HasLongLength(vr.c_str()) ? 12 : 8);
+  }
   bool FindCsaHeaderTag(uint16_t offset, DicomTag& tag);
 
   DicomStream stream;
@@ -129,8 +133,6 @@ class DicomFile {
   uint64_t dataSetStart = 0;
   std::bitset<7> errorBits;
   const DicomDictionary& genericDictionary;
-  bool bigEndian = false;
-  bool explicitVr = true;
   bool marked = false;
   DicomTag pixelDataTag;
   DicomTag itemDelimiterTag;
@@ -154,7 +156,7 @@ PixelDataLocation DicomFile::ScanDataSet(const std::vector<DicomElement>& wanted
   for (; ReadElement(read); start = stream.Tell()) {
     if (read.tag == pixelDataTag) {
       location.found = true;
-      location.valueStart = start + (explicitVr && HasLongLength(read.vr.c_str()) ? 12 : 8);
+      location.valueStart = ValueStart(start, read.vr);
       location.intact = stream.Good();
       location.length = read.valueLength;
       location.end = stream.Tell();
@@ -166,7 +168,7 @@ PixelDataLocation DicomFile::ScanDataSet(const std::vector<DicomElement>& wanted
     while (next < wanted.size() && wanted[next].tag < read.tag) ++next;
     for (size_t i = next; i < wanted.size() && wanted[i].tag == read.tag; ++i) {
       DicomElement element = wanted[i];
-      if (explicitVr) element.vr = read.vr;
+      if (IsExplicitVr()) element.vr = read.vr;
       element.valueLength = read.valueLength;
       found(i, element.vr == "SQ" || wanted[i].vr == "SQ" ? ReadElementBytes(start) : ReadValuesHere(element));
     }

@@ -8,11 +8,10 @@
 #include "dicom/DicomFile.h"
 #include "dicom/HeaderRecord.h"
 #include "dicom/NumberText.h"
+#include "dicom/ValueText.h"
 
 namespace zel {
 namespace {
-
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -24,23 +23,7 @@ std::string Upper(std::string text) {
 bool RecordedNumbers(const HeaderRecord& record, const DicomElement& entry, size_t count, double* out) {
   const std::vector<std::string>* values = record.Values(entry);
   if (!values || values->empty()) return false;
-  std::vector<std::string> texts = *values;
-  if (texts.size() == 1) {
-    texts.clear();
-    std::string list = values->front();
-    for (size_t start = 0;; ) {
-      const size_t end = list.find('\\', start);
-      texts.push_back(list.substr(start, end == std::string::npos ? std::string::npos : end - start));
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-  }
-  if (texts.size() < count) return false;
-  for (size_t k = 0; k < count; ++k) {
-    const size_t first = texts[k].find_first_not_of(' ');
-    if (first == std::string::npos || !ParseDouble(texts[k].substr(first), out[k])) return false;
-  }
-  return true;
+  return ParseNumbers(values->size() == 1 ? SplitValues(values->front()) : *values, count, out);
 }
 
 bool ReadStandard(const HeaderRecord& record, DiffusionFacts& facts) {
@@ -62,22 +45,12 @@ bool ReadGe(const HeaderRecord& record, DiffusionFacts& facts) {
   return facts.hasBValue || facts.hasDirection;
 }
 
-bool CsaNumbers(const CsaElement& element, size_t count, double* out) {
-  if (element.values.size() < count) return false;
-  for (size_t k = 0; k < count; ++k) {
-    const std::string& text = element.values[k];
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos || !ParseDouble(text.substr(first), out[k])) return false;
-  }
-  return true;
-}
-
 bool ReadSiemens(DicomFile& file, DiffusionFacts& facts) {
   std::string header;
   if (!file.GetCsaImageHeader(header)) return false;
   for (const CsaElement& element : ParseCsaHeader(header)) {
-    if (element.name == "B_value") facts.hasBValue = CsaNumbers(element, 1, &facts.bValue);
-    if (element.name == "DiffusionGradientDirection") facts.hasDirection = CsaNumbers(element, 3, facts.direction);
+    if (element.name == "B_value") facts.hasBValue = ParseNumbers(element.values, 1, &facts.bValue);
+    if (element.name == "DiffusionGradientDirection") facts.hasDirection = ParseNumbers(element.values, 3, facts.direction);
   }
   return facts.hasBValue || facts.hasDirection;
 }

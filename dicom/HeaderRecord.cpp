@@ -10,6 +10,7 @@
 #include "dicom/SequenceItems.h"
 #include "dicom/SyngoVersion.h"
 #include "dicom/ValueReader.h"
+#include "dicom/ValueText.h"
 
 namespace zel {
 namespace {
@@ -97,8 +98,6 @@ bool Lists(const std::vector<DicomElement>& entries, const DicomElement& entry) 
   });
 }
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
 // The frame elements of one file as stored: the bytes of each whole sequence, the value of
 // the extended offset table; empty when absent.
 struct FrameSequences {
@@ -135,18 +134,19 @@ PixelDataLocation RecordElements(DicomFile& file, const std::vector<DicomElement
   return location;
 }
 
-void RecordReadout(DicomFile& file, HeaderTexts& texts) {
+// `header`: the file's CSA image header, null when it has none.
+void RecordReadout(const std::string* header, HeaderTexts& texts) {
   texts.readoutRead = true;
-  std::string header;
-  if (!file.GetCsaImageHeader(header)) return;
-  texts.phaseBandwidth.found = FindCsaElement(header, "BandwidthPerPixelPhaseEncode", texts.phaseBandwidth.value);
-  texts.phasePositive.found = FindCsaElement(header, "PhaseEncodingDirectionPositive", texts.phasePositive.value);
+  if (!header) return;
+  texts.phaseBandwidth.found = FindCsaElement(*header, "BandwidthPerPixelPhaseEncode", texts.phaseBandwidth.value);
+  texts.phasePositive.found = FindCsaElement(*header, "PhaseEncodingDirectionPositive", texts.phasePositive.value);
 }
 
-void RecordCsa(DicomFile& file, const std::string& version, HeaderTexts& texts) {
+// `imageHeader` as for RecordReadout; the series header is read here.
+void RecordCsa(DicomFile& file, const std::string* imageHeader, const std::string& version, HeaderTexts& texts) {
   texts.csaRead = true;
-  std::string header;
-  if (file.GetCsaImageHeader(header)) {
+  if (imageHeader) {
+    const std::string& header = *imageHeader;
     texts.imagesInMosaic.found = FindCsaElement(header, "NumberOfImagesInMosaic", texts.imagesInMosaic.value);
     texts.acquisitionMatrix.found = FindCsaElement(header, "AcquisitionMatrixText", texts.acquisitionMatrix.value);
     for (const CsaElement& element : ParseCsaHeader(header)) {
@@ -163,7 +163,7 @@ void RecordCsa(DicomFile& file, const std::string& version, HeaderTexts& texts) 
         texts.hasSliceNormal = ParseFloat(element.values[k], texts.sliceNormal[k]);
     }
   }
-  header.clear();
+  std::string header;
   const bool series = file.GetCsaSeriesHeader(header);
   texts.protocol = ReadSyngoProtocol(series ? &header : nullptr, version);
 }
@@ -188,6 +188,7 @@ struct FactEntries {
   const DicomElement& acquisitionTime = GenericDictionary().Entry("ACQUISITION_TIME");
   const DicomElement& echoTime = GenericDictionary().Entry("ECHO_TIME");
   const DicomElement& version = GenericDictionary().Entry("SOFTWARE_VERSION");
+  const DicomElement& frames = GenericDictionary().Entry("NUMBER_OF_FRAMES");
 };
 
 const FactEntries& Facts() {
@@ -229,6 +230,7 @@ void RecordImageFacts(HeaderRecord& record) {
   record.rescaleSlope = RescaleValue(record, facts.slope, 1.0f);
   record.rescaleIntercept = RescaleValue(record, facts.intercept, 0.0f);
   record.Find(facts.instance, record.instanceNumber);
+  record.Find(facts.frames, record.numberOfFrames);
   text.clear();
   if (record.Find(facts.acquisitionTime, text)) ParseDouble(text, record.acquisitionTime);
   text.clear();
@@ -263,7 +265,6 @@ std::vector<SequenceItem> ReadItems(const std::string& bytes, bool explicitVr) {
 
 // The frames of a multi-frame file, from its functional groups; nothing for a single-frame file.
 void RecordFrames(HeaderRecord& record, HeaderTexts& texts, const FrameSequences& sequences, bool explicitVr) {
-  record.Find("NUMBER_OF_FRAMES", record.numberOfFrames);
   if (record.numberOfFrames <= 1 && !sequences.Any()) return;
   const std::vector<SequenceItem> shared = ReadItems(sequences.shared, explicitVr);
   const std::vector<SequenceItem> perFrame = ReadItems(sequences.perFrame, explicitVr);
@@ -364,7 +365,6 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
   HeaderRecord record;
   record.fileSize = file.GetFileSize();
   record.modified = file.GetModifiedTime();
-  record.bigEndian = file.IsBigEndian();
   record.syntax = &file.GetTransferSyntax();
   record.dataSetStart = file.GetDataSetStart();
   auto texts = std::make_shared<HeaderTexts>();
@@ -379,7 +379,6 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
   record.lossy = record.Find("LOSSY_IMAGE_COMPRESSION", lossy) ? lossy == "01" : record.syntax->lossy;
   if (!file.HasError() && record.syntax->encapsulated && record.pixelData.found &&
       record.pixelData.length == kUndefinedLength) {
-    record.Find("NUMBER_OF_FRAMES", record.numberOfFrames);
     record.encapsulated = file.ReadFragments(record.pixelData, sequences.extendedOffsets, record.numberOfFrames);
   }
   if (!file.HasError()) RecordFrames(record, *texts, sequences, file.IsExplicitVr());
@@ -405,8 +404,10 @@ void AddCsaFacts(DicomFile& file, HeaderRecord& record) {
   const bool mosaic = !record.texts->csaRead && IsSyngoVersion(version) && Contains(imageType, "MOSAIC");
   if (!readout && !mosaic) return;
   auto texts = std::make_shared<HeaderTexts>(*record.texts);
-  if (readout) RecordReadout(file, *texts);
-  if (mosaic) RecordCsa(file, version, *texts);
+  std::string header;
+  const std::string* imageHeader = file.GetCsaImageHeader(header) ? &header : nullptr;
+  if (readout) RecordReadout(imageHeader, *texts);
+  if (mosaic) RecordCsa(file, imageHeader, version, *texts);
   record.texts = texts;
 }
 

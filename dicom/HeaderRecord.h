@@ -63,7 +63,6 @@ struct HeaderRecord : SliceFacts {
   // The file as it was when it was read.
   uint64_t fileSize = 0;
   int64_t modified = 0;  // nanoseconds since the epoch
-  bool bigEndian = false;
   const TransferSyntax* syntax = &ExplicitLittleEndian();
   uint64_t dataSetStart = 0;
   // The pixel values went through lossy compression: LOSSY_IMAGE_COMPRESSION "01", or, where

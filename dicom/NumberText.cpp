@@ -116,6 +116,15 @@ bool ReadNumbers(const std::string& text, int count, float* numbers) {
   return read == count;
 }
 
+bool ParseNumbers(const std::vector<std::string>& texts, size_t count, double* out) {
+  if (texts.size() < count) return false;
+  for (size_t k = 0; k < count; ++k) {
+    const size_t first = texts[k].find_first_not_of(' ');
+    if (first == std::string::npos || !ParseDouble(texts[k].substr(first), out[k])) return false;
+  }
+  return true;
+}
+
 float ReadListNumber(const std::string& text, int k) {
   if (k < 0) return 0;
   std::vector<float> numbers(static_cast<size_t>(k) + 1);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zel {
 
@@ -19,6 +20,10 @@ float ReadListNumber(const std::string& text, int k);
 // The first `count` numbers of such a list into `numbers`, 0 from the first one missing on;
 // true when all `count` are there.
 bool ReadNumbers(const std::string& text, int count, float* numbers);
+
+// The first `count` of `texts` as numbers into `out`, the spaces before each passed over;
+// false unless there are `count` and each is a number.
+bool ParseNumbers(const std::vector<std::string>& texts, size_t count, double* out);
 
 // A number with 7 significant digits in "%g" notation ("0.9375", "1.234568e+07").
 std::string FloatToText(float value);

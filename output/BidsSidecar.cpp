@@ -8,6 +8,7 @@
 
 #include "dicom/DicomDictionary.h"
 #include "dicom/NumberText.h"
+#include "dicom/ValueText.h"
 #include "series/FirstSlice.h"
 #include "series/SeriesHandler.h"
 
@@ -15,12 +16,6 @@ namespace zel {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // A derived value with the digits it can have: 0.0852, not 0.08520000000000001.
 double Tidy(double value) {
@@ -30,13 +25,9 @@ double Tidy(double value) {
 }
 
 std::vector<std::string> Split(const std::string& text) {
-  std::vector<std::string> parts;
-  for (size_t start = 0;;) {
-    const size_t end = text.find('\\', start);
-    parts.push_back(Trimmed(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
+  std::vector<std::string> parts = SplitValues(text);
+  for (std::string& part : parts) part = TrimSpaces(part);
+  return parts;
 }
 
 // Hours, minutes and seconds of a DICOM time (hhmmss.ffffff as a number).
@@ -59,7 +50,7 @@ class FirstFile {
   bool Text(const char* name, std::string& out) const {
     std::string text;
     if (!record || !record->Find(name, text)) return false;
-    out = Trimmed(text);
+    out = TrimSpaces(text);
     return !out.empty();
   }
   bool Number(const char* name, double& out) const {
@@ -85,7 +76,7 @@ void PutNumber(Json& json, const char* key, const FirstFile& file, const char* n
 }
 
 bool CsaNumber(const CsaItem& item, double& out) {
-  return item.found == 1 && ParseDouble(Trimmed(item.value.substr(0, item.value.find('\0'))), out);
+  return item.found == 1 && ParseDouble(TrimSpaces(item.value.substr(0, item.value.find('\0'))), out);
 }
 
 // PhaseEncodingDirection with its sign where the Siemens CSA gives it (PhaseEncodingAxis where

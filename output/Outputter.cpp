@@ -7,6 +7,7 @@
 #include <set>
 
 #include "dicom/NumberText.h"
+#include "dicom/ValueText.h"
 #include "convert/Converter.h"
 #include "series/SeriesFiles.h"
 #include "series/SeriesHandler.h"
@@ -14,12 +15,6 @@
 
 namespace zel {
 namespace {
-
-std::string TrimSpaces(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 int DecimalWidth(int number) { return static_cast<int>(std::to_string(number).size()); }
 

@@ -143,7 +143,7 @@ int SeriesFiles::FindCsaImage(const std::string& name, std::string& value) const
 
 bool SeriesFiles::IsBigEndian() const {
   const HeaderRecord* record = GetFirstRecord();
-  if (record) return record->bigEndian;
+  if (record) return record->syntax->bigEndian;
   return AskFirstFile(files, false, [](DicomFile& file) { return file.IsBigEndian(); });
 }
 

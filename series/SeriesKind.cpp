@@ -6,13 +6,12 @@
 #include "dicom/DicomFile.h"
 #include "dicom/HeaderRecord.h"
 #include "dicom/SyngoVersion.h"
+#include "dicom/ValueText.h"
 #include "series/MosaicCount.h"
 #include "series/SeriesFiles.h"
 
 namespace zel {
 namespace {
-
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 SeriesClass Kind(int kind) {
   SeriesClass result;

@@ -72,6 +72,17 @@ std::string SetGdcmShape(gdcm::ImageCodec& codec, const FrameShape& shape) {
   return std::string();
 }
 
+std::string GuardedDecode(const std::function<bool()>& decode, bool& done) {
+  try {
+    done = decode();
+  } catch (const std::exception& error) {
+    return std::string("the decoder failed: ") + error.what();
+  } catch (...) {
+    return "the decoder failed";
+  }
+  return std::string();
+}
+
 std::string DecodeGdcmFrame(gdcm::ImageCodec& codec, const FrameShape& shape, const std::string& compressed, char* out) {
   const std::string fault = SetGdcmShape(codec, shape);
   if (!fault.empty()) return fault;
@@ -87,13 +98,8 @@ std::string DecodeGdcmFrame(gdcm::ImageCodec& codec, const FrameShape& shape, co
 
   gdcm::DataElement decoded;
   bool done = false;
-  try {
-    done = codec.Decode(in, decoded);
-  } catch (const std::exception& error) {
-    return std::string("the decoder failed: ") + error.what();
-  } catch (...) {
-    return "the decoder failed";
-  }
+  const std::string failed = GuardedDecode([&] { return codec.Decode(in, decoded); }, done);
+  if (!failed.empty()) return failed;
   const gdcm::ByteValue* value = decoded.GetByteValue();
   if (!done || !value || !value->GetPointer()) return "the decoder could not read the compressed data";
   if (value->GetLength() < bytes)

@@ -55,13 +55,8 @@ class JpegLs : public PixelDecoder {
     const std::string fault = SetGdcmShape(codec, shape);
     if (!fault.empty()) return fault;
     bool done = false;
-    try {
-      done = codec.DecodeFrame(compressed, out);
-    } catch (const std::exception& error) {
-      return std::string("the decoder failed: ") + error.what();
-    } catch (...) {
-      return "the decoder failed";
-    }
+    const std::string failed = GuardedDecode([&] { return codec.DecodeFrame(compressed, out); }, done);
+    if (!failed.empty()) return failed;
     return done ? std::string() : "the decoder could not read the compressed data";
   }
 };
