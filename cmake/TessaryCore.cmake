@@ -63,7 +63,7 @@ find_library(DEFLATE_LIBRARY deflate REQUIRED)
 # The core, one folder a layer: reading, conversion runs, series assembly, writers and
 # naming, and the registry of series that converts them.
 file(GLOB TESSARY_CORE_SOURCES CONFIGURE_DEPENDS
-  ${TESSARY_ROOT}/dicom/*.cpp ${TESSARY_ROOT}/dicom/codecs/*.cpp ${TESSARY_ROOT}/run/*.cpp ${TESSARY_ROOT}/series/*.cpp ${TESSARY_ROOT}/output/*.cpp
+  ${TESSARY_ROOT}/dicom/*.cpp ${TESSARY_ROOT}/dicom/codecs/*.cpp ${TESSARY_ROOT}/run/*.cpp ${TESSARY_ROOT}/series/*.cpp ${TESSARY_ROOT}/output/*.cpp ${TESSARY_ROOT}/output/*/*.cpp
   ${TESSARY_ROOT}/convert/*.cpp)
 
 # GDCM's decoders as a module of their own, which the core loads from beside the program on

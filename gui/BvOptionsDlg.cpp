@@ -8,7 +8,7 @@
 
 #include "gui/OptionsCancel.h"
 #include "gui/TsPanel.h"
-#include "output/BvOutputter.h"
+#include "output/bv/BvOutputter.h"
 
 namespace zel {
 

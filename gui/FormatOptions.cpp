@@ -5,9 +5,9 @@
 #include "gui/NiftiOptionsDlg.h"
 #include "gui/SpmOptionsDlg.h"
 #include "gui/TsPanel.h"
-#include "output/BvOutputter.h"
-#include "output/MetaOutputter.h"
-#include "output/NiftiOutputter.h"
+#include "output/bv/BvOutputter.h"
+#include "output/meta/MetaOutputter.h"
+#include "output/nifti/NiftiOutputter.h"
 
 namespace zel {
 namespace {

@@ -11,7 +11,7 @@
 #include "dicom/DicomDictionary.h"
 #include "gui/OptionsCancel.h"
 #include "gui/TsPanel.h"
-#include "output/MetaOutputter.h"
+#include "output/meta/MetaOutputter.h"
 
 namespace zel {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "gui/OptionsCancel.h"
 #include "gui/TsPanel.h"
-#include "output/NiftiOutputter.h"
+#include "output/nifti/NiftiOutputter.h"
 
 namespace zel {
 

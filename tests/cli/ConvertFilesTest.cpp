@@ -10,8 +10,8 @@
 
 #include "CliFixture.h"
 #include "output/BuiltInFormats.h"
-#include "output/BvOutputter.h"
-#include "output/MetaOutputter.h"
+#include "output/bv/BvOutputter.h"
+#include "output/meta/MetaOutputter.h"
 #include "output/Outputter.h"
 #include "convert/Converter.h"
 #include "support/TempDir.h"

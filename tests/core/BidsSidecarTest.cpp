@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dicom/DicomFile.h"
-#include "output/BidsSidecar.h"
+#include "output/nifti/BidsSidecar.h"
 #include "series/SeriesHandler.h"
 #include "series/SeriesHandlerFactory.h"
 #include "support/Facts.h"

@@ -1,4 +1,4 @@
-#include "output/BvOutputter.h"
+#include "output/bv/BvOutputter.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "convert/Converter.h"
 #include "output/BuiltInFormats.h"
-#include "output/MetaOutputter.h"
+#include "output/meta/MetaOutputter.h"
 #include "support/Command.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"

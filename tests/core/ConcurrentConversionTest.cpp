@@ -17,9 +17,9 @@
 
 #include "convert/Converter.h"
 #include "output/BuiltInFormats.h"
-#include "output/BvOutputter.h"
-#include "output/MetaOutputter.h"
-#include "output/NiftiOutputter.h"
+#include "output/bv/BvOutputter.h"
+#include "output/meta/MetaOutputter.h"
+#include "output/nifti/NiftiOutputter.h"
 #include "support/Command.h"
 #include "support/DicomWriter.h"
 #include "support/EnhancedMr.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "output/BvOutputter.h"
+#include "output/bv/BvOutputter.h"
 #include "output/BuiltInFormats.h"
 #include "convert/Converter.h"
 #include "support/DicomWriter.h"

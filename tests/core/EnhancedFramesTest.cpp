@@ -13,7 +13,7 @@
 
 #include "convert/Converter.h"
 #include "output/BuiltInFormats.h"
-#include "output/MetaOutputter.h"
+#include "output/meta/MetaOutputter.h"
 #include "series/SeriesHandler.h"
 #include "support/EnhancedMr.h"
 #include "support/Facts.h"

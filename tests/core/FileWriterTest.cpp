@@ -21,7 +21,7 @@
 
 #include "convert/Converter.h"
 #include "output/BuiltInFormats.h"
-#include "output/FileWriter.h"
+#include "output/files/FileWriter.h"
 #include "run/TemporaryName.h"
 #include "run/SeriesRun.h"
 #include "support/DicomWriter.h"

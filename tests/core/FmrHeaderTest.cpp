@@ -1,4 +1,4 @@
-#include "output/FmrHeader.h"
+#include "output/bv/FmrHeader.h"
 
 #include <gtest/gtest.h>
 

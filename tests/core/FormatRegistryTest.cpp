@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "output/BuiltInFormats.h"
-#include "output/BvOutputter.h"
-#include "output/MetaOutputter.h"
-#include "output/SpmOutputter.h"
+#include "output/bv/BvOutputter.h"
+#include "output/meta/MetaOutputter.h"
+#include "output/spm/SpmOutputter.h"
 #include "convert/Converter.h"
 #include "support/LogCapture.h"
 

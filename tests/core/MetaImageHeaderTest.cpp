@@ -1,4 +1,4 @@
-#include "output/MetaImageHeader.h"
+#include "output/meta/MetaImageHeader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "output/MetaOutputter.h"
+#include "output/meta/MetaOutputter.h"
 
 #include <gtest/gtest.h>
 

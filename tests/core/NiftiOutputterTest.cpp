@@ -1,5 +1,5 @@
-#include "output/NiftiOutputter.h"
-#include "output/SliceTiming.h"
+#include "output/nifti/NiftiOutputter.h"
+#include "output/nifti/SliceTiming.h"
 
 #include <gtest/gtest.h>
 #include <nifti1_io.h>

@@ -6,12 +6,12 @@
 #include "support/TempDir.h"
 #include "dicom/DicomDictionary.h"
 #include "output/BuiltInFormats.h"
-#include "output/BvOutputter.h"
+#include "output/bv/BvOutputter.h"
 #include "output/FormatRegistry.h"
-#include "output/MetaOutputter.h"
-#include "output/NiftiOutputter.h"
+#include "output/meta/MetaOutputter.h"
+#include "output/nifti/NiftiOutputter.h"
 #include "output/Outputter.h"
-#include "output/SpmOutputter.h"
+#include "output/spm/SpmOutputter.h"
 #include "convert/Converter.h"
 
 namespace {

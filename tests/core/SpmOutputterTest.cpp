@@ -1,4 +1,4 @@
-#include "output/SpmOutputter.h"
+#include "output/spm/SpmOutputter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "output/VmrCube.h"
+#include "output/bv/VmrCube.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "OptionsFixture.h"
 #include "gui/NiftiOptionsDlg.h"
 #include "output/BuiltInFormats.h"
-#include "output/NiftiOutputter.h"
+#include "output/nifti/NiftiOutputter.h"
 
 using windowtesting::ChildWithLabel;
 using windowtesting::ChildrenOfType;

@@ -20,8 +20,8 @@
 #include "gui/NiftiOptionsDlg.h"
 #include "gui/SpmOptionsDlg.h"
 #include "output/BuiltInFormats.h"
-#include "output/BvOutputter.h"
-#include "output/MetaOutputter.h"
+#include "output/bv/BvOutputter.h"
+#include "output/meta/MetaOutputter.h"
 #include "convert/Converter.h"
 
 using windowtesting::ActInModal;

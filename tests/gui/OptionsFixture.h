@@ -12,8 +12,8 @@
 #include "PanelFixture.h"
 #include "WindowTesting.h"
 #include "convert/Converter.h"
-#include "output/BvOutputter.h"
-#include "output/MetaOutputter.h"
+#include "output/bv/BvOutputter.h"
+#include "output/meta/MetaOutputter.h"
 
 namespace guitest {
 

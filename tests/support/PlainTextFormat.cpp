@@ -2,8 +2,8 @@
 
 #include <wx/log.h>
 
-#include "output/FileWriter.h"
-#include "output/OutputFolder.h"
+#include "output/files/FileWriter.h"
+#include "output/files/OutputFolder.h"
 #include "output/Outputter.h"
 #include "convert/Converter.h"
 #include "series/SeriesFiles.h"

@@ -1,0 +1,232 @@
+#include "output/bv/BvOutputter.h"
+
+#include <wx/log.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <type_traits>
+
+#include "output/bv/FmrHeader.h"
+#include "output/files/FileWriter.h"
+#include "output/files/LittleEndian.h"
+#include "output/files/OutputFolder.h"
+#include "output/PixelType.h"
+#include "output/bv/VmrCube.h"
+#include "convert/Converter.h"
+#include "run/RunLog.h"
+#include "series/SeriesHandler.h"
+#include "series/ShortPixelData.h"
+
+namespace zel {
+namespace {
+
+void WriteCubeHeader(FileWriter& out) {
+  out.Write(StoredBytes(std::vector<uint16_t>(3, VmrCube::kSide)));
+}
+
+// The slices of a volume in ascending position.
+template <typename T>
+std::vector<const std::vector<T>*> SlicesInOrder(const Volume<T>& volume) {
+  std::vector<const std::vector<T>*> slices;
+  slices.reserve(volume.slices.size());
+  for (const auto& entry : volume.slices) slices.push_back(&entry.second);
+  return slices;
+}
+
+}  // namespace
+
+BvOutputter::BvOutputter(Converter* converter) : Outputter(converter) {}
+
+void BvOutputter::MakeOutputFiles(const std::string& uid) {
+  std::vector<OutputFile>& files = outputFiles[uid];
+  files.clear();
+  SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
+  if (!handler) return;
+  const std::string name = GetOutputName(uid);
+  if (handler->IsMosaic()) {
+    files.push_back({name, "", "fmr"});
+    const int slices = handler->GetNumberOfSlices();
+    for (int i = 1; i <= slices; ++i) files.push_back({name, "_" + std::to_string(i), "stc"});
+  } else {
+    files.push_back({name, "", "vmr"});
+  }
+}
+
+std::vector<OutputFile> BvOutputter::GetOutputFiles(const std::string& uid) {
+  std::vector<OutputFile> files = Outputter::GetOutputFiles(uid);
+  SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
+  if (saveV16 && handler && !handler->IsMosaic()) {
+    const size_t listed = files.size();
+    for (size_t i = 0; i < listed; ++i) {
+      OutputFile copy = files[i];
+      copy.extension = "v16";
+      files.push_back(copy);
+    }
+  }
+  return files;
+}
+
+int BvOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
+  const std::string& uid = job.first;
+  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid.c_str());
+  PixelType type;
+  SeriesHandler* handler = GetConvertibleHandler(uid, series, type);
+  if (!handler) return 0;
+  return WithPixelType(type, [&](auto sample) {
+    return Convert<decltype(sample)>(uid, job.second, *handler, series);
+  });
+}
+
+int BvOutputter::SkippedVolumes() const { return std::max(skipVolumes, 0); }
+
+template <typename T>
+int BvOutputter::Convert(const std::string& uid, const std::string& dir, SeriesHandler& handler, SeriesRun& series) {
+  if (!handler.IsMosaic()) {
+    WriteAnatomical<T>(uid, dir, handler, series);
+    return 1;
+  }
+  const int volumes = handler.GetNumberOfVolumes();
+  if (SkippedVolumes() >= volumes) {
+    series.Refuse("Series " + std::string(uid.c_str()) + " has " + std::to_string(volumes) +
+                  (volumes < 2 ? " volume. " : " volumes. ") + "Cannot skip " + std::to_string(skipVolumes) +
+                  ". No fmr project created.");
+    return 0;
+  }
+  // The project goes into place after the time courses it lists, so that a killed run never
+  // leaves one in place without them.
+  std::unique_ptr<FileWriter> fmr = WriteFmr(uid, dir, handler, series);
+  WriteSliceTimeCourses<T>(uid, dir, handler, series);
+  if (fmr) fmr->Close();
+  return 1;
+}
+
+std::unique_ptr<FileWriter> BvOutputter::WriteFmr(const std::string& uid, const std::string& dir,
+                                                  SeriesHandler& handler, SeriesRun& series) {
+  MakeOutputFolder(dir, series);
+  const std::string name = GetOutputName(uid);
+  const std::string path = dir + name + ".fmr";
+  if (!series.ConfirmOverwrite(path)) return nullptr;
+
+  FmrHeader header;
+  header.nrOfVolumes = handler.GetNumberOfVolumes() - SkippedVolumes();
+  header.nrOfSlices = handler.GetNumberOfSlices();
+  header.nrOfSkippedVolumes = SkippedVolumes();
+  header.prefix = name + "_";
+  // An absent or non-numeric repetition time gives 0; a fraction is truncated.
+  handler.GetSeriesFiles().Find("REPETITION_TIME", header.tr);
+  header.resolutionX = handler.GetColumns();
+  header.resolutionY = handler.GetRows();
+  std::vector<float> voxel = handler.GetVoxelSize();
+  voxel.resize(3, 0.0f);
+  header.inplaneResolutionX = voxel[0];
+  header.inplaneResolutionY = voxel[1];
+  header.voxelDepth = voxel[2];
+  handler.GetSeriesFiles().Find("SLICE_THICKNESS", header.sliceThickness);
+
+  return FileWriter::Written(path, series, [&](FileWriter& out) { out.Write(header.Format()); },
+                             "Cannot create file " + dir + name + ".fmr");
+}
+
+template <typename T>
+void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::string& dir, SeriesHandler& handler,
+                                        SeriesRun& series) {
+  MakeOutputFolder(dir, series);
+  const std::string name = GetOutputName(uid);
+  VolumeMap<T> volumes;
+  handler.GetVolumes(volumes, series);
+  if (!std::is_same<T, unsigned short>::value) LogWarningAsError("Warning: data isn't 16 bit.");
+
+  const int slices = handler.GetNumberOfSlices();
+  const int rows = handler.GetRows();
+  const int columns = handler.GetColumns();
+  const size_t sliceValues = static_cast<size_t>(std::max(rows, 0)) * std::max(columns, 0);
+  // Time courses are sized by the tile: one that no file of this size can hold refuses the series.
+  const HeaderRecord* first = handler.GetSeriesFiles().GetFirstRecord();
+  if (first && sliceValues * sizeof(T) > first->fileSize) {
+    RefuseShortPixelData(series, handler.GetSeriesFiles().files.begin()->first, rows, columns);
+    return;
+  }
+
+  // The written volumes, each as its slices in ascending position.
+  std::vector<std::vector<const std::vector<T>*>> written;
+  int position = 0;
+  for (const auto& entry : volumes) {
+    if (position++ >= SkippedVolumes()) written.push_back(SlicesInOrder(entry.second));
+  }
+
+  // One buffer for every slice. A volume without this slice, or with a short one,
+  // contributes zeros.
+  std::vector<int16_t> timeCourse(written.size() * sliceValues);
+  for (int i = 0; i < slices; ++i) {
+    std::fill(timeCourse.begin(), timeCourse.end(), 0);
+    for (size_t v = 0; v < written.size(); ++v) {
+      if (static_cast<size_t>(i) >= written[v].size()) continue;
+      const std::vector<T>& slice = *written[v][i];
+      const size_t count = std::min(slice.size(), sliceValues);
+      for (size_t k = 0; k < count; ++k) {
+        timeCourse[v * sliceValues + k] = static_cast<int16_t>(slice[k]);
+      }
+    }
+    const std::string path = dir + name + "_" + std::to_string(slices - i) + ".stc";
+    if (!series.ConfirmOverwrite(path)) continue;
+    FileWriter out(path, series);
+    if (!out.IsOpen()) continue;
+    out.Write(StoredBytes(std::vector<int16_t>{static_cast<int16_t>(rows), static_cast<int16_t>(columns)}));
+    WriteStored(out, timeCourse);
+    out.Close();
+  }
+}
+
+template <typename T>
+void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir, SeriesHandler& handler,
+                                  SeriesRun& series) {
+  MakeOutputFolder(dir, series);
+  const std::string base = dir + GetOutputName(uid);
+  const bool writeVmr = series.ConfirmOverwrite(base + ".vmr");
+  const bool writeV16 = saveV16 && series.ConfirmOverwrite(base + ".v16");
+  if (!writeVmr && !writeV16) return;
+
+  VolumeMap<T> volumes;
+  handler.GetVolumes(volumes, series);
+  const Volume<T> empty;
+  const Volume<T>& volume = volumes.empty() ? empty : volumes.begin()->second;
+
+  VmrScale scale;
+  if (writeVmr) {
+    wxLogGeneric(wxLOG_Status, "Calculating scaling factor...");
+    T smallest = std::numeric_limits<T>::max();
+    T largest = std::numeric_limits<T>::lowest();
+    for (const auto& entry : volume.slices) {
+      for (T value : entry.second) {
+        smallest = std::min(smallest, value);
+        largest = std::max(largest, value);
+      }
+    }
+    if (smallest <= largest) scale = VmrScale::FromRange(smallest, largest);
+  }
+
+  VmrCube cube(writeVmr, writeV16);
+  wxLogGeneric(wxLOG_Status, "Converting data....");
+  cube.Fill<T>(volume.slices, volumes.empty() ? handler.GetRows() : volume.rows,
+               volumes.empty() ? handler.GetColumns() : volume.columns, scale);
+
+  if (writeVmr) {
+    FileWriter out(base + ".vmr", series);
+    if (out.IsOpen()) {
+      WriteCubeHeader(out);
+      out.Write(cube.Vmr().data(), cube.Vmr().size());
+      out.Close();
+    }
+  }
+  if (writeV16) {
+    FileWriter out(base + ".v16", series);
+    if (out.IsOpen()) {
+      WriteCubeHeader(out);
+      WriteStored(out, cube.V16());
+      out.Close();
+    }
+  }
+}
+
+}  // namespace zel

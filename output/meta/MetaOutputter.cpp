@@ -1,0 +1,262 @@
+#include "output/meta/MetaOutputter.h"
+
+#include <wx/log.h>
+
+#include <algorithm>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <system_error>
+
+#include "output/files/FileWriter.h"
+#include "output/files/LittleEndian.h"
+#include "output/files/VolumeByVolume.h"
+#include "output/files/WrittenAhead.h"
+#include "output/PixelType.h"
+#include "convert/Converter.h"
+#include "series/SeriesHandler.h"
+#include "series/SliceGeometry.h"
+
+namespace zel {
+namespace {
+
+int GetElementType(PixelType type) {
+  switch (type) {
+    case PixelType::UnsignedChar: return MET_UCHAR;
+    case PixelType::SignedChar: return MET_CHAR;
+    case PixelType::Short: return MET_SHORT;
+    case PixelType::UnsignedShort: break;
+  }
+  return MET_USHORT;
+}
+
+// A header line holds one line: line breaks in a value become spaces.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return text;
+}
+
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+// The directory part of a path, with its final "/"; empty for a path without directory.
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The files of one volume as a header in place lists them: those with a position along
+// the slice normal in ascending position (one per position, the later path wins), then
+// those without, by path. The header lies in `directory`, that of the volume's last file;
+// a file there is listed by its name, a file elsewhere by its path from there, so that
+// the list still names it when a volume is spread over several directories.
+struct ListedVolume {
+  std::string directory;
+  std::map<float, std::string> placed;  // position -> path
+  std::set<std::string> unplaced;
+
+  std::vector<std::string> Paths() const {
+    std::vector<std::string> paths;
+    for (const auto& entry : placed) paths.push_back(entry.second);
+    paths.insert(paths.end(), unplaced.begin(), unplaced.end());
+    return paths;
+  }
+  std::string ListedName(const std::string& path) const {
+    if (DirectoryOf(path) == directory) return path.substr(directory.size());
+    const std::filesystem::path relative =
+        std::filesystem::path(path).lexically_relative(directory.empty() ? "." : directory);
+    if (!relative.empty()) return relative.string();
+    std::error_code ignored;
+    return std::filesystem::absolute(path, ignored).string();
+  }
+};
+
+}  // namespace
+
+MetaOutputter::MetaOutputter(Converter* converter) : Outputter(converter) {}
+
+void MetaOutputter::MakeOutputFiles(const std::string& uid) {
+  std::vector<OutputFile>& files = outputFiles[uid];
+  files.clear();
+  if (!converter->HasSeries(uid)) return;
+  const std::string name = GetOutputName(uid);
+  for (const VolumeId& id : converter->GetHandler(uid)->GetVolumeIds()) {
+    const std::string suffix = GetVolumeSuffix(id, volumeSuffixes);
+    files.push_back({name, suffix, "mhd"});
+    if (!headerOnly) files.push_back({name, suffix, "raw"});
+  }
+}
+
+void MetaOutputter::ResetSeries(const std::string& uid) {
+  ForgetVolumeSuffixes(uid, volumeSuffixes);
+  Outputter::ResetSeries(uid);
+}
+
+int MetaOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
+  const std::string& uid = job.first;
+  wxLogGeneric(wxLOG_Status, "Converting series %s", uid.c_str());
+  PixelType type;
+  SeriesHandler* handler = GetConvertibleHandler(uid, series, type);
+  if (!handler) return 0;
+  const int elementType = GetElementType(type);
+  if (headerOnly) return WriteHeadersInPlace(uid, *handler, elementType, series);
+  WithPixelType(type, [&](auto sample) {
+    WriteVolumes<decltype(sample)>(job.second, *handler, elementType, series);
+  });
+  return 1;
+}
+
+MetaImageHeader MetaOutputter::MakeHeader(SeriesHandler& handler, int elementType) const {
+  const SeriesFiles& files = handler.GetSeriesFiles();
+  MetaImageHeader header;
+  header.dimSize[0] = handler.GetColumns();
+  header.dimSize[1] = handler.GetRows();
+  header.dimSize[2] = handler.GetNumberOfSlices();
+  header.elementType = elementType;
+  std::vector<float> voxel = handler.GetVoxelSize();
+  voxel.resize(3, 0.0f);
+  for (int i = 0; i < 3; ++i) header.elementSpacing[i] = voxel[i];
+  header.elementByteOrderMSB = files.IsBigEndian();
+  for (const std::string& name : extraFields) {
+    std::string value;
+    files.Find(name, value);
+    header.extraLines.push_back(name + " = " + OneLine(value));
+  }
+  return header;
+}
+
+template <typename T>
+void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler, int elementType, SeriesRun& series) {
+  MetaImageHeader seriesHeader = MakeHeader(handler, elementType);
+  // The values written are little endian, whatever byte order the files store.
+  seriesHeader.elementByteOrderMSB = false;
+  // What each volume takes from the series, worked out here, before its readers may write
+  // volumes on their own threads.
+  struct Planned {
+    std::string name;
+    std::vector<float> voxelSize;
+  };
+  std::map<VolumeId, Planned> planned;
+  for (const VolumeId& id : handler.GetVolumeIds())
+    planned[id] = {GetVolumeFileName(id, volumeSuffixes), handler.GetVoxelSize(id)};
+  // A volume of one slice takes the slice distance of the volume before it, `spacing`.
+  auto headerOf = [&](const Planned& own, const Volume<T>& volume, float spacing) {
+    MetaImageHeader header = seriesHeader;
+    header.dimSize[0] = volume.columns;
+    header.dimSize[1] = volume.rows;
+    header.dimSize[2] = static_cast<int>(volume.slices.size());
+    for (size_t i = 0; i < 2 && i < own.voxelSize.size(); ++i) header.elementSpacing[i] = own.voxelSize[i];
+    header.elementSpacing[2] = spacing;
+    TakeSliceSpacing(volume.slices, header.elementSpacing[2]);
+    header.elementDataFile = own.name + ".raw";
+    return header;
+  };
+  auto writeData = [](FileWriter& raw, const Volume<T>& volume) {
+    for (const auto& slice : volume.slices) WriteStored(raw, slice.second);
+  };
+
+  // Where no question can arise, the readers write the files of every volume with its own
+  // slice distance; the others are written here, in volume order.
+  WrittenAhead ahead(series);
+  const VolumeReady<T> ready = [&](const VolumeId& id, const Volume<T>& volume) {
+    if (!ahead.Enabled() || volume.slices.size() < 2) return;
+    const Planned& own = planned.at(id);
+    const std::string text = headerOf(own, volume, 0).Format();
+    ahead.Write(dir, dir + own.name + ".mhd", [&](FileWriter& mhd) { mhd.Write(text); });
+    ahead.Write(dir, dir + own.name + ".raw", [&](FileWriter& raw) { writeData(raw, volume); });
+  };
+
+  float spacing = seriesHeader.elementSpacing[2];
+  WriteVolumeByVolume<T>(handler, dir, series, ready, [&](const VolumeId& id, Volume<T>& volume, PendingFiles& pending) {
+    const Planned& own = planned.at(id);
+    const std::string base = dir + own.name;
+    std::unique_ptr<FileWriter> mhd =
+        ahead.Take(base + ".mhd", [&](FileWriter& file) { file.Write(headerOf(own, volume, spacing).Format()); },
+                   "Cannot create meta image header file " + base + ".mhd");
+    std::unique_ptr<FileWriter> raw = ahead.Take(base + ".raw", [&](FileWriter& file) { writeData(file, volume); });
+    // A header in place always finds the data it describes: a killed run leaves none.
+    if (raw) pending.Add(std::move(raw));
+    if (mhd) pending.Add(std::move(mhd));
+    TakeSliceSpacing(volume.slices, spacing);
+  });
+}
+
+int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, int elementType,
+                                       SeriesRun& series) {
+  if (handler.IsMosaic()) {
+    series.Refuse("Series " + std::string(uid.c_str()) +
+                  " is a mosaic: a header that lists its files cannot describe its slices. "
+                  "No MetaImage header written.");
+    return 0;
+  }
+  const SeriesFiles& files = handler.GetSeriesFiles();
+  const bool compressed = std::any_of(files.files.begin(), files.files.end(), [&](const auto& entry) {
+    return !files.RecordOf(entry.first).syntax->KeepsPixelsInPlace();
+  });
+  if (compressed) {
+    series.Refuse("Series " + std::string(uid.c_str()) +
+                  " is compressed: a header that lists its files cannot point into compressed pixel data. "
+                  "No MetaImage header written.");
+    return 0;
+  }
+  const bool frames = std::any_of(files.files.begin(), files.files.end(),
+                                  [&](const auto& entry) { return files.RecordOf(entry.first).IsMultiFrame(); });
+  if (frames) {
+    series.Refuse("Series " + std::string(uid.c_str()) +
+                  " holds multi-frame files: a header that lists its files cannot describe its frames. "
+                  "No MetaImage header written.");
+    return 0;
+  }
+  MetaImageHeader header = MakeHeader(handler, elementType);
+  header.elementDataFile = "LIST";
+
+  // A header size only when the files carry bytes after the pixel data of one image;
+  // otherwise the reader takes each image from the end of its file.
+  const long long offset = files.GetPixelDataOffset();
+  const long long imageBytes = static_cast<long long>(header.dimSize[0]) * header.dimSize[1] *
+                               GetMetaTypeSize(header.elementType);
+  if (files.GetFileSize() > offset + imageBytes) header.headerSize = static_cast<int>(offset);
+
+  // Without an orientation the files have no order but their names.
+  std::string orientation;
+  float normal[3];
+  const bool oriented = files.Find("IMAGE_ORIENTATION_PATIENT", orientation) && ReadSliceNormal(orientation, normal);
+
+  for (const auto& [id, planned] : handler.GetVolumePlan().volumes) {
+    ListedVolume volume;
+    for (const PlannedSlice& slice : planned.slices) {
+      volume.directory = DirectoryOf(*slice.path);
+      if (oriented && slice.placed) {
+        volume.placed[slice.position] = *slice.path;
+      } else {
+        volume.unplaced.insert(*slice.path);
+      }
+    }
+    header.dimSize[0] = id.columns;
+    header.dimSize[1] = id.rows;
+    const std::vector<float> ownSize = handler.GetVoxelSize(id);
+    for (size_t i = 0; i < 2 && i < ownSize.size(); ++i) header.elementSpacing[i] = ownSize[i];
+    header.dataFiles.clear();
+    bool listable = true;
+    for (const std::string& path : volume.Paths()) {
+      header.dataFiles.push_back(volume.ListedName(path));
+      if (!HasLineBreak(header.dataFiles.back())) continue;
+      wxLogError("Cannot list %s in a MetaImage header: its name holds a line break.", path);
+      listable = false;
+    }
+    header.dimSize[2] = static_cast<int>(header.dataFiles.size());
+    const std::string base = volume.directory + GetVolumeFileName(id, volumeSuffixes);
+    if (!listable) {
+      series.FileFailed(base + ".mhd", "a file it would list has a line break in its name");
+    } else if (series.ConfirmOverwrite(base + ".mhd")) {
+      const auto mhd = FileWriter::Written(base + ".mhd", series, [&](FileWriter& out) { out.Write(header.Format()); },
+                                           "Cannot create meta image header file " + base + ".mhd");
+      if (mhd) mhd->Close();
+    }
+  }
+  return 1;
+}
+
+}  // namespace zel

@@ -1,0 +1,107 @@
+#include "output/nifti/NiftiGeometry.h"
+
+#include <cmath>
+
+#include "dicom/FrameFacts.h"
+
+namespace zel {
+namespace {
+
+// How far (mm) a slice may lie off the line along the normal through the first slice.
+const double kOffNormal = 0.01;
+
+using Vector = std::array<double, 3>;
+
+Vector Cross(const Vector& a, const Vector& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+double Dot(const Vector& a, const Vector& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+Vector Position(const SliceFacts& slice) { return {slice.position[0], slice.position[1], slice.position[2]}; }
+
+// The directions along a row and down the rows. A slice that states no orientation (or one
+// of no length) lies in the identity orientation, as frames that state none do.
+struct Cosines {
+  Vector alongRow{1, 0, 0};
+  Vector downRows{0, 1, 0};
+};
+
+Cosines CosinesOf(const SliceFacts& slice) {
+  const Vector alongRow{slice.orientation[0], slice.orientation[1], slice.orientation[2]};
+  const Vector downRows{slice.orientation[3], slice.orientation[4], slice.orientation[5]};
+  if (!slice.orientationComplete || Dot(alongRow, alongRow) == 0 || Dot(downRows, downRows) == 0) return {};
+  return {alongRow, downRows};
+}
+
+Vector Normal(const SliceFacts& slice) {
+  const Cosines cosines = CosinesOf(slice);
+  return Cross(cosines.alongRow, cosines.downRows);
+}
+
+// A voxel size the files do not give (0) is 1 mm, as nifticlib takes it for the qform: an
+// affine of a zero column would place every voxel of that axis at one point.
+double OrOneMillimetre(double size) { return size == 0 ? 1 : size; }
+
+// The columns of the LPS affine from the slice's cosines and spacings, the normal scaled by
+// `sliceDistance`, and `origin`; turned to RAS.
+Affine RasAffine(const SliceFacts& slice, double sliceDistance, const Vector& origin) {
+  const Cosines cosines = CosinesOf(slice);
+  const Vector normal = Cross(cosines.alongRow, cosines.downRows);
+  Affine affine{};
+  for (int axis = 0; axis < 3; ++axis) {
+    const double sign = axis < 2 ? -1 : 1;
+    affine[axis][0] = sign * cosines.alongRow[axis] * OrOneMillimetre(slice.pixelSpacing[1]);
+    affine[axis][1] = sign * cosines.downRows[axis] * OrOneMillimetre(slice.pixelSpacing[0]);
+    affine[axis][2] = sign * normal[axis] * OrOneMillimetre(sliceDistance);
+    affine[axis][3] = sign * origin[axis];
+  }
+  return affine;
+}
+
+}  // namespace
+
+NiftiGeometry StackGeometry(const std::vector<const SliceFacts*>& slices, double singleSliceDistance) {
+  NiftiGeometry geometry;
+  if (slices.empty()) return geometry;
+  const SliceFacts& first = *slices.front();
+  const Vector normal = Normal(first);
+  const Vector origin = Position(first);
+  double distance = singleSliceDistance;
+  for (size_t k = 1; k < slices.size(); ++k) {
+    const Vector position = Position(*slices[k]);
+    const Vector offset{position[0] - origin[0], position[1] - origin[1], position[2] - origin[2]};
+    const double along = Dot(offset, normal);
+    if (k == 1) distance = along;
+    const Vector off{offset[0] - along * normal[0], offset[1] - along * normal[1], offset[2] - along * normal[2]};
+    if (std::sqrt(Dot(off, off)) > kOffNormal) geometry.stacked = false;
+  }
+  geometry.affine = RasAffine(first, distance, origin);
+  return geometry;
+}
+
+NiftiGeometry MosaicGeometry(const SliceFacts& mosaic, int mosaicRows, int mosaicColumns, int tileRows,
+                             int tileColumns, double firstOffset, double sliceDistance) {
+  const double rowShift = (mosaicRows - tileRows) / 2.0 * mosaic.pixelSpacing[0];
+  const double columnShift = (mosaicColumns - tileColumns) / 2.0 * mosaic.pixelSpacing[1];
+  const Cosines cosines = CosinesOf(mosaic);
+  const Vector normal = Cross(cosines.alongRow, cosines.downRows);
+  Vector origin = Position(mosaic);
+  for (int axis = 0; axis < 3; ++axis) {
+    origin[axis] += cosines.alongRow[axis] * columnShift + cosines.downRows[axis] * rowShift + normal[axis] * firstOffset;
+  }
+  NiftiGeometry geometry;
+  geometry.affine = RasAffine(mosaic, sliceDistance, origin);
+  return geometry;
+}
+
+bool SameAffine(const Affine& a, const Affine& b, double tolerance) {
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      if (std::fabs(a[row][column] - b[row][column]) > tolerance) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace zel

@@ -1,0 +1,219 @@
+#include "output/spm/SpmOutputter.h"
+
+#include <wx/log.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <type_traits>
+#include <vector>
+
+#include "output/spm/AnalyzeHeader.h"
+#include "output/files/FileWriter.h"
+#include "output/files/VolumeByVolume.h"
+#include "output/files/WrittenAhead.h"
+#include "output/PixelType.h"
+#include "convert/Converter.h"
+#include "run/RunLog.h"
+#include "series/SeriesHandler.h"
+#include "series/SliceGeometry.h"
+#include "series/SliceScales.h"
+#include "series/VolumePlan.h"
+
+namespace zel {
+namespace {
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "image values are written as the host stores them, which must be little-endian");
+
+// How a volume's values go into its ".img".
+enum class Storage {
+  AsStored,     // the stored type, scaled by the series' first slope and intercept
+  SignedInt32,  // unsigned 16-bit values above 32767, which datatype 4 would read as negative
+  Real,         // 32-bit floats after rescale, for slices whose rescale differs
+};
+
+template <typename T>
+bool HoldsValuesAbove32767(const Volume<T>& volume) {
+  if (!std::is_same<T, unsigned short>::value) return false;
+  for (const auto& slice : volume.slices) {
+    for (T value : slice.second) {
+      if (value > 32767) return true;
+    }
+  }
+  return false;
+}
+
+// Each slice turned by 180 degrees: its values from the last to the first, as U (through the
+// converter `convertAt(position)` gives for the slice), into one buffer for all slices. A slice
+// the handler could not read holds fewer values; it is written in full size, zeros first, so
+// that the file keeps the layout its header describes.
+template <typename U, typename T, typename ConvertAt>
+void WriteTurnedSlices(FileWriter& img, const Volume<T>& volume, ConvertAt convertAt) {
+  const size_t values = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
+  std::vector<U> turned(values);
+  for (const auto& [position, slice] : volume.slices) {
+    const size_t stored = std::min(slice.size(), values);
+    std::fill(turned.begin(), turned.end() - static_cast<std::ptrdiff_t>(stored), U());
+    auto out = turned.end();
+    const auto convert = convertAt(position);
+    for (size_t i = 0; i < stored; ++i) *--out = convert(slice[i]);
+    img.Write(turned.data(), turned.size() * sizeof(U));
+  }
+}
+
+}  // namespace
+
+SpmOutputter::SpmOutputter(Converter* converter) : Outputter(converter) {}
+
+SpmOutputter::~SpmOutputter() = default;
+
+void SpmOutputter::MakeOutputFiles(const std::string& uid) {
+  std::vector<OutputFile> files;
+  if (converter->HasSeries(uid)) {
+    for (const VolumeId& id : converter->GetHandler(uid)->GetVolumeIds()) {
+      const std::string name = GetOutputName(uid);
+      const std::string suffix = GetVolumeSuffix(id, volumeSuffixes);
+      files.push_back({name, suffix, "hdr"});
+      files.push_back({name, suffix, "img"});
+    }
+  }
+  outputFiles[uid] = files;
+}
+
+void SpmOutputter::ResetSeries(const std::string& uid) {
+  ForgetVolumeSuffixes(uid, volumeSuffixes);
+  Outputter::ResetSeries(uid);
+}
+
+int SpmOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
+  const std::string& uid = job.first;
+  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
+  PixelType type;
+  int bits = 0;
+  if (!GetConvertibleHandler(uid, series, type, &bits)) return 0;
+  WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(uid, job.second, bits, series); });
+  return 1;
+}
+
+template <typename T>
+void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, int bits, SeriesRun& series) {
+  SeriesHandler& handler = *converter->GetHandler(uid);
+  const SeriesFiles& files = handler.GetSeriesFiles();
+  AnalyzeHeader seriesHeader;
+  seriesHeader.expDate = GetSeriesValue(uid, "SERIES_DATE");
+  seriesHeader.expTime = GetSeriesValue(uid, "SERIES_TIME");
+  seriesHeader.descrip = GetSeriesValue(uid, "SERIES_DESCRIPTION");
+  seriesHeader.patientId = GetSeriesValue(uid, "PATIENT_NAME");
+  files.Find("REPETITION_TIME", seriesHeader.pixdim[4]);
+  const HeaderRecord* first = files.GetFirstRecord();
+  const float slope = first ? first->rescaleSlope : 1.0f;
+  const float intercept = first ? first->rescaleIntercept : 0.0f;
+  seriesHeader.dim[0] = 4;
+  seriesHeader.dim[3] = static_cast<int16_t>(handler.GetNumberOfSlices());
+  seriesHeader.dim[4] = 1;
+  const std::vector<float> voxelSize = handler.GetVoxelSize();
+  for (size_t i = 0; i < 3 && i < voxelSize.size(); ++i) seriesHeader.pixdim[i + 1] = voxelSize[i];
+  seriesHeader.originator[2] = static_cast<int16_t>(seriesHeader.dim[3] / 2);
+
+  // What each volume takes from the series, worked out here, before its readers may write
+  // volumes on their own threads.
+  struct Planned {
+    std::string base;
+    std::vector<float> voxelSize;
+    SliceScales rescales;
+  };
+  std::map<VolumeId, Planned> planned;
+  for (const VolumeId& id : handler.GetVolumeIds())
+    planned[id] = {dir + GetVolumeFileName(id, volumeSuffixes), handler.GetVoxelSize(id), PlannedScales(handler, id)};
+
+  // How a volume is written. A volume of one slice takes the slice distance of the volume
+  // before it, `spacing`.
+  struct Layout {
+    Storage storage = Storage::AsStored;
+    AnalyzeHeader header;
+  };
+  auto layoutOf = [&](const Planned& own, const Volume<T>& volume, float spacing) {
+    Layout layout{Storage::AsStored, seriesHeader};
+    if (ScalesVary(own.rescales)) {
+      layout.storage = Storage::Real;
+    } else if (HoldsValuesAbove32767(volume)) {
+      layout.storage = Storage::SignedInt32;
+    }
+    AnalyzeHeader& header = layout.header;
+    const Storage storage = layout.storage;
+    header.bitpix = static_cast<int16_t>(storage == Storage::AsStored ? bits : 32);
+    header.datatype = storage == Storage::Real ? 16 : storage == Storage::SignedInt32 ? 8 : bits == 8 ? 2 : bits == 16 ? 4 : 0;
+    // A plain volume's slices share their rescale here; it may still differ from the first
+    // file's, which the mosaics and the header's other fields follow.
+    const SliceScale scale = own.rescales.empty() ? SliceScale{slope, intercept} : own.rescales.begin()->second;
+    header.funused1 = storage == Storage::Real ? 1.0f : scale.slope;
+    header.funused2 = storage == Storage::Real ? 0.0f : scale.intercept;
+    for (size_t i = 0; i < 2 && i < own.voxelSize.size(); ++i) header.pixdim[i + 1] = own.voxelSize[i];
+    header.dim[1] = static_cast<int16_t>(volume.columns);
+    header.dim[2] = static_cast<int16_t>(volume.rows);
+    header.dim[3] = static_cast<int16_t>(volume.slices.size());
+    for (int i = 0; i < 2; ++i) header.originator[i] = static_cast<int16_t>(header.dim[i + 1] / 2);
+    header.pixdim[3] = spacing;
+    TakeSliceSpacing(volume.slices, header.pixdim[3]);
+    return layout;
+  };
+  auto writeImage = [](FileWriter& img, const Volume<T>& volume, const Layout& layout, const Planned& own) {
+    switch (layout.storage) {
+      case Storage::AsStored:
+        WriteTurnedSlices<T>(img, volume, [](float) { return [](T value) { return value; }; });
+        break;
+      case Storage::SignedInt32:
+        WriteTurnedSlices<int32_t>(img, volume,
+                                   [](float) { return [](T value) { return static_cast<int32_t>(value); }; });
+        break;
+      case Storage::Real:
+        WriteTurnedSlices<float>(img, volume, [&](float position) {
+          const SliceScale rescale = own.rescales.at(position);
+          return [rescale](T value) { return static_cast<float>(double(value) * rescale.slope + rescale.intercept); };
+        });
+        break;
+    }
+  };
+
+  // Where no question can arise, the readers write the files of every volume with its own
+  // slice distance; the others are written here, in volume order.
+  WrittenAhead ahead(series);
+  const VolumeReady<T> ready = [&](const VolumeId& id, const Volume<T>& volume) {
+    if (!ahead.Enabled() || volume.slices.size() < 2) return;
+    const Planned& own = planned.at(id);
+    const Layout layout = layoutOf(own, volume, 0);
+    ahead.Write(dir, own.base + ".hdr", [&](FileWriter& hdr) { hdr.Write(layout.header.Encode()); });
+    ahead.Write(dir, own.base + ".img", [&](FileWriter& img) { writeImage(img, volume, layout, own); });
+  };
+
+  bool realValuesWarned = false;
+  float spacing = seriesHeader.pixdim[3];
+  WriteVolumeByVolume<T>(handler, dir, series, ready, [&](const VolumeId& id, Volume<T>& volume, PendingFiles& pending) {
+    const Planned& own = planned.at(id);
+    if (ScalesVary(own.rescales) && !realValuesWarned)
+      LogWarningAsError("Warning: series " + std::string(uid.c_str()) +
+                        ": rescale differs between slices; written as real values");
+    realValuesWarned = realValuesWarned || ScalesVary(own.rescales);
+    // Worked out only for a file that is written here.
+    std::optional<Layout> layout;
+    auto layoutHere = [&]() -> const Layout& {
+      if (!layout) layout = layoutOf(own, volume, spacing);
+      return *layout;
+    };
+    // The header is written first and goes into place last, once its ".img" is there: a
+    // killed run never leaves a header in place without the data it describes.
+    std::unique_ptr<FileWriter> hdr =
+        ahead.Take(own.base + ".hdr", [&](FileWriter& file) { file.Write(layoutHere().header.Encode()); },
+                   "Cannot create SPM Analyze header file " + own.base + ".hdr");
+    std::unique_ptr<FileWriter> img =
+        ahead.Take(own.base + ".img", [&](FileWriter& file) { writeImage(file, volume, layoutHere(), own); });
+    if (img) pending.Add(std::move(img));
+    if (hdr) pending.Add(std::move(hdr));
+    TakeSliceSpacing(volume.slices, spacing);
+  });
+}
+
+}  // namespace zel
