@@ -9,6 +9,7 @@
 #include "CliFixture.h"
 #include "support/Command.h"
 #include "support/DicomWriter.h"
+#include "support/ReachableProgram.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -56,8 +57,11 @@ TEST(ExitStatus, BadUsageIsTwoWithOneLineAndTheHint) {
 
 // Every kind of outcome with its status and its lines (-q: nothing else on standard
 // error). The cases that need a file nobody may read, or a folder nobody may write, run the
-// program as the user nobody when the tests run as root, who would read and write them.
+// program as the user nobody when the tests run as root, who would read and write them;
+// nobody runs a copy of the program, since the build may lie where only root may go.
 TEST(ExitStatus, OfEveryKindOfCall) {
+  const testsupport::ReachableProgram nobodys(clitest::ConvertProgram());
+  if (nobodys.Path().empty()) GTEST_SKIP() << nobodys.Problem();
   TempDir temp;
   testsupport::OpenToEveryone(temp.Path().string());
   const std::string in = temp.File("in");
@@ -116,7 +120,7 @@ TEST(ExitStatus, OfEveryKindOfCall) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> argv{clitest::ConvertProgram()};
+    std::vector<std::string> argv{c.unprivileged ? nobodys.Path() : clitest::ConvertProgram()};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     const testsupport::ProgramResult run = c.unprivileged ? testsupport::RunProgramUnprivileged(argv, "", temp.Path())
                                                           : testsupport::RunProgram(argv, "", temp.Path());
