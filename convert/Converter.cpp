@@ -270,7 +270,8 @@ RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, 
     if (run.IsCancelled()) break;
     context.SeriesStarted(result.series.size(), jobs.size(), job.first);
     SeriesRun series(run, job.first);
-    const std::optional<OutputPlan> plan = HasSeries(job.first) ? std::optional(Plan(job.first)->plan) : std::nullopt;
+    std::optional<OutputPlan> plan;
+    if (const Planned* planned = Plan(job.first)) plan = planned->plan;
     ConvertSeries(job, plan ? &*plan : nullptr, series);
     result.series.push_back(series.TakeResult());
   }

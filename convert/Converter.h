@@ -99,10 +99,11 @@ class Converter {
   void SetOutputFolder(const std::string& uid, const std::string& subject, const std::string& series);
 
   // One conversion run: each job (series UID -> output directory ending in "/") in UID
-  // order, written as the series' plan names it, until the run is cancelled. `context` answers the overwrite questions, learns
-  // of each series as it starts, and takes the run's yields and messages. Every run
-  // starts with fresh questions. With more than one of the context's jobs, series are
-  // converted at once on worker threads, with the same files, messages and result.
+  // order, written as the series' plan names it, until the run is cancelled. `context`
+  // answers the overwrite questions, learns of each series as it starts, and takes the
+  // run's yields and messages. Every run starts with fresh questions. With more than one of
+  // the context's jobs, series are converted at once on worker threads, with the same
+  // files, messages and result.
   RunResult ConvertAll(const std::map<std::string, std::string>& jobs, RunContext& context);
   // The same with a context that replaces nothing.
   RunResult ConvertAll(const std::map<std::string, std::string>& jobs);

@@ -93,7 +93,8 @@ void NumberAlikeVolumes(const std::vector<VolumeId>& ids, VolumeSuffixes& suffix
   const int width = DecimalWidth(static_cast<int>(largest));
   for (const auto& [suffix, group] : alike) {
     if (group.size() < 2) continue;
-    for (size_t k = 0; k < group.size(); ++k) suffixes[group[k]] = suffix + "_t" + Padded(static_cast<int>(k + 1), width);
+    for (size_t k = 0; k < group.size(); ++k)
+      suffixes[group[k]] = suffix + "_t" + Padded(static_cast<int>(k + 1), width);
   }
 }
 

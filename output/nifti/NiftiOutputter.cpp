@@ -203,7 +203,8 @@ std::vector<OutputFile> NiftiOutputter::ListFiles(SeriesHandler& handler, const 
 void NiftiOutputter::WriteCompanions(SeriesHandler& handler, const Image& image, const NiftiVolume& front,
                                      const std::vector<double>& sliceTimes, bool diffusion, const std::string& base,
                                      SeriesRun& series) const {
-  if (options.sidecar) WriteText(base + ".json", MakeBidsSidecar(handler, front.id, &sliceTimes, TESSARY_VERSION), series);
+  if (options.sidecar)
+    WriteText(base + ".json", MakeBidsSidecar(handler, front.id, &sliceTimes, TESSARY_VERSION), series);
   // A diffusion series gives its tables beside every image, its b = 0 images' too.
   if (!diffusion) return;
   const DiffusionTable table = ReadDiffusionTable(handler, image.volumes);

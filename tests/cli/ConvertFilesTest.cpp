@@ -69,8 +69,8 @@ std::vector<Case> Cases() {
       {"meta --field", {"-f", "meta", "--field", "REPETITION_TIME", "--field", "SERIES_DESCRIPTION"},
        "meta", true,
        [](zel::Converter& c) {
-         EditOptions<zel::MetaOptions>(c,
-                                       [](zel::MetaOptions& o) { o.extraFields = {"REPETITION_TIME", "SERIES_DESCRIPTION"}; });
+         EditOptions<zel::MetaOptions>(
+             c, [](zel::MetaOptions& o) { o.extraFields = {"REPETITION_TIME", "SERIES_DESCRIPTION"}; });
        },
        {}, 12},
       {"--series", {"--series", clitest::kMosaicUid, "--series", clitest::kAnatomyUid}, "spm",

@@ -56,8 +56,8 @@ TEST(OutputNaming, FormatNamesAndWriters) {
     EXPECT_EQ(dynamic_cast<zel::MetaOutputter*>(writer) != nullptr, format == "meta") << format;
     EXPECT_EQ(dynamic_cast<zel::BvOutputter*>(writer) != nullptr, format == "bv") << format;
     EXPECT_EQ(dynamic_cast<zel::NiftiOutputter*>(writer) != nullptr, format == "nifti") << format;
-    EXPECT_EQ(dynamic_cast<zel::SpmOutputter*>(writer) != nullptr, format != "meta" && format != "bv" && format != "nifti")
-        << format;
+    const bool spm = format != "meta" && format != "bv" && format != "nifti";
+    EXPECT_EQ(dynamic_cast<zel::SpmOutputter*>(writer) != nullptr, spm) << format;
   }
 }
 

@@ -127,6 +127,26 @@ TEST_F(PanelCommands, AnEditedDirectoryLabelStaysInsideTheOutputRoot) {
                                                outputRoot + "/ROE^RICHARD/88_12/ROE^RICHARD_88_12.hdr"}));
 }
 
+// An edited label goes into the plans of the series it holds at once: a subject's into each
+// of its series, a series' into its own.
+TEST_F(PanelCommands, AnEditedDirectoryLabelGoesIntoThePlansOfItsSeries) {
+  auto edit = [&](const std::string& label, const char* typed) {
+    wxTreeEvent end(wxEVT_TREE_END_LABEL_EDIT, &Output(), OutputItem(label));
+    end.SetLabel(typed);
+    panel->GetEventHandler()->ProcessEvent(end);
+  };
+  zel::Converter& converter = *panel->GetConverter();
+  auto folder = [&](size_t series) {
+    const zel::OutputDirectory directory = converter.GetOutputFolder(converter.GetSeriesList().at(series));
+    return directory.subject + "/" + directory.series;
+  };
+  edit("DOE^JOHN", "subject a/b");
+  edit("4711_13", "functional");
+  EXPECT_EQ(folder(0), "subject a_b/4711_12");
+  EXPECT_EQ(folder(1), "subject a_b/functional");
+  EXPECT_EQ(folder(2), "ROE^RICHARD/88_12");
+}
+
 TEST_F(PanelCommands, NewSessionEmptiesBothTreesAndKeepsTheSettings) {
   Output().SetItemText(OutputRoot(), "/data/out");
   panel->SetSeparateDirectories(false);
