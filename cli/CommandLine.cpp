@@ -78,10 +78,10 @@ class OptionTable {
   std::vector<option> table;
 };
 
-OutputFormat Format(const std::string& key) {
-  OutputFormat format = OutputFormats().IndexOf(key);
-  if (format < 0) throw UsageError("unknown format '" + key + "' (use " + Alternatives(FormatKeys()) + ")");
-  return format;
+std::string Format(const std::string& key) {
+  if (!OutputFormats().Find(key))
+    throw UsageError("unknown format '" + key + "' (use " + Alternatives(FormatKeys()) + ")");
+  return key;
 }
 
 OverwritePolicy::Mode Overwrite(const std::string& name) {
@@ -133,7 +133,7 @@ bool Given(const CommandLine& line, const WriterOption& option) {
 
 // Combinations that cannot mean what the user wants.
 void Validate(const CommandLine& line, const OptionTable& table) {
-  const FormatEntry* chosen = OutputFormats().Entry(line.format);
+  const FormatEntry* chosen = OutputFormats().Find(line.format);
   for (const OfferedOption& offered : table.WriterOptions()) {
     if (offered.format != chosen && Given(line, *offered.option)) {
       throw UsageError("--" + offered.option->name + " needs --format " + offered.format->key);
@@ -158,6 +158,7 @@ CommandLine Only(CommandLine::Task task) {
 CommandLine ParseCommandLine(int argc, char** argv) {
   const OptionTable table;
   CommandLine line;
+  line.format = OutputFormats().FirstKey();
   opterr = 0;
   optind = 0;  // 0 restarts the scan, so that the parser can run more than once in a process
   for (;;) {

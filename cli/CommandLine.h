@@ -21,7 +21,7 @@ struct CommandLine {
   enum class Task { Convert, List, Info, Dump, Help, Version };
 
   Task task = Task::Convert;
-  OutputFormat format = kDefaultFormat;  // the output format's index in the registry
+  std::string format;                    // the output format's key (ParseCommandLine: the first one's)
   std::string outputDir;                 // empty: the working directory
   bool flat = false;                     // every series in the output root
   GivenOptions writerOptions;            // the options of the format's writer, in the order given

@@ -3,7 +3,6 @@
 #include "cli/CommandLine.h"
 #include "output/FormatRegistry.h"
 #include "output/OutputDirectory.h"
-#include "output/Outputter.h"
 #include "convert/Converter.h"
 
 #include <algorithm>
@@ -13,12 +12,14 @@
 namespace zel {
 
 void CheckWriterOptions(const CommandLine& line) {
-  std::string problem = OutputFormats().Entry(line.format)->CheckOptions(line.writerOptions);
+  std::string problem = OutputFormats().Find(line.format)->CheckOptions(line.writerOptions);
   if (!problem.empty()) throw UsageError(problem);
 }
 
 void ApplyWriterOptions(Converter& converter, const CommandLine& line) {
-  OutputFormats().Entry(line.format)->ApplyOptions(*converter.outputter, line.writerOptions);
+  std::any options = converter.GetFormatOptions();
+  OutputFormats().Find(line.format)->ApplyOptions(options, line.writerOptions);
+  converter.SetFormatOptions(std::move(options));
 }
 
 std::string PrintedUid(const std::string& uid) { return uid.substr(0, uid.find('\0')); }
@@ -46,7 +47,7 @@ std::vector<std::string> MissingSeries(Converter& converter, const CommandLine& 
 std::vector<std::string> ChooseSeries(Converter& converter, const CommandLine& line) {
   std::set<std::string> wanted;
   for (const std::string& uid : line.series) wanted.insert(FindSeries(converter, uid));
-  for (const auto& [uid, name] : line.names) converter.outputter->SetOutputName(FindSeries(converter, uid), name);
+  for (const auto& [uid, name] : line.names) converter.SetOutputName(FindSeries(converter, uid), name);
   std::vector<std::string> uids = converter.GetSeriesList();
   if (wanted.empty()) return uids;
   uids.erase(std::remove_if(uids.begin(), uids.end(), [&](const std::string& uid) { return !wanted.count(uid); }),
@@ -64,7 +65,7 @@ std::map<std::string, std::string> MakeJobs(Converter& converter, const std::vec
                                             const std::string& root, bool separateDirectories) {
   std::map<std::string, std::string> jobs;
   for (const std::string& uid : uids) {
-    jobs[uid] = MakeOutputPath(root, GetOutputDirectory(converter.GetSeriesFiles(uid)), separateDirectories);
+    jobs[uid] = MakeOutputPath(root, converter.GetOutputFolder(uid), separateDirectories);
   }
   return jobs;
 }

@@ -15,7 +15,7 @@ struct CommandLine;
 // throws UsageError.
 void CheckWriterOptions(const CommandLine& line);
 
-// Sets the options given for the converter's writer, which was made for line.format.
+// Sets the options given in the converter's options value, that of line.format.
 void ApplyWriterOptions(Converter& converter, const CommandLine& line);
 
 // A UID as it is printed: a value padded with a NUL to even length ends before the NUL.
@@ -35,8 +35,8 @@ std::vector<std::string> ChooseSeries(Converter& converter, const CommandLine& l
 // The output root: --output without trailing "/", or the working directory.
 std::string OutputRoot(const CommandLine& line);
 
-// Series UID -> output directory (ending in "/"), laid out as the desktop program's
-// output tree lays it out.
+// Series UID -> output directory (ending in "/"): the root, and with separate directories
+// the folder of the series' plan, as the desktop program's output tree lays it out.
 std::map<std::string, std::string> MakeJobs(Converter& converter, const std::vector<std::string>& uids,
                                             const std::string& root, bool separateDirectories);
 

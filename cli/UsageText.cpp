@@ -65,12 +65,12 @@ std::string WriterOptionEntries() {
 
 std::string UsageText() {
   const std::vector<std::string> keys = FormatKeys();
-  const FormatEntry* first = OutputFormats().Entry(kDefaultFormat);
+  const std::string first = OutputFormats().FirstKey();
   return "Usage: tessary-convert [options] PATH...\n" +
          Wrap("Converts the DICOM series found in the files and folders named into " + Alternatives(FormatNames()) +
                   " files. Folders are searched recursively for DICOM files, whatever their names.",
               0) +
-         "\n" + Entry("  -f, --format " + Join(keys, "|"), "output format (default " + (first ? first->key : "") + ")") +
+         "\n" + Entry("  -f, --format " + Join(keys, "|"), "output format (default " + first + ")") +
          "  -o, --output DIR           output root folder (default: the working directory)\n"
          "      --flat                 write every series into the output root instead of\n"
          "                             SUBJECT/STUDY_SERIES folders\n" +

@@ -5,10 +5,12 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "dicom/DicomFile.h"
 #include "dicom/HeaderRecord.h"
 #include "output/FormatRegistry.h"
+#include "output/OutputNaming.h"
 #include "output/Outputter.h"
 #include "run/ConcurrentRun.h"
 #include "run/ConversionRun.h"
@@ -49,17 +51,32 @@ bool IsPassedOver(NameCheck name, const DicomFile& file) {
 
 }  // namespace
 
-Converter::Converter(int formatIndex) : outputter(CreateOutputter(formatIndex, this)) {}
+Converter::Converter(const std::string& formatKey) : Converter(formatKey, OutputFormats()) {}
 
-Converter::~Converter() {
-  for (auto& entry : handlers) delete entry.second;
-  delete outputter;
-  handlers.clear();
+Converter::Converter(const std::string& formatKey, const FormatRegistry& formats) : formats(formats) {
+  SetOutputFormat(formatKey);
 }
 
-void Converter::SetOutputFormat(int formatIndex) {
-  delete outputter;
-  outputter = CreateOutputter(formatIndex, this);
+Converter::~Converter() = default;
+
+void Converter::SetOutputFormat(const std::string& key) {
+  const FormatEntry& format = formats.FindOrFirst(key);
+  formatKey = key;
+  formatOptions = format.defaults;
+  writer = format.create(formatOptions);
+  plans.clear();
+}
+
+void Converter::SetFormatOptions(std::any options) {
+  writer = formats.FindOrFirst(formatKey).create(options);
+  formatOptions = std::move(options);
+}
+
+void Converter::ListFilesAgain() {
+  for (const auto& entry : handlers) {
+    Plan(entry.first)->listed = false;
+    ListedPlan(entry.first);
+  }
 }
 
 bool Converter::AddFile(const char* path, bool checkExtension, bool* refused) {
@@ -87,10 +104,10 @@ bool Converter::AddFile(const char* path, bool checkExtension, bool* refused) {
 }
 
 void Converter::Register(const std::string& path, const std::string& uid, HeaderRecord record) {
-  SeriesHandler*& handler = handlers[uid];
-  if (handler == nullptr) handler = CreateSeriesHandler(record, path.c_str());
+  std::unique_ptr<SeriesHandler>& handler = handlers[uid];
+  if (handler == nullptr) handler.reset(CreateSeriesHandler(record, path.c_str()));
   handler->AddFile(path, std::move(record));
-  outputter->ResetSeries(uid);
+  plans.erase(uid);
 }
 
 Converter::ReadFile Converter::ReadAhead(const std::string& path, bool checkExtension) {
@@ -127,10 +144,8 @@ bool Converter::AddRead(ReadFile file, bool* refused) {
 }
 
 void Converter::RemoveSeries(const std::string& uid) {
-  auto entry = handlers.find(uid);
-  if (entry == handlers.end()) return;
-  delete entry->second;
-  handlers.erase(entry);
+  handlers.erase(uid);
+  plans.erase(uid);
 }
 
 std::vector<std::string> Converter::GetSeriesList() const {
@@ -143,7 +158,7 @@ bool Converter::HasSeries(const std::string& uid) const { return handlers.count(
 
 SeriesHandler* Converter::GetHandler(const std::string& uid) const {
   auto entry = handlers.find(uid);
-  return entry == handlers.end() ? nullptr : entry->second;
+  return entry == handlers.end() ? nullptr : entry->second.get();
 }
 
 SeriesFiles& Converter::GetSeriesFiles(const std::string& uid) {
@@ -159,11 +174,57 @@ std::vector<std::string> Converter::GetStringInfo(const std::string& uid) {
   return handler == nullptr ? std::vector<std::string>() : handler->GetStringInfo();
 }
 
-std::vector<OutputFile> Converter::GetOutputFiles(const std::string& uid) {
-  return outputter->GetOutputFiles(uid);
+Converter::Planned* Converter::Plan(const std::string& uid) {
+  auto planned = plans.find(uid);
+  if (planned != plans.end()) return &planned->second;
+  SeriesHandler* handler = GetHandler(uid);
+  if (handler == nullptr) return nullptr;
+  return &plans.emplace(uid, Planned{MakeOutputPlan(*handler)}).first->second;
 }
 
-void Converter::ConvertSeries(const std::pair<std::string, std::string>& job, SeriesRun& series) {
+Converter::Planned* Converter::ListedPlan(const std::string& uid) {
+  Planned* planned = Plan(uid);
+  if (planned && !planned->listed) {
+    OutputPlan& plan = planned->plan;
+    plan.files = writer->ListFiles(*GetHandler(uid), plan.name, plan.suffixes);
+    planned->listed = true;
+  }
+  return planned;
+}
+
+const OutputPlan* Converter::GetOutputPlan(const std::string& uid) {
+  const Planned* planned = ListedPlan(uid);
+  return planned ? &planned->plan : nullptr;
+}
+
+std::vector<OutputFile> Converter::GetOutputFiles(const std::string& uid) {
+  const Planned* planned = ListedPlan(uid);
+  return planned ? planned->plan.files : std::vector<OutputFile>();
+}
+
+std::string Converter::GetOutputName(const std::string& uid) {
+  const Planned* planned = Plan(uid);
+  return planned ? planned->plan.name : std::string();
+}
+
+void Converter::SetOutputName(const std::string& uid, const std::string& name) {
+  if (Planned* planned = Plan(uid)) RenameOutput(planned->plan, name);
+}
+
+OutputDirectory Converter::GetOutputFolder(const std::string& uid) {
+  const Planned* planned = Plan(uid);
+  return planned ? planned->plan.folder : OutputDirectory();
+}
+
+void Converter::SetOutputFolder(const std::string& uid, const std::string& subject, const std::string& seriesLabel) {
+  if (Planned* planned = Plan(uid)) {
+    planned->plan.folder.subject = subject;
+    planned->plan.folder.series = seriesLabel;
+  }
+}
+
+void Converter::ConvertSeries(const std::pair<std::string, std::string>& job, const OutputPlan* plan,
+                              SeriesRun& series) {
   // The files were read when they were added: a series whose files changed since then, or
   // whose multi-frame files cannot be read as frames, is not written at all.
   std::string refusal;
@@ -178,7 +239,7 @@ void Converter::ConvertSeries(const std::pair<std::string, std::string>& job, Se
   }
   const std::string lossy = HasSeries(job.first) ? LossyWarning(job.first, GetSeriesFiles(job.first)) : "";
   if (!lossy.empty()) LogWarningAsError(lossy);
-  outputter->ConvertSeries(job, series);
+  if (plan) writer->ConvertSeries(job.first, *GetHandler(job.first), *plan, job.second, series);
 }
 
 RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, RunContext& context) {
@@ -187,23 +248,31 @@ RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, 
   // With several jobs even one series runs on a worker, so that the running thread stays
   // free for the caller's windows.
   if (workers > 1 && !jobs.empty()) {
-    // What the writer works out for a series when first asked (names, suffixes, the volume
-    // plan) is worked out here, so that the workers only read it.
-    for (const auto& job : jobs) outputter->GetOutputFiles(job.first);
+    // The plans are copied, their files listed, before the workers start: a worker reads its
+    // series' plan and the writer, which change nothing, and touches no handler but its own
+    // series', whose lazily worked out state (the volume plan) is then its alone.
+    std::map<std::string, OutputPlan> planned;
+    for (const auto& job : jobs) {
+      if (const OutputPlan* plan = GetOutputPlan(job.first)) planned.emplace(job.first, *plan);
+    }
     // The series read their files on shares of the jobs by their sizes.
     std::map<std::string, uint64_t> pixelBytes;
     for (const auto& job : jobs) pixelBytes[job.first] = HasSeries(job.first) ? GetSeriesFiles(job.first).PixelBytes() : 0;
     run.SetReaders(ShareReaders(pixelBytes, workers));
     const std::vector<SeriesJob> ordered(jobs.begin(), jobs.end());
-    return ConvertConcurrently(ordered, run, workers,
-                               [this](const SeriesJob& job, SeriesRun& series) { ConvertSeries(job, series); });
+    return ConvertConcurrently(ordered, run, workers, [this, &planned](const SeriesJob& job, SeriesRun& series) {
+      const auto plan = planned.find(job.first);
+      ConvertSeries(job, plan == planned.end() ? nullptr : &plan->second, series);
+    });
   }
   RunResult result;
   for (const auto& job : jobs) {
     if (run.IsCancelled()) break;
     context.SeriesStarted(result.series.size(), jobs.size(), job.first);
     SeriesRun series(run, job.first);
-    ConvertSeries(job, series);
+    std::optional<OutputPlan> plan;
+    if (const Planned* planned = Plan(job.first)) plan = planned->plan;
+    ConvertSeries(job, plan ? &*plan : nullptr, series);
     result.series.push_back(series.TakeResult());
   }
   result.cancelled = run.IsCancelled();

@@ -1,20 +1,26 @@
-// The registry of the series added in one session, with the writer currently chosen:
-// files enter here, and a conversion of the chosen series starts here.
+// The registry of the series added in one session, with the output plan of each and the
+// format currently chosen, its options and its writer: files enter here, the front ends name
+// and place the output of a series here, and a conversion of the chosen series starts here.
 #pragma once
 
 #include "dicom/HeaderRecord.h"
 #include "run/HeldLog.h"
 
+#include <any>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "output/OutputDirectory.h"
 #include "output/OutputFile.h"
+#include "output/OutputPlan.h"
 #include "run/RunContext.h"
 #include "run/RunResult.h"
 
 namespace zel {
 
+class FormatRegistry;
 class Outputter;
 class SeriesFiles;
 class SeriesHandler;
@@ -22,14 +28,27 @@ class SeriesRun;
 
 class Converter {
  public:
-  // An empty registry with the writer of `formatIndex` (see CreateOutputter).
-  explicit Converter(int formatIndex);
+  // An empty registry with the format `formatKey` of `formats` and its default options; a
+  // key that no format has gives the writer of the first format registered.
+  explicit Converter(const std::string& formatKey);
+  Converter(const std::string& formatKey, const FormatRegistry& formats);
   ~Converter();
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  // Replaces the writer; the series stay registered.
-  void SetOutputFormat(int formatIndex);
+  // Chooses another format, with its default options and a new writer; the series stay
+  // registered, and their plans are made anew (renames and edited folders are forgotten).
+  void SetOutputFormat(const std::string& formatKey);
+  // The key of the format chosen, as given.
+  const std::string& GetFormatKey() const { return formatKey; }
+  // The options value of the format chosen (see FormatEntry::defaults); the format's own
+  // files and the desktop's options dialogs know its type.
+  const std::any& GetFormatOptions() const { return formatOptions; }
+  // Replaces the options value, which must be one of the format chosen, and makes the writer
+  // anew from it. The plans keep the files they listed until ListFilesAgain.
+  void SetFormatOptions(std::any options);
+  // Every series' plan lists its files again with the current writer; names stay.
+  void ListFilesAgain();
   // Takes one file. With `checkExtension` (paths from a walked folder) files named
   // DICOMDIR are skipped, and files whose extension is neither "dcm" nor empty are taken
   // only when they have the DICOM marker after their preamble (Siemens ".IMA", "MR.<UID>",
@@ -57,37 +76,63 @@ class Converter {
   // Series UIDs in byte-wise order.
   std::vector<std::string> GetSeriesList() const;
   bool HasSeries(const std::string& uid) const;
-  // The handler of a registered series; nullptr for an unknown UID.
+  // The handler of a registered series (owned by the registry); nullptr for an unknown UID.
   SeriesHandler* GetHandler(const std::string& uid) const;
   // The file table of a registered series; an empty table for an unknown UID.
   SeriesFiles& GetSeriesFiles(const std::string& uid);
   // The information text of a registered series, one string per line; empty when unknown.
   std::vector<std::string> GetStringInfo(const std::string& uid);
-  // The files the current writer will write for the series.
+
+  // The output plan of a registered series, made on first use and made again after a file
+  // joined the series, its files listed by the current writer; nullptr for an unknown UID.
+  const OutputPlan* GetOutputPlan(const std::string& uid);
+  // The files the current writer will write for the series; none for an unknown UID.
   std::vector<OutputFile> GetOutputFiles(const std::string& uid);
+  // The output name of the series; empty for an unknown UID.
+  std::string GetOutputName(const std::string& uid);
+  // Renames the series (made file-safe) and its listed files, until a file joins it.
+  void SetOutputName(const std::string& uid, const std::string& name);
+  // The subject and series directories of the series; empty for an unknown UID.
+  OutputDirectory GetOutputFolder(const std::string& uid);
+  // Replaces the directory labels of the series (its subject key stays); an unknown UID
+  // changes nothing.
+  void SetOutputFolder(const std::string& uid, const std::string& subject, const std::string& series);
 
   // One conversion run: each job (series UID -> output directory ending in "/") in UID
-  // order, until the run is cancelled. `context` answers the overwrite questions, learns
-  // of each series as it starts, and takes the run's yields and messages. Every run
-  // starts with fresh questions. With more than one of the context's jobs, series are
-  // converted at once on worker threads, with the same files, messages and result.
+  // order, written as the series' plan names it, until the run is cancelled. `context`
+  // answers the overwrite questions, learns of each series as it starts, and takes the
+  // run's yields and messages. Every run starts with fresh questions. With more than one of
+  // the context's jobs, series are converted at once on worker threads, with the same
+  // files, messages and result.
   RunResult ConvertAll(const std::map<std::string, std::string>& jobs, RunContext& context);
   // The same with a context that replaces nothing.
   RunResult ConvertAll(const std::map<std::string, std::string>& jobs);
 
  private:
+  // A plan, and whether its files are listed yet: names and folders are asked for before
+  // the files are, which only the writer knows.
+  struct Planned {
+    OutputPlan plan;
+    bool listed = false;
+  };
+
   // One series of a run: refused when its files changed or its frames do not fit, else
-  // written by the current writer.
-  void ConvertSeries(const std::pair<std::string, std::string>& job, SeriesRun& series);
+  // written by the current writer as `plan` (null for an unknown UID) names it.
+  void ConvertSeries(const std::pair<std::string, std::string>& job, const OutputPlan* plan, SeriesRun& series);
   // Hands a file read to the handler of its series, made for its first file.
   void Register(const std::string& path, const std::string& uid, HeaderRecord record);
+  // The plan of a registered series, made when it has none; nullptr for an unknown UID.
+  Planned* Plan(const std::string& uid);
+  // The same with the plan's files listed.
+  Planned* ListedPlan(const std::string& uid);
 
-  std::map<std::string, SeriesHandler*> handlers;
-
- public:
-  // The current writer; owned, never null. The panel reaches the writer's names and
-  // options through it.
-  Outputter* outputter;
+  const FormatRegistry& formats;
+  std::map<std::string, std::unique_ptr<SeriesHandler>> handlers;
+  // The plans made, by UID; a plan goes when a file joins its series.
+  std::map<std::string, Planned> plans;
+  std::string formatKey;
+  std::any formatOptions;
+  std::unique_ptr<Outputter> writer;  // never null
 };
 
 }  // namespace zel

@@ -44,15 +44,17 @@ void Convert(zel::Converter& converter, const fs::path& root) {
   std::map<std::string, std::string> jobs;
   for (const std::string& uid : converter.GetSeriesList()) {
     converter.GetOutputFiles(uid);
-    jobs[uid] = zel::MakeOutputPath(root.string(), zel::GetOutputDirectory(converter.GetSeriesFiles(uid)), true);
+    jobs[uid] = zel::MakeOutputPath(root.string(), converter.GetOutputFolder(uid), true);
   }
   YesToAll yesToAll;
   converter.ConvertAll(jobs, yesToAll);
 }
 
-// Turns on the switch `option` of the converter's writer, which `format` made.
-void SetSwitch(zel::Converter& converter, zel::OutputFormat format, const std::string& option) {
-  zel::OutputFormats().Entry(format)->ApplyOptions(*converter.outputter, {{option, ""}});
+// Turns on the switch `option` of the format chosen in the converter.
+void SetSwitch(zel::Converter& converter, const std::string& option) {
+  std::any options = converter.GetFormatOptions();
+  zel::OutputFormats().Find(converter.GetFormatKey())->ApplyOptions(options, {{option, ""}});
+  converter.SetFormatOptions(std::move(options));
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::create_directories(input);
   fs::create_directories(root);
 
-  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  zel::Converter converter("spm");
   int index = 0;
   for (const std::string& bytes : fuzz::SplitFiles(data, size, 3)) {
     // The third file's name is taken by its content (a Siemens ".IMA").
@@ -76,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     converter.AddFile(path.c_str(), true);
   }
   Convert(converter, root);
-  converter.SetOutputFormat(zel::kMetaImageFormat);
-  if (size % 2 == 1) SetSwitch(converter, zel::kMetaImageFormat, "header-only");
+  converter.SetOutputFormat("meta");
+  if (size % 2 == 1) SetSwitch(converter, "header-only");
   Convert(converter, root);
-  converter.SetOutputFormat(zel::kBrainVoyagerFormat);
-  if (size / 2 % 2 == 1) SetSwitch(converter, zel::kBrainVoyagerFormat, "v16");
+  converter.SetOutputFormat("bv");
+  if (size / 2 % 2 == 1) SetSwitch(converter, "v16");
   Convert(converter, root);
   CheckNothingOutside(sandbox, input, root);
   return 0;

@@ -8,7 +8,7 @@
 
 #include "gui/OptionsCancel.h"
 #include "gui/TsPanel.h"
-#include "output/bv/BvOutputter.h"
+#include "output/bv/BvOptions.h"
 
 namespace zel {
 
@@ -16,10 +16,10 @@ wxBEGIN_EVENT_TABLE(BvOptionsDlg, wxDialog)
   EVT_BUTTON(wxID_OK, BvOptionsDlg::OnOkay)
 wxEND_EVENT_TABLE()
 
-BvOptionsDlg::BvOptionsDlg(TsPanel* panel, BvOutputter* outputter)
+BvOptionsDlg::BvOptionsDlg(TsPanel* panel, BvOptions& options)
     : wxDialog(panel, wxID_ANY, "BrainVoyager options", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
-      outputter(outputter),
+      options(options),
       panel(panel) {
   CancelOnCloseAndEscape(this);
   wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -27,12 +27,12 @@ BvOptionsDlg::BvOptionsDlg(TsPanel* panel, BvOutputter* outputter)
   wxBoxSizer* skipRow = new wxBoxSizer(wxHORIZONTAL);
   skipRow->Add(new wxStaticText(this, wxID_ANY, "Skip volumes:"), 0, wxALIGN_CENTER_VERTICAL | wxTOP, 5);
   skipSpin = new wxSpinCtrl(this, wxID_ANY, "0", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 0, 100);
-  skipSpin->SetValue(outputter->skipVolumes);
+  skipSpin->SetValue(options.skipVolumes);
   skipRow->Add(skipSpin);
   sizer->Add(skipRow, 0, wxALL, 10);
 
   v16Check = new wxCheckBox(this, wxID_ANY, "Save .v16 file");
-  v16Check->SetValue(outputter->saveV16);
+  v16Check->SetValue(options.saveV16);
   sizer->Add(v16Check, 0, wxALL, 10);
 
   separateCheck = new wxCheckBox(this, wxID_ANY, "Save each series in separate directory");
@@ -45,9 +45,9 @@ BvOptionsDlg::BvOptionsDlg(TsPanel* panel, BvOutputter* outputter)
 
 void BvOptionsDlg::OnOkay(wxCommandEvent&) {
   const int skip = std::clamp(skipSpin->GetValue(), skipSpin->GetMin(), skipSpin->GetMax());
-  if (skip != outputter->skipVolumes) outputter->skipVolumes = skip;
-  if (v16Check->GetValue() != outputter->saveV16) {
-    outputter->saveV16 = v16Check->GetValue();
+  if (skip != options.skipVolumes) options.skipVolumes = skip;
+  if (v16Check->GetValue() != options.saveV16) {
+    options.saveV16 = v16Check->GetValue();
     v16Changed = true;
   }
   if (separateCheck->GetValue() != panel->GetSeparateDirectories()) {

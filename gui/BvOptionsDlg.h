@@ -8,18 +8,18 @@
 
 namespace zel {
 
-class BvOutputter;
+struct BvOptions;
 class TsPanel;
 
 class BvOptionsDlg : public wxDialog {
  public:
-  BvOptionsDlg(TsPanel* panel, BvOutputter* outputter);
+  BvOptionsDlg(TsPanel* panel, BvOptions& options);
 
  private:
   void OnOkay(wxCommandEvent& event);
 
-  BvOutputter* outputter;  // not owned
-  TsPanel* panel;          // not owned
+  BvOptions& options;  // what "Okay" sets
+  TsPanel* panel;      // not owned
   wxSpinCtrl* skipSpin;
   wxCheckBox* v16Check;
   wxCheckBox* separateCheck;

@@ -3,11 +3,11 @@
 // without a dialog has no options in the desktop program.
 #pragma once
 
+#include <any>
 #include <string>
 
 namespace zel {
 
-class Outputter;
 class TsPanel;
 
 // What a dialog changed that the panel shows.
@@ -19,8 +19,8 @@ struct OptionsChange {
   enum class OutputRoot { Unchanged, Used, Unused } outputRoot = OutputRoot::Unchanged;
 };
 
-// Shows a format's dialog for the panel and the converter's writer, which that format made.
-using OptionsDialog = OptionsChange (*)(TsPanel& panel, Outputter& writer);
+// Shows a format's dialog for the panel; "Okay" sets `options`, an options value of that format.
+using OptionsDialog = OptionsChange (*)(TsPanel& panel, std::any& options);
 
 // The dialog of the format with `key`; nullptr when the format has none.
 OptionsDialog FindOptionsDialog(const std::string& key);

@@ -11,7 +11,7 @@
 #include "dicom/DicomDictionary.h"
 #include "gui/OptionsCancel.h"
 #include "gui/TsPanel.h"
-#include "output/meta/MetaOutputter.h"
+#include "output/meta/MetaOptions.h"
 
 namespace zel {
 namespace {
@@ -29,10 +29,10 @@ wxBEGIN_EVENT_TABLE(MetaOptionsDlg, wxDialog)
   EVT_TEXT(MetaOptionsDlg::filterId, MetaOptionsDlg::OnFilter)
 wxEND_EVENT_TABLE()
 
-MetaOptionsDlg::MetaOptionsDlg(TsPanel* panel, MetaOutputter* outputter)
+MetaOptionsDlg::MetaOptionsDlg(TsPanel* panel, MetaOptions& options)
     : wxDialog(panel, wxID_ANY, "MetaImage options", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER),
-      outputter(outputter),
+      options(options),
       panel(panel) {
   CancelOnCloseAndEscape(this);
   wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -42,7 +42,7 @@ MetaOptionsDlg::MetaOptionsDlg(TsPanel* panel, MetaOutputter* outputter)
   for (const std::string& name : GenericDictionary().GetNames())
     if (name.compare(0, 2, "MF") != 0) names.push_back(wxString::FromUTF8(name));
   checked.assign(names.size(), false);
-  for (const std::string& name : outputter->extraFields) {
+  for (const std::string& name : options.extraFields) {
     auto found = std::find(names.begin(), names.end(), wxString::FromUTF8(name));
     if (found != names.end()) checked[found - names.begin()] = true;
   }
@@ -60,7 +60,7 @@ MetaOptionsDlg::MetaOptionsDlg(TsPanel* panel, MetaOutputter* outputter)
   headerOnlyCheck = new wxCheckBox(this, headerOnlyId,
                                    wxString("Save header only ") +
                                        "(headers are saved in same directories as original DICOM series)");
-  headerOnlyCheck->SetValue(outputter->headerOnly);
+  headerOnlyCheck->SetValue(options.headerOnly);
   sizer->Add(headerOnlyCheck, 0, wxALL, 10);
 
   separateCheck = new wxCheckBox(this, wxID_ANY, "Save each series in separate directory");
@@ -154,15 +154,15 @@ void MetaOptionsDlg::OnClearFields(wxCommandEvent&) {
 }
 
 void MetaOptionsDlg::OnOkay(wxCommandEvent&) {
-  if (headerOnlyCheck->GetValue() != outputter->headerOnly) {
-    outputter->headerOnly = headerOnlyCheck->GetValue();
+  if (headerOnlyCheck->GetValue() != options.headerOnly) {
+    options.headerOnly = headerOnlyCheck->GetValue();
     // Headers only write no .raw files.
     filesChanged = true;
   }
   StoreShownChecks();
-  outputter->extraFields.clear();
+  options.extraFields.clear();
   for (size_t index = 0; index < names.size(); ++index)
-    if (checked[index]) outputter->extraFields.push_back(names[index].utf8_string());
+    if (checked[index]) options.extraFields.push_back(names[index].utf8_string());
   if (separateCheck->GetValue() != panel->GetSeparateDirectories()) {
     panel->SetSeparateDirectories(separateCheck->GetValue());
     directoriesChanged = true;

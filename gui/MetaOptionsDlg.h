@@ -16,12 +16,12 @@
 
 namespace zel {
 
-class MetaOutputter;
+struct MetaOptions;
 class TsPanel;
 
 class MetaOptionsDlg : public wxDialog {
  public:
-  MetaOptionsDlg(TsPanel* panel, MetaOutputter* outputter);
+  MetaOptionsDlg(TsPanel* panel, MetaOptions& options);
   ~MetaOptionsDlg() override;
 
   // Window ids of the controls with handlers.
@@ -38,8 +38,8 @@ class MetaOptionsDlg : public wxDialog {
   // Shows the names that contain the filter's text, with their check marks.
   void ShowFilteredNames();
 
-  MetaOutputter* outputter;  // not owned
-  TsPanel* panel;            // not owned
+  MetaOptions& options;  // what "Okay" sets
+  TsPanel* panel;        // not owned
   wxCheckBox* headerOnlyCheck;
   wxCheckBox* separateCheck;
   wxCheckListBox* fieldList;

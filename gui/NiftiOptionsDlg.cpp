@@ -8,7 +8,7 @@
 
 #include "gui/OptionsCancel.h"
 #include "gui/TsPanel.h"
-#include "output/nifti/NiftiOutputter.h"
+#include "output/nifti/NiftiOptions.h"
 
 namespace zel {
 
@@ -16,10 +16,10 @@ wxBEGIN_EVENT_TABLE(NiftiOptionsDlg, wxDialog)
   EVT_BUTTON(wxID_OK, NiftiOptionsDlg::OnOkay)
 wxEND_EVENT_TABLE()
 
-NiftiOptionsDlg::NiftiOptionsDlg(TsPanel* panel, NiftiOutputter* outputter)
+NiftiOptionsDlg::NiftiOptionsDlg(TsPanel* panel, NiftiOptions& options)
     : wxDialog(panel, wxID_ANY, "NIfTI options", wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
-      outputter(outputter),
+      options(options),
       panel(panel) {
   CancelOnCloseAndEscape(this);
   wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -28,19 +28,19 @@ NiftiOptionsDlg::NiftiOptionsDlg(TsPanel* panel, NiftiOutputter* outputter)
                               "Save each volume in separate 3-D file"};
   volumesBox = new wxRadioBox(this, wxID_ANY, "Volumes", wxDefaultPosition, wxDefaultSize,
                               WXSIZEOF(volumes), volumes, 1, wxRA_SPECIFY_COLS);
-  volumesBox->SetSelection(outputter->splitVolumes ? threeDEntry : fourDEntry);
+  volumesBox->SetSelection(options.splitVolumes ? threeDEntry : fourDEntry);
   sizer->Add(volumesBox, 0, wxEXPAND | wxALL, 10);
 
   gzipCheck = new wxCheckBox(this, wxID_ANY, "Save compressed .nii.gz files");
-  gzipCheck->SetValue(outputter->gzip);
+  gzipCheck->SetValue(options.gzip);
   sizer->Add(gzipCheck, 0, wxALL, 10);
 
   sidecarCheck = new wxCheckBox(this, wxID_ANY, "Save .json sidecar file beside each image");
-  sidecarCheck->SetValue(outputter->sidecar);
+  sidecarCheck->SetValue(options.sidecar);
   sizer->Add(sidecarCheck, 0, wxALL, 10);
 
   diffusionCheck = new wxCheckBox(this, wxID_ANY, "Save .bval and .bvec files of diffusion series");
-  diffusionCheck->SetValue(outputter->diffusionTables);
+  diffusionCheck->SetValue(options.diffusionTables);
   sizer->Add(diffusionCheck, 0, wxALL, 10);
 
   separateCheck = new wxCheckBox(this, wxID_ANY, "Save each series in separate directory");
@@ -53,10 +53,10 @@ NiftiOptionsDlg::NiftiOptionsDlg(TsPanel* panel, NiftiOutputter* outputter)
 
 void NiftiOptionsDlg::OnOkay(wxCommandEvent&) {
   const bool split = volumesBox->GetSelection() == threeDEntry;
-  for (const auto& [option, value] : {std::pair<bool*, bool>{&outputter->splitVolumes, split},
-                                      {&outputter->gzip, gzipCheck->GetValue()},
-                                      {&outputter->sidecar, sidecarCheck->GetValue()},
-                                      {&outputter->diffusionTables, diffusionCheck->GetValue()}}) {
+  for (const auto& [option, value] : {std::pair<bool*, bool>{&options.splitVolumes, split},
+                                      {&options.gzip, gzipCheck->GetValue()},
+                                      {&options.sidecar, sidecarCheck->GetValue()},
+                                      {&options.diffusionTables, diffusionCheck->GetValue()}}) {
     if (*option == value) continue;
     *option = value;
     filesChanged = true;

@@ -9,12 +9,12 @@
 
 namespace zel {
 
-class NiftiOutputter;
+struct NiftiOptions;
 class TsPanel;
 
 class NiftiOptionsDlg : public wxDialog {
  public:
-  NiftiOptionsDlg(TsPanel* panel, NiftiOutputter* outputter);
+  NiftiOptionsDlg(TsPanel* panel, NiftiOptions& options);
 
   // The entries of the volumes box.
   enum { fourDEntry = 0, threeDEntry = 1 };
@@ -22,8 +22,8 @@ class NiftiOptionsDlg : public wxDialog {
  private:
   void OnOkay(wxCommandEvent& event);
 
-  NiftiOutputter* outputter;  // not owned
-  TsPanel* panel;             // not owned
+  NiftiOptions& options;  // what "Okay" sets
+  TsPanel* panel;         // not owned
   wxRadioBox* volumesBox;
   wxCheckBox* gzipCheck;
   wxCheckBox* sidecarCheck;
@@ -32,7 +32,7 @@ class NiftiOptionsDlg : public wxDialog {
 
  public:
   // Set by "Okay": the separate-directory setting changed; an option that changes the files
-  // of a series changed (the writer's lists of output files are then made again).
+  // of a series changed (the lists of output files are then made again).
   bool directoriesChanged = false;
   bool filesChanged = false;
 

@@ -2,8 +2,9 @@
 
 #include "gui/DisplayText.h"
 #include "gui/zelTreeItemData.h"
+#include "convert/Converter.h"
 #include "output/OutputDirectory.h"
-#include "output/Outputter.h"
+#include "output/OutputNaming.h"
 #include "series/SeriesFiles.h"
 
 namespace zel {
@@ -71,21 +72,32 @@ void OutputTreeCtrl::RemoveSeriesItems(const std::string& uid) {
   }
 }
 
-std::map<std::string, std::string> OutputTreeCtrl::GetJobs() const {
+std::string OutputTreeCtrl::FolderLabel(const wxTreeItemId& item) const {
+  return SanitizeLabel(FromDisplay(GetItemText(item)));
+}
+
+void OutputTreeCtrl::StoreLabel(Converter& converter, const wxTreeItemId& item, const std::string& label) const {
+  if (GetItemType(item) == 3) {
+    converter.SetOutputFolder(GetItemKey(item), FolderLabel(GetItemParent(item)), label);
+  } else if (GetItemType(item) == 1) {
+    for (const wxTreeItemId& series : GetChildren(item))
+      converter.SetOutputFolder(GetItemKey(series), label, FolderLabel(series));
+  }
+}
+
+std::map<std::string, std::string> OutputTreeCtrl::GetJobs(Converter& converter) const {
   std::map<std::string, std::string> jobs;
-  wxTreeItemId root = GetRootItem();
+  const wxTreeItemId root = GetRootItem();
+  // The root is the folder chosen, as it is.
+  const std::string rootLabel = FromDisplay(GetItemText(root));
   for (const auto& entry : items) {
     zelTreeItemData* data = GetData(entry.second);
     if (!data || data->itemType != 4 || jobs.count(data->seriesUid)) continue;
-    std::string directory;
-    wxTreeItemId item = entry.second;
-    // The labels are directory names, also after an edit; the root is the folder chosen.
-    do {
-      item = GetItemParent(item);
-      const std::string label = FromDisplay(GetItemText(item));
-      directory = (item == root ? label : SanitizeLabel(label)) + "/" + directory;
-    } while (item != root);
-    jobs[data->seriesUid] = directory;
+    // The labels are directory names, also after an edit.
+    const wxTreeItemId series = GetItemParent(entry.second);
+    const bool separate = series != root;
+    if (separate) converter.SetOutputFolder(data->seriesUid, FolderLabel(GetItemParent(series)), FolderLabel(series));
+    jobs[data->seriesUid] = MakeOutputPath(rootLabel, converter.GetOutputFolder(data->seriesUid), separate);
   }
   return jobs;
 }

@@ -1,6 +1,7 @@
 // The tree of output names: for every series the files the current writer will write,
-// under the directories they will be written to. The directory labels can be edited, and
-// a conversion reads each series' directory back from them.
+// under the directories they will be written to. The directory labels can be edited; an
+// edit, and a conversion, store the labels in the series' plans, from which the directory of
+// each series is made.
 #pragma once
 
 #include <map>
@@ -12,6 +13,7 @@
 
 namespace zel {
 
+class Converter;
 class SeriesFiles;
 
 class OutputTreeCtrl : public zelTreeCtrl {
@@ -21,9 +23,13 @@ class OutputTreeCtrl : public zelTreeCtrl {
   // Adds the items of one series, or rebuilds its file items when it is shown already.
   void AddSeriesItems(const SeriesFiles& files, const std::vector<OutputFile>& outputs);
   void RemoveSeriesItems(const std::string& uid);
-  // Series UID -> output directory (ending in "/") read from the labels of the ancestors
-  // of the series' file items.
-  std::map<std::string, std::string> GetJobs() const;
+  // Stores `label`, the new label of the subject or series item `item`, as the directory of
+  // each series it holds in the converter's plans; other items store nothing.
+  void StoreLabel(Converter& converter, const wxTreeItemId& item, const std::string& label) const;
+  // Series UID -> output directory (ending in "/") for each series with file items: the
+  // labels of the items above them (as directory names) are stored in the series' plans, and
+  // the directory made from the root's label and the plan's folder.
+  std::map<std::string, std::string> GetJobs(Converter& converter) const;
 
   // Subject and series directories under the root; off, every file sits under the root.
   bool separateDirectories = true;
@@ -31,6 +37,8 @@ class OutputTreeCtrl : public zelTreeCtrl {
  private:
   void AppendFiles(const wxTreeItemId& parent, const std::string& uid,
                    const std::vector<OutputFile>& outputs);
+  // The label of a subject or series item as a directory name.
+  std::string FolderLabel(const wxTreeItemId& item) const;
 };
 
 }  // namespace zel

@@ -22,7 +22,7 @@
 #include "gui/ttButton.h"
 #include "gui/zelTreeItemData.h"
 #include "gui/OutputTreeCtrl.h"
-#include "output/Outputter.h"
+#include "output/OutputNaming.h"
 #include "convert/Converter.h"
 #include "convert/FolderFiles.h"
 #include "series/SeriesFiles.h"
@@ -71,11 +71,26 @@ wxString AddedText(size_t files, size_t series) {
   return wxString::Format("Added %s (%zu series)", Files(static_cast<int>(files)), series);
 }
 
+// The format choice lists the formats in the registry's order.
+int ChoiceEntry(const std::string& key) {
+  const std::vector<FormatEntry>& formats = OutputFormats().Entries();
+  for (size_t i = 0; i < formats.size(); ++i) {
+    if (formats[i].key == key) return static_cast<int>(i);
+  }
+  return wxNOT_FOUND;
+}
+
+// The key of the format at `entry` of the choice; empty for none.
+std::string ChosenKey(int entry) {
+  const std::vector<FormatEntry>& formats = OutputFormats().Entries();
+  return entry >= 0 && entry < static_cast<int>(formats.size()) ? formats[entry].key : std::string();
+}
+
 }  // namespace
 
 TsPanel::TsPanel(wxWindow* parent, const std::vector<std::string>& paths)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER),
-      converter(new Converter(formatIndex)) {
+      converter(new Converter(formatKey)) {
   CreateControls(ReadOutputRoot());
   BindEvents();
   DragAcceptFiles(true);
@@ -95,7 +110,7 @@ void TsPanel::CreateControls(const wxString& outputRoot) {
   wxArrayString labels;
   for (const FormatEntry& format : OutputFormats().Entries()) labels.Add(ToDisplay(format.label));
   formatChoice = new wxChoice(this, formatChoiceId, wxDefaultPosition, wxDefaultSize, labels);
-  formatChoice->SetSelection(formatIndex);
+  formatChoice->SetSelection(ChoiceEntry(formatKey));
   // The label shows paths literally: an "&" in a path is no mnemonic.
   pathLabel = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(outputRoot));
 
@@ -370,7 +385,7 @@ void TsPanel::OnRemove(wxCommandEvent&) {
 
 void TsPanel::OnNewSession(wxCommandEvent&) {
   // The new registry is made before the old one goes, so that it never reuses its address.
-  Converter* fresh = new Converter(formatIndex);
+  Converter* fresh = new Converter(formatKey);
   delete converter;
   converter = fresh;
   inputTree->Clear();
@@ -379,10 +394,10 @@ void TsPanel::OnNewSession(wxCommandEvent&) {
 }
 
 void TsPanel::OnFormatChange(wxCommandEvent&) {
-  int selected = formatChoice->GetSelection();
-  if (selected == formatIndex) return;
-  formatIndex = selected;
-  converter->SetOutputFormat(formatIndex);
+  const std::string selected = ChosenKey(formatChoice->GetSelection());
+  if (selected == formatKey) return;
+  formatKey = selected;
+  converter->SetOutputFormat(formatKey);
   outputTree->Clear();
   RebuildOutputTree();
   ResetOutputRootColour();
@@ -411,7 +426,7 @@ void TsPanel::OnRename(wxCommandEvent&) {
                                wxOK | wxCANCEL | wxCENTRE);
       if (dialog.ShowModal() != wxID_OK) break;
       std::string uid = outputTree->GetData(selection)->seriesUid;
-      converter->outputter->SetOutputName(uid, FromDisplay(dialog.GetValue()));
+      converter->SetOutputName(uid, FromDisplay(dialog.GetValue()));
       AddSeriesToOutputTree(uid);
       break;
     }
@@ -435,6 +450,7 @@ void TsPanel::OnOutputEndLabelEdit(wxTreeEvent& event) {
     event.Veto();
     outputTree->SetItemText(event.GetItem(), ToDisplay(label));
   }
+  outputTree->StoreLabel(*converter, event.GetItem(), label);
   ShowOutputPath(ToDisplay(label));
 }
 
@@ -442,7 +458,7 @@ void TsPanel::OnConvertAll(wxCommandEvent&) {
   wxWindowDisabler disabled;
   wxBusyCursor busy;
   // Shows the busy window until the run is over.
-  const std::map<std::string, std::string> jobs = outputTree->GetJobs();
+  const std::map<std::string, std::string> jobs = outputTree->GetJobs(*converter);
   std::map<std::string, int> listed;
   for (const auto& job : jobs) listed[job.first] = static_cast<int>(converter->GetOutputFiles(job.first).size());
   DesktopContext context("Converting files, please wait...");

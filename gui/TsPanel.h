@@ -86,7 +86,8 @@ class TsPanel : public wxPanel {
   wxChoice* GetFormatChoice() const { return formatChoice; }
   wxStaticText* GetPathLabel() const { return pathLabel; }
   Converter* GetConverter() const { return converter; }
-  OutputFormat GetFormatIndex() const { return formatIndex; }
+  // The key of the format chosen; empty when the choice shows none.
+  const std::string& GetFormatKey() const { return formatKey; }
 
  private:
   void CreateControls(const wxString& outputRoot);
@@ -110,7 +111,7 @@ class TsPanel : public wxPanel {
   DicomTreeCtrl* inputTree;
   OutputTreeCtrl* outputTree;
   wxChoice* formatChoice;
-  OutputFormat formatIndex = kDefaultFormat;
+  std::string formatKey = OutputFormats().FirstKey();
   bool separateDirectories = true;
   wxStaticText* pathLabel;
   Converter* converter;

@@ -2,22 +2,20 @@
 // of the output tree that the dialog's changes need.
 #include "gui/FormatOptions.h"
 #include "gui/TsPanel.h"
-#include "output/FormatRegistry.h"
 #include "gui/OutputTreeCtrl.h"
 #include "convert/Converter.h"
-#include "output/Outputter.h"
 
 namespace zel {
 
 void TsPanel::OnOptions(wxCommandEvent&) {
-  const FormatEntry* format = OutputFormats().Entry(formatIndex);
-  OptionsDialog show = format ? FindOptionsDialog(format->key) : nullptr;
+  OptionsDialog show = FindOptionsDialog(formatKey);
   if (!show) return;
-  OptionsChange change = show(*this, *converter->outputter);
-  // The writer lists the files of a series as its options were when the list was made. Made
+  std::any options = converter->GetFormatOptions();
+  OptionsChange change = show(*this, options);
+  converter->SetFormatOptions(std::move(options));
+  // A plan lists the files of a series as the options were when the list was made. Made
   // again, each list keeps the series' output name, renamed or not.
-  if (change.files)
-    for (const std::string& uid : converter->GetSeriesList()) converter->outputter->MakeOutputFiles(uid);
+  if (change.files) converter->ListFilesAgain();
   if (change.directories) {
     outputTree->Clear();
     RebuildOutputTree();

@@ -5,11 +5,11 @@
 namespace zel {
 
 void RegisterBuiltInFormats(FormatRegistry& registry) {
-  const bool inPlace = registry.Register(SpmAnalyzeFormat()) == kSpmAnalyzeFormat &&
-                       registry.Register(MetaImageFormat()) == kMetaImageFormat &&
-                       registry.Register(BrainVoyagerFormat()) == kBrainVoyagerFormat &&
-                       registry.Register(NiftiFormat()) == kNiftiFormat;
-  if (!inPlace) throw std::logic_error("the built-in output formats are registered first");
+  if (registry.HasFormats()) throw std::logic_error("the built-in output formats are registered first");
+  registry.Register(SpmAnalyzeFormat());
+  registry.Register(MetaImageFormat());
+  registry.Register(BrainVoyagerFormat());
+  registry.Register(NiftiFormat());
 }
 
 }  // namespace zel

@@ -28,14 +28,14 @@ std::string FormatEntry::CheckOptions(const GivenOptions& given) const {
   return std::string();
 }
 
-void FormatEntry::ApplyOptions(Outputter& writer, const GivenOptions& given) const {
+void FormatEntry::ApplyOptions(std::any& value, const GivenOptions& given) const {
   for (const WriterOption& option : options) {
     const std::vector<std::string> values = GivenValues(given, option.name);
-    if (!values.empty()) option.apply(writer, values);
+    if (!values.empty()) option.apply(value, values);
   }
 }
 
-OutputFormat FormatRegistry::Register(FormatEntry format) {
+void FormatRegistry::Register(FormatEntry format) {
   if (closed) throw std::logic_error("output format '" + format.key + "' registered after the formats were read");
   for (const FormatEntry& known : formats) {
     if (known.key == format.key) throw std::logic_error("output format '" + format.key + "' registered twice");
@@ -48,7 +48,6 @@ OutputFormat FormatRegistry::Register(FormatEntry format) {
     if (taken) throw std::logic_error("option --" + optionName + " of output format '" + format.key + "' named twice");
   }
   formats.push_back(std::move(format));
-  return static_cast<OutputFormat>(formats.size() - 1);
 }
 
 const std::vector<FormatEntry>& FormatRegistry::Entries() const {
@@ -56,28 +55,24 @@ const std::vector<FormatEntry>& FormatRegistry::Entries() const {
   return formats;
 }
 
-const FormatEntry* FormatRegistry::Entry(OutputFormat index) const {
-  const std::vector<FormatEntry>& all = Entries();
-  return index >= 0 && index < static_cast<OutputFormat>(all.size()) ? &all[index] : nullptr;
-}
-
-OutputFormat FormatRegistry::IndexOf(const std::string& key) const {
-  const std::vector<FormatEntry>& all = Entries();
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i].key == key) return static_cast<OutputFormat>(i);
+const FormatEntry* FormatRegistry::Find(const std::string& key) const {
+  for (const FormatEntry& format : Entries()) {
+    if (format.key == key) return &format;
   }
-  return -1;
+  return nullptr;
 }
 
-Outputter* FormatRegistry::Create(OutputFormat index, Converter* converter) const {
-  const FormatEntry* format = Entry(index);
-  if (!format) format = Entry(kDefaultFormat);
-  if (!format) throw std::logic_error("no output format is registered");
-  return format->create(converter);
+const FormatEntry& FormatRegistry::FindOrFirst(const std::string& key) const {
+  const FormatEntry* format = Find(key);
+  if (format) return *format;
+  if (Entries().empty()) throw std::logic_error("no output format is registered");
+  return Entries().front();
 }
 
-const char* FormatRegistry::Label(OutputFormat index) const {
-  const FormatEntry* format = Entry(index);
+std::string FormatRegistry::FirstKey() const { return Entries().empty() ? std::string() : Entries().front().key; }
+
+const char* FormatRegistry::Label(const std::string& key) const {
+  const FormatEntry* format = Find(key);
   return format ? format->label.c_str() : "Unknown type";
 }
 
@@ -85,11 +80,5 @@ FormatRegistry& OutputFormats() {
   static FormatRegistry registry;
   return registry;
 }
-
-Outputter* CreateOutputter(OutputFormat format, Converter* converter) {
-  return OutputFormats().Create(format, converter);
-}
-
-const char* GetFormatName(OutputFormat format) { return OutputFormats().Label(format); }
 
 }  // namespace zel

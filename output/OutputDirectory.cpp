@@ -1,6 +1,6 @@
 #include "output/OutputDirectory.h"
 
-#include "output/Outputter.h"
+#include "output/OutputNaming.h"
 #include "series/SeriesFiles.h"
 
 namespace zel {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "output/BuiltInFormats.h"
+#include "output/bv/BvOptions.h"
 #include "output/bv/BvOutputter.h"
 
 namespace zel {
@@ -24,16 +25,16 @@ WriterOption SkipVolumes() {
     return ReadCount(value, count) ? std::string()
                                    : "--skip-volumes needs a whole number of 0 or more, not '" + value + "'";
   };
-  option.apply = ForWriter<BvOutputter>([](BvOutputter& writer, const std::vector<std::string>& values) {
-    ReadCount(values.back(), writer.skipVolumes);
+  option.apply = ForOptions<BvOptions>([](BvOptions& options, const std::vector<std::string>& values) {
+    ReadCount(values.back(), options.skipVolumes);
   });
   return option;
 }
 
 WriterOption SaveV16() {
   WriterOption option{"v16", "", "also write the .v16 file of an anatomical series"};
-  option.apply = ForWriter<BvOutputter>([](BvOutputter& writer, const std::vector<std::string>&) {
-    writer.saveV16 = true;
+  option.apply = ForOptions<BvOptions>([](BvOptions& options, const std::vector<std::string>&) {
+    options.saveV16 = true;
   });
   return option;
 }
@@ -41,8 +42,7 @@ WriterOption SaveV16() {
 }  // namespace
 
 FormatEntry BrainVoyagerFormat() {
-  return {"bv", "BrainVoyager", "BrainVoyager", [](Converter* converter) { return new BvOutputter(converter); },
-          {SkipVolumes(), SaveV16()}};
+  return WithOptions<BvOutputter, BvOptions>("bv", "BrainVoyager", "BrainVoyager", {SkipVolumes(), SaveV16()});
 }
 
 }  // namespace zel

@@ -13,7 +13,6 @@
 #include "output/files/OutputFolder.h"
 #include "output/PixelType.h"
 #include "output/bv/VmrCube.h"
-#include "convert/Converter.h"
 #include "run/RunLog.h"
 #include "series/SeriesHandler.h"
 #include "series/ShortPixelData.h"
@@ -36,75 +35,58 @@ std::vector<const std::vector<T>*> SlicesInOrder(const Volume<T>& volume) {
 
 }  // namespace
 
-BvOutputter::BvOutputter(Converter* converter) : Outputter(converter) {}
+BvOutputter::BvOutputter(const BvOptions& options) : options(options) {}
 
-void BvOutputter::MakeOutputFiles(const std::string& uid) {
-  std::vector<OutputFile>& files = outputFiles[uid];
-  files.clear();
-  SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
-  if (!handler) return;
-  const std::string name = GetOutputName(uid);
-  if (handler->IsMosaic()) {
-    files.push_back({name, "", "fmr"});
-    const int slices = handler->GetNumberOfSlices();
+std::vector<OutputFile> BvOutputter::ListFiles(SeriesHandler& handler, const std::string& name,
+                                               const VolumeSuffixes&) const {
+  if (handler.IsMosaic()) {
+    std::vector<OutputFile> files{{name, "", "fmr"}};
+    const int slices = handler.GetNumberOfSlices();
     for (int i = 1; i <= slices; ++i) files.push_back({name, "_" + std::to_string(i), "stc"});
-  } else {
-    files.push_back({name, "", "vmr"});
+    return files;
   }
-}
-
-std::vector<OutputFile> BvOutputter::GetOutputFiles(const std::string& uid) {
-  std::vector<OutputFile> files = Outputter::GetOutputFiles(uid);
-  SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
-  if (saveV16 && handler && !handler->IsMosaic()) {
-    const size_t listed = files.size();
-    for (size_t i = 0; i < listed; ++i) {
-      OutputFile copy = files[i];
-      copy.extension = "v16";
-      files.push_back(copy);
-    }
-  }
+  std::vector<OutputFile> files{{name, "", "vmr"}};
+  if (options.saveV16) files.push_back({name, "", "v16"});
   return files;
 }
 
-int BvOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
-  const std::string& uid = job.first;
+int BvOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
+                               const std::string& dir, SeriesRun& series) const {
   wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid.c_str());
   PixelType type;
-  SeriesHandler* handler = GetConvertibleHandler(uid, series, type);
-  if (!handler) return 0;
+  if (!GetConvertibleType(uid, handler, series, type)) return 0;
   return WithPixelType(type, [&](auto sample) {
-    return Convert<decltype(sample)>(uid, job.second, *handler, series);
+    return Convert<decltype(sample)>(uid, plan.name, dir, handler, series);
   });
 }
 
-int BvOutputter::SkippedVolumes() const { return std::max(skipVolumes, 0); }
+int BvOutputter::SkippedVolumes() const { return std::max(options.skipVolumes, 0); }
 
 template <typename T>
-int BvOutputter::Convert(const std::string& uid, const std::string& dir, SeriesHandler& handler, SeriesRun& series) {
+int BvOutputter::Convert(const std::string& uid, const std::string& name, const std::string& dir,
+                         SeriesHandler& handler, SeriesRun& series) const {
   if (!handler.IsMosaic()) {
-    WriteAnatomical<T>(uid, dir, handler, series);
+    WriteAnatomical<T>(name, dir, handler, series);
     return 1;
   }
   const int volumes = handler.GetNumberOfVolumes();
   if (SkippedVolumes() >= volumes) {
     series.Refuse("Series " + std::string(uid.c_str()) + " has " + std::to_string(volumes) +
-                  (volumes < 2 ? " volume. " : " volumes. ") + "Cannot skip " + std::to_string(skipVolumes) +
+                  (volumes < 2 ? " volume. " : " volumes. ") + "Cannot skip " + std::to_string(options.skipVolumes) +
                   ". No fmr project created.");
     return 0;
   }
   // The project goes into place after the time courses it lists, so that a killed run never
   // leaves one in place without them.
-  std::unique_ptr<FileWriter> fmr = WriteFmr(uid, dir, handler, series);
-  WriteSliceTimeCourses<T>(uid, dir, handler, series);
+  std::unique_ptr<FileWriter> fmr = WriteFmr(name, dir, handler, series);
+  WriteSliceTimeCourses<T>(name, dir, handler, series);
   if (fmr) fmr->Close();
   return 1;
 }
 
-std::unique_ptr<FileWriter> BvOutputter::WriteFmr(const std::string& uid, const std::string& dir,
-                                                  SeriesHandler& handler, SeriesRun& series) {
+std::unique_ptr<FileWriter> BvOutputter::WriteFmr(const std::string& name, const std::string& dir,
+                                                  SeriesHandler& handler, SeriesRun& series) const {
   MakeOutputFolder(dir, series);
-  const std::string name = GetOutputName(uid);
   const std::string path = dir + name + ".fmr";
   if (!series.ConfirmOverwrite(path)) return nullptr;
 
@@ -129,10 +111,9 @@ std::unique_ptr<FileWriter> BvOutputter::WriteFmr(const std::string& uid, const 
 }
 
 template <typename T>
-void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::string& dir, SeriesHandler& handler,
-                                        SeriesRun& series) {
+void BvOutputter::WriteSliceTimeCourses(const std::string& name, const std::string& dir, SeriesHandler& handler,
+                                        SeriesRun& series) const {
   MakeOutputFolder(dir, series);
-  const std::string name = GetOutputName(uid);
   VolumeMap<T> volumes;
   handler.GetVolumes(volumes, series);
   if (!std::is_same<T, unsigned short>::value) LogWarningAsError("Warning: data isn't 16 bit.");
@@ -179,12 +160,12 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
 }
 
 template <typename T>
-void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir, SeriesHandler& handler,
-                                  SeriesRun& series) {
+void BvOutputter::WriteAnatomical(const std::string& name, const std::string& dir, SeriesHandler& handler,
+                                  SeriesRun& series) const {
   MakeOutputFolder(dir, series);
-  const std::string base = dir + GetOutputName(uid);
+  const std::string base = dir + name;
   const bool writeVmr = series.ConfirmOverwrite(base + ".vmr");
-  const bool writeV16 = saveV16 && series.ConfirmOverwrite(base + ".v16");
+  const bool writeV16 = options.saveV16 && series.ConfirmOverwrite(base + ".v16");
   if (!writeVmr && !writeV16) return;
 
   VolumeMap<T> volumes;

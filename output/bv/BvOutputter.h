@@ -5,9 +5,9 @@
 
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "output/bv/BvOptions.h"
 #include "output/Outputter.h"
 
 namespace zel {
@@ -17,32 +17,32 @@ class SeriesHandler;
 
 class BvOutputter : public Outputter {
  public:
-  explicit BvOutputter(Converter* converter);
+  explicit BvOutputter(const BvOptions& options);
 
-  void MakeOutputFiles(const std::string& uid) override;
-  // The base list, plus a ".v16" entry for each entry of an anatomical series when
-  // saveV16 is set.
-  std::vector<OutputFile> GetOutputFiles(const std::string& uid) override;
-  int ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) override;
-
-  // "Skip volumes:": leading volumes of a functional series that are not written.
-  int skipVolumes = 0;
-  // "Save .v16 file": also write the stored values of an anatomical series.
-  bool saveV16 = false;
+  // A mosaic's project and its slice time courses; else the ".vmr", with saveV16 followed by
+  // a ".v16".
+  std::vector<OutputFile> ListFiles(SeriesHandler& handler, const std::string& name,
+                                    const VolumeSuffixes& suffixes) const override;
+  int ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan, const std::string& dir,
+                    SeriesRun& series) const override;
 
  private:
   template <typename T>
-  int Convert(const std::string& uid, const std::string& dir, SeriesHandler& handler, SeriesRun& series);
+  int Convert(const std::string& uid, const std::string& name, const std::string& dir, SeriesHandler& handler,
+              SeriesRun& series) const;
   // Writes the project file as far as its temporary: the caller puts it in place (Close).
   // Null when it is not written.
-  std::unique_ptr<FileWriter> WriteFmr(const std::string& uid, const std::string& dir, SeriesHandler& handler,
-                                       SeriesRun& series);
+  std::unique_ptr<FileWriter> WriteFmr(const std::string& name, const std::string& dir, SeriesHandler& handler,
+                                       SeriesRun& series) const;
   template <typename T>
-  void WriteSliceTimeCourses(const std::string& uid, const std::string& dir, SeriesHandler& handler,
-                             SeriesRun& series);
+  void WriteSliceTimeCourses(const std::string& name, const std::string& dir, SeriesHandler& handler,
+                             SeriesRun& series) const;
   template <typename T>
-  void WriteAnatomical(const std::string& uid, const std::string& dir, SeriesHandler& handler, SeriesRun& series);
+  void WriteAnatomical(const std::string& name, const std::string& dir, SeriesHandler& handler,
+                       SeriesRun& series) const;
   int SkippedVolumes() const;
+
+  const BvOptions options;
 };
 
 }  // namespace zel

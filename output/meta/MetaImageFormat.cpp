@@ -4,6 +4,7 @@
 
 #include "dicom/DicomDictionary.h"
 #include "output/BuiltInFormats.h"
+#include "output/meta/MetaOptions.h"
 #include "output/meta/MetaOutputter.h"
 
 namespace zel {
@@ -12,8 +13,8 @@ namespace {
 WriterOption HeaderOnly() {
   WriterOption option{"header-only", "", "write only headers that point at the DICOM files, beside them"};
   option.besideInputs = true;
-  option.apply = ForWriter<MetaOutputter>([](MetaOutputter& writer, const std::vector<std::string>&) {
-    writer.headerOnly = true;
+  option.apply = ForOptions<MetaOptions>([](MetaOptions& options, const std::vector<std::string>&) {
+    options.headerOnly = true;
   });
   return option;
 }
@@ -35,8 +36,8 @@ WriterOption Field() {
   WriterOption option{"field", "NAME",
                       "copy the element NAME into every header (repeatable; names as in the data dictionary)"};
   option.checkValues = UnknownFieldName;
-  option.apply = ForWriter<MetaOutputter>([](MetaOutputter& writer, const std::vector<std::string>& values) {
-    writer.extraFields = values;
+  option.apply = ForOptions<MetaOptions>([](MetaOptions& options, const std::vector<std::string>& values) {
+    options.extraFields = values;
   });
   return option;
 }
@@ -44,8 +45,7 @@ WriterOption Field() {
 }  // namespace
 
 FormatEntry MetaImageFormat() {
-  return {"meta", "Meta Image", "MetaImage", [](Converter* converter) { return new MetaOutputter(converter); },
-          {HeaderOnly(), Field()}};
+  return WithOptions<MetaOutputter, MetaOptions>("meta", "Meta Image", "MetaImage", {HeaderOnly(), Field()});
 }
 
 }  // namespace zel

@@ -14,7 +14,6 @@
 #include "output/files/VolumeByVolume.h"
 #include "output/files/WrittenAhead.h"
 #include "output/PixelType.h"
-#include "convert/Converter.h"
 #include "series/SeriesHandler.h"
 #include "series/SliceGeometry.h"
 
@@ -75,35 +74,28 @@ struct ListedVolume {
 
 }  // namespace
 
-MetaOutputter::MetaOutputter(Converter* converter) : Outputter(converter) {}
+MetaOutputter::MetaOutputter(const MetaOptions& options) : options(options) {}
 
-void MetaOutputter::MakeOutputFiles(const std::string& uid) {
-  std::vector<OutputFile>& files = outputFiles[uid];
-  files.clear();
-  if (!converter->HasSeries(uid)) return;
-  const std::string name = GetOutputName(uid);
-  for (const VolumeId& id : converter->GetHandler(uid)->GetVolumeIds()) {
-    const std::string suffix = GetVolumeSuffix(id, volumeSuffixes);
+std::vector<OutputFile> MetaOutputter::ListFiles(SeriesHandler& handler, const std::string& name,
+                                                 const VolumeSuffixes& suffixes) const {
+  std::vector<OutputFile> files;
+  for (const VolumeId& id : handler.GetVolumeIds()) {
+    const std::string suffix = SuffixOf(suffixes, id);
     files.push_back({name, suffix, "mhd"});
-    if (!headerOnly) files.push_back({name, suffix, "raw"});
+    if (!options.headerOnly) files.push_back({name, suffix, "raw"});
   }
+  return files;
 }
 
-void MetaOutputter::ResetSeries(const std::string& uid) {
-  ForgetVolumeSuffixes(uid, volumeSuffixes);
-  Outputter::ResetSeries(uid);
-}
-
-int MetaOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
-  const std::string& uid = job.first;
+int MetaOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
+                                 const std::string& dir, SeriesRun& series) const {
   wxLogGeneric(wxLOG_Status, "Converting series %s", uid.c_str());
   PixelType type;
-  SeriesHandler* handler = GetConvertibleHandler(uid, series, type);
-  if (!handler) return 0;
+  if (!GetConvertibleType(uid, handler, series, type)) return 0;
   const int elementType = GetElementType(type);
-  if (headerOnly) return WriteHeadersInPlace(uid, *handler, elementType, series);
+  if (options.headerOnly) return WriteHeadersInPlace(uid, handler, plan, elementType, series);
   WithPixelType(type, [&](auto sample) {
-    WriteVolumes<decltype(sample)>(job.second, *handler, elementType, series);
+    WriteVolumes<decltype(sample)>(dir, handler, plan, elementType, series);
   });
   return 1;
 }
@@ -119,7 +111,7 @@ MetaImageHeader MetaOutputter::MakeHeader(SeriesHandler& handler, int elementTyp
   voxel.resize(3, 0.0f);
   for (int i = 0; i < 3; ++i) header.elementSpacing[i] = voxel[i];
   header.elementByteOrderMSB = files.IsBigEndian();
-  for (const std::string& name : extraFields) {
+  for (const std::string& name : options.extraFields) {
     std::string value;
     files.Find(name, value);
     header.extraLines.push_back(name + " = " + OneLine(value));
@@ -128,7 +120,8 @@ MetaImageHeader MetaOutputter::MakeHeader(SeriesHandler& handler, int elementTyp
 }
 
 template <typename T>
-void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler, int elementType, SeriesRun& series) {
+void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler, const OutputPlan& plan,
+                                 int elementType, SeriesRun& series) const {
   MetaImageHeader seriesHeader = MakeHeader(handler, elementType);
   // The values written are little endian, whatever byte order the files store.
   seriesHeader.elementByteOrderMSB = false;
@@ -140,7 +133,7 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
   };
   std::map<VolumeId, Planned> planned;
   for (const VolumeId& id : handler.GetVolumeIds())
-    planned[id] = {GetVolumeFileName(id, volumeSuffixes), handler.GetVoxelSize(id)};
+    planned[id] = {plan.VolumeFileName(id), handler.GetVoxelSize(id)};
   // A volume of one slice takes the slice distance of the volume before it, `spacing`.
   auto headerOf = [&](const Planned& own, const Volume<T>& volume, float spacing) {
     MetaImageHeader header = seriesHeader;
@@ -183,8 +176,8 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
   });
 }
 
-int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, int elementType,
-                                       SeriesRun& series) {
+int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
+                                       int elementType, SeriesRun& series) const {
   if (handler.IsMosaic()) {
     series.Refuse("Series " + std::string(uid.c_str()) +
                   " is a mosaic: a header that lists its files cannot describe its slices. "
@@ -247,7 +240,7 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
       listable = false;
     }
     header.dimSize[2] = static_cast<int>(header.dataFiles.size());
-    const std::string base = volume.directory + GetVolumeFileName(id, volumeSuffixes);
+    const std::string base = volume.directory + plan.VolumeFileName(id);
     if (!listable) {
       series.FileFailed(base + ".mhd", "a file it would list has a line break in its name");
     } else if (series.ConfirmOverwrite(base + ".mhd")) {

@@ -2,12 +2,11 @@
 // or, with headerOnly, as a header beside the DICOM files that lists them as its data.
 #pragma once
 
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "output/meta/MetaImageHeader.h"
+#include "output/meta/MetaOptions.h"
 #include "output/Outputter.h"
 
 namespace zel {
@@ -17,24 +16,22 @@ class SeriesHandler;
 
 class MetaOutputter : public Outputter {
  public:
-  explicit MetaOutputter(Converter* converter);
+  explicit MetaOutputter(const MetaOptions& options);
 
-  void MakeOutputFiles(const std::string& uid) override;
-  void ResetSeries(const std::string& uid) override;
-  int ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) override;
-
-  // Write only headers that point at the DICOM files, in the files' own directories.
-  bool headerOnly = false;
-  // Dictionary names whose values every header carries as extra lines, in this order.
-  std::vector<std::string> extraFields;
+  std::vector<OutputFile> ListFiles(SeriesHandler& handler, const std::string& name,
+                                    const VolumeSuffixes& suffixes) const override;
+  int ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan, const std::string& dir,
+                    SeriesRun& series) const override;
 
  private:
   MetaImageHeader MakeHeader(SeriesHandler& handler, int elementType) const;
   template <typename T>
-  void WriteVolumes(const std::string& dir, SeriesHandler& handler, int elementType, SeriesRun& series);
-  int WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, int elementType, SeriesRun& series);
+  void WriteVolumes(const std::string& dir, SeriesHandler& handler, const OutputPlan& plan, int elementType,
+                    SeriesRun& series) const;
+  int WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan, int elementType,
+                          SeriesRun& series) const;
 
-  std::map<VolumeId, std::string> volumeSuffixes;
+  const MetaOptions options;
 };
 
 }  // namespace zel

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "convert/Converter.h"
 #include "output/nifti/BidsSidecar.h"
 #include "output/files/FileWriter.h"
 #include "output/nifti/NiftiFile.h"
@@ -162,51 +161,50 @@ std::string Description(double echoTime, double repetitionTime) {
 
 }  // namespace
 
-NiftiOutputter::NiftiOutputter(Converter* converter) : Outputter(converter) {}
+NiftiOutputter::NiftiOutputter(const NiftiOptions& options) : options(options) {}
 
 NiftiOutputter::~NiftiOutputter() = default;
 
-std::string NiftiOutputter::ImageExtension() const { return gzip ? "nii.gz" : "nii"; }
+std::string NiftiOutputter::ImageExtension() const { return options.gzip ? "nii.gz" : "nii"; }
 
-std::vector<NiftiOutputter::Image> NiftiOutputter::PlanImages(const std::string& uid) {
+std::vector<NiftiOutputter::Image> NiftiOutputter::PlanImages(SeriesHandler& handler,
+                                                              const VolumeSuffixes& suffixes) const {
   std::vector<Image> images;
-  SeriesHandler* handler = converter->HasSeries(uid) ? converter->GetHandler(uid) : nullptr;
-  if (!handler) return images;
-  const SeriesImages planned = GroupSeries(*handler, splitVolumes);
+  const SeriesImages planned = GroupSeries(handler, options.splitVolumes);
   for (const std::vector<size_t>& group : planned.images) {
     Image image;
     for (size_t v : group) image.volumes.push_back(planned.volumes[v].id);
     // A series of one image needs no suffix; several take their first volume's.
-    if (planned.images.size() > 1) image.suffix = GetVolumeSuffix(image.volumes.front(), volumeSuffixes);
+    if (planned.images.size() > 1) image.suffix = SuffixOf(suffixes, image.volumes.front());
     images.push_back(std::move(image));
   }
   return images;
 }
 
 bool NiftiOutputter::WritesDiffusionTables(SeriesHandler& handler) const {
-  return diffusionTables && ReadDiffusionTable(handler, handler.GetVolumeIds()).IsDiffusion();
+  return options.diffusionTables && ReadDiffusionTable(handler, handler.GetVolumeIds()).IsDiffusion();
 }
 
-void NiftiOutputter::MakeOutputFiles(const std::string& uid) {
+std::vector<OutputFile> NiftiOutputter::ListFiles(SeriesHandler& handler, const std::string& name,
+                                                  const VolumeSuffixes& suffixes) const {
   std::vector<OutputFile> files;
-  const std::string name = GetOutputName(uid);
-  SeriesHandler* handler = converter->GetHandler(uid);
-  const bool diffusion = handler && WritesDiffusionTables(*handler);
-  for (const Image& image : PlanImages(uid)) {
+  const bool diffusion = WritesDiffusionTables(handler);
+  for (const Image& image : PlanImages(handler, suffixes)) {
     files.push_back({name, image.suffix, ImageExtension()});
-    if (sidecar) files.push_back({name, image.suffix, "json"});
+    if (options.sidecar) files.push_back({name, image.suffix, "json"});
     if (diffusion) {
       files.push_back({name, image.suffix, "bval"});
       files.push_back({name, image.suffix, "bvec"});
     }
   }
-  outputFiles[uid] = files;
+  return files;
 }
 
 void NiftiOutputter::WriteCompanions(SeriesHandler& handler, const Image& image, const NiftiVolume& front,
                                      const std::vector<double>& sliceTimes, bool diffusion, const std::string& base,
-                                     SeriesRun& series) {
-  if (sidecar) WriteText(base + ".json", MakeBidsSidecar(handler, front.id, &sliceTimes, TESSARY_VERSION), series);
+                                     SeriesRun& series) const {
+  if (options.sidecar)
+    WriteText(base + ".json", MakeBidsSidecar(handler, front.id, &sliceTimes, TESSARY_VERSION), series);
   // A diffusion series gives its tables beside every image, its b = 0 images' too.
   if (!diffusion) return;
   const DiffusionTable table = ReadDiffusionTable(handler, image.volumes);
@@ -217,24 +215,19 @@ void NiftiOutputter::WriteCompanions(SeriesHandler& handler, const Image& image,
   WriteText(base + ".bvec", FslBvecText(FslDirections(table, voxelToWorld)), series);
 }
 
-void NiftiOutputter::ResetSeries(const std::string& uid) {
-  ForgetVolumeSuffixes(uid, volumeSuffixes);
-  Outputter::ResetSeries(uid);
-}
-
-int NiftiOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
-  const std::string& uid = job.first;
+int NiftiOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
+                                  const std::string& dir, SeriesRun& series) const {
   wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
   PixelType type;
-  if (!GetConvertibleHandler(uid, series, type)) return 0;
-  WithPixelType(type, [&](auto sample) { WriteImages<decltype(sample)>(uid, job.second, series); });
+  if (!GetConvertibleType(uid, handler, series, type)) return 0;
+  WithPixelType(type, [&](auto sample) { WriteImages<decltype(sample)>(uid, handler, plan, dir, series); });
   return series.IsRefused() ? 0 : 1;
 }
 
 template <typename T>
-void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir, SeriesRun& series) {
-  SeriesHandler& handler = *converter->GetHandler(uid);
-  const SeriesImages planned = GroupSeries(handler, splitVolumes);
+void NiftiOutputter::WriteImages(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
+                                 const std::string& dir, SeriesRun& series) const {
+  const SeriesImages planned = GroupSeries(handler, options.splitVolumes);
   const std::string printed = uid.c_str();  // the UID as far as a NUL pad
   for (const NiftiVolume& volume : planned.volumes) {
     if (!volume.geometry.stacked) {
@@ -243,7 +236,7 @@ void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir,
       return;
     }
   }
-  const std::vector<Image> images = PlanImages(uid);
+  const std::vector<Image> images = PlanImages(handler, plan.suffixes);
 
   VolumeMap<T> volumes;
   handler.GetVolumes(volumes, series);
@@ -299,9 +292,9 @@ void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir,
   const bool diffusion = WritesDiffusionTables(handler);
   for (size_t n = 0; n < images.size(); ++n) {
     const Header& header = headers[n];
-    const std::string base = dir + GetOutputName(uid) + images[n].suffix;
-    WriteImage(base + "." + ImageExtension(), gzip, header.bytes, header.real, header.slices, planned.images[n], planned,
-               volumes, series);
+    const std::string base = dir + plan.name + images[n].suffix;
+    WriteImage(base + "." + ImageExtension(), options.gzip, header.bytes, header.real, header.slices,
+               planned.images[n], planned, volumes, series);
     WriteCompanions(handler, images[n], planned.volumes[planned.images[n].front()], header.sliceTimes, diffusion, base,
                     series);
     series.Yield();

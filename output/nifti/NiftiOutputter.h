@@ -4,11 +4,10 @@
 // its volumes. The voxels stand as the DICOM stores them, placed by the sform and qform.
 #pragma once
 
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "output/nifti/NiftiOptions.h"
 #include "output/Outputter.h"
 
 namespace zel {
@@ -20,12 +19,13 @@ namespace zel {
 
 class NiftiOutputter : public Outputter {
  public:
-  explicit NiftiOutputter(Converter* converter);
+  explicit NiftiOutputter(const NiftiOptions& options);
   ~NiftiOutputter() override;
 
-  void MakeOutputFiles(const std::string& uid) override;
-  void ResetSeries(const std::string& uid) override;
-  int ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) override;
+  std::vector<OutputFile> ListFiles(SeriesHandler& handler, const std::string& name,
+                                    const VolumeSuffixes& suffixes) const override;
+  int ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan, const std::string& dir,
+                    SeriesRun& series) const override;
 
   // One image file of a series: the suffix its files take after the output name, and its
   // volumes in the order they are written. Whatever is written beside an image (sidecars)
@@ -34,29 +34,23 @@ class NiftiOutputter : public Outputter {
     std::string suffix;
     std::vector<VolumeId> volumes;
   };
-  std::vector<Image> PlanImages(const std::string& uid);
+  std::vector<Image> PlanImages(SeriesHandler& handler, const VolumeSuffixes& suffixes) const;
   // "nii", or "nii.gz" with gzip.
   std::string ImageExtension() const;
 
-  // Options; a change takes effect for the lists of output files made after it (ResetSeries).
-  bool gzip = false;
-  bool splitVolumes = false;
-  // Whether a JSON sidecar goes beside every image.
-  bool sidecar = true;
-  bool diffusionTables = true;  // .bval/.bvec beside diffusion images
-
  private:
   template <typename T>
-  void WriteImages(const std::string& uid, const std::string& dir, SeriesRun& series);
+  void WriteImages(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan, const std::string& dir,
+                   SeriesRun& series) const;
   // Whether the series holds diffusion-weighted volumes and the tables are wanted.
   bool WritesDiffusionTables(SeriesHandler& handler) const;
   // The sidecar and, for a diffusion series (WritesDiffusionTables), the .bval and .bvec
   // beside the image at `base` (its path without extension).
   void WriteCompanions(SeriesHandler& handler, const Image& image, const NiftiVolume& front,
                        const std::vector<double>& sliceTimes, bool diffusion, const std::string& base,
-                       SeriesRun& series);
+                       SeriesRun& series) const;
 
-  std::map<VolumeId, std::string> volumeSuffixes;
+  const NiftiOptions options;
 };
 
 }  // namespace zel

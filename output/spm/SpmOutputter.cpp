@@ -14,8 +14,8 @@
 #include "output/files/FileWriter.h"
 #include "output/files/VolumeByVolume.h"
 #include "output/files/WrittenAhead.h"
+#include "output/OutputNaming.h"
 #include "output/PixelType.h"
-#include "convert/Converter.h"
 #include "run/RunLog.h"
 #include "series/SeriesHandler.h"
 #include "series/SliceGeometry.h"
@@ -66,47 +66,36 @@ void WriteTurnedSlices(FileWriter& img, const Volume<T>& volume, ConvertAt conve
 
 }  // namespace
 
-SpmOutputter::SpmOutputter(Converter* converter) : Outputter(converter) {}
-
-SpmOutputter::~SpmOutputter() = default;
-
-void SpmOutputter::MakeOutputFiles(const std::string& uid) {
+std::vector<OutputFile> SpmOutputter::ListFiles(SeriesHandler& handler, const std::string& name,
+                                                const VolumeSuffixes& suffixes) const {
   std::vector<OutputFile> files;
-  if (converter->HasSeries(uid)) {
-    for (const VolumeId& id : converter->GetHandler(uid)->GetVolumeIds()) {
-      const std::string name = GetOutputName(uid);
-      const std::string suffix = GetVolumeSuffix(id, volumeSuffixes);
-      files.push_back({name, suffix, "hdr"});
-      files.push_back({name, suffix, "img"});
-    }
+  for (const VolumeId& id : handler.GetVolumeIds()) {
+    const std::string suffix = SuffixOf(suffixes, id);
+    files.push_back({name, suffix, "hdr"});
+    files.push_back({name, suffix, "img"});
   }
-  outputFiles[uid] = files;
+  return files;
 }
 
-void SpmOutputter::ResetSeries(const std::string& uid) {
-  ForgetVolumeSuffixes(uid, volumeSuffixes);
-  Outputter::ResetSeries(uid);
-}
-
-int SpmOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
-  const std::string& uid = job.first;
+int SpmOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
+                                const std::string& dir, SeriesRun& series) const {
   wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
   PixelType type;
   int bits = 0;
-  if (!GetConvertibleHandler(uid, series, type, &bits)) return 0;
-  WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(uid, job.second, bits, series); });
+  if (!GetConvertibleType(uid, handler, series, type, &bits)) return 0;
+  WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(uid, handler, plan, dir, bits, series); });
   return 1;
 }
 
 template <typename T>
-void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, int bits, SeriesRun& series) {
-  SeriesHandler& handler = *converter->GetHandler(uid);
+void SpmOutputter::WriteVolumes(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
+                                const std::string& dir, int bits, SeriesRun& series) const {
   const SeriesFiles& files = handler.GetSeriesFiles();
   AnalyzeHeader seriesHeader;
-  seriesHeader.expDate = GetSeriesValue(uid, "SERIES_DATE");
-  seriesHeader.expTime = GetSeriesValue(uid, "SERIES_TIME");
-  seriesHeader.descrip = GetSeriesValue(uid, "SERIES_DESCRIPTION");
-  seriesHeader.patientId = GetSeriesValue(uid, "PATIENT_NAME");
+  seriesHeader.expDate = SeriesValue(files, "SERIES_DATE");
+  seriesHeader.expTime = SeriesValue(files, "SERIES_TIME");
+  seriesHeader.descrip = SeriesValue(files, "SERIES_DESCRIPTION");
+  seriesHeader.patientId = SeriesValue(files, "PATIENT_NAME");
   files.Find("REPETITION_TIME", seriesHeader.pixdim[4]);
   const HeaderRecord* first = files.GetFirstRecord();
   const float slope = first ? first->rescaleSlope : 1.0f;
@@ -127,7 +116,7 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
   };
   std::map<VolumeId, Planned> planned;
   for (const VolumeId& id : handler.GetVolumeIds())
-    planned[id] = {dir + GetVolumeFileName(id, volumeSuffixes), handler.GetVoxelSize(id), PlannedScales(handler, id)};
+    planned[id] = {dir + plan.VolumeFileName(id), handler.GetVoxelSize(id), PlannedScales(handler, id)};
 
   // How a volume is written. A volume of one slice takes the slice distance of the volume
   // before it, `spacing`.

@@ -2,9 +2,8 @@
 // header ".hdr" and a raw data file ".img", both little-endian.
 #pragma once
 
-#include <map>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "output/Outputter.h"
 
@@ -12,18 +11,15 @@ namespace zel {
 
 class SpmOutputter : public Outputter {
  public:
-  explicit SpmOutputter(Converter* converter);
-  ~SpmOutputter() override;
-
-  void MakeOutputFiles(const std::string& uid) override;
-  void ResetSeries(const std::string& uid) override;
-  int ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) override;
+  std::vector<OutputFile> ListFiles(SeriesHandler& handler, const std::string& name,
+                                    const VolumeSuffixes& suffixes) const override;
+  int ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan, const std::string& dir,
+                    SeriesRun& series) const override;
 
  private:
   template <typename T>
-  void WriteVolumes(const std::string& uid, const std::string& dir, int bits, SeriesRun& series);
-
-  std::map<VolumeId, std::string> volumeSuffixes;
+  void WriteVolumes(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan, const std::string& dir,
+                    int bits, SeriesRun& series) const;
 };
 
 }  // namespace zel

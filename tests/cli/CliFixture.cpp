@@ -111,7 +111,8 @@ testsupport::ProgramResult Convert(const std::vector<std::string>& arguments, co
   return testsupport::RunProgram(argv, input, workingDirectory);
 }
 
-void ConvertWithCore(const std::string& inputDir, const std::string& root, int format, bool separateDirectories,
+void ConvertWithCore(const std::string& inputDir, const std::string& root, const std::string& format,
+                     bool separateDirectories,
                      const std::function<void(zel::Converter&)>& configure, const std::vector<std::string>& series) {
   testsupport::LogCapture quiet;
   testsupport::ScriptedContext yes({}, zel::OverwriteAnswer::Yes);
@@ -126,7 +127,7 @@ void ConvertWithCore(const std::string& inputDir, const std::string& root, int f
   std::map<std::string, std::string> jobs;
   for (const std::string& uid : converter.GetSeriesList()) {
     if (!series.empty() && std::find(series.begin(), series.end(), uid.c_str()) == series.end()) continue;
-    jobs[uid] = zel::MakeOutputPath(root, zel::GetOutputDirectory(converter.GetSeriesFiles(uid)), separateDirectories);
+    jobs[uid] = zel::MakeOutputPath(root, converter.GetOutputFolder(uid), separateDirectories);
   }
   converter.ConvertAll(jobs, yes);
 }

@@ -36,7 +36,8 @@ std::string ConvertProgram();
 // What the desktop program does for a folder: every file below `inputDir` through
 // Converter::AddFile with the extension check, `configure` (options, names), then one
 // ConvertAll run of `series` (empty: all) into `root` with every overwrite answered Yes.
-void ConvertWithCore(const std::string& inputDir, const std::string& root, int format, bool separateDirectories,
+void ConvertWithCore(const std::string& inputDir, const std::string& root, const std::string& format,
+                     bool separateDirectories,
                      const std::function<void(zel::Converter&)>& configure = {},
                      const std::vector<std::string>& series = {});
 

@@ -10,11 +10,11 @@
 
 #include "CliFixture.h"
 #include "output/BuiltInFormats.h"
-#include "output/bv/BvOutputter.h"
-#include "output/meta/MetaOutputter.h"
-#include "output/Outputter.h"
+#include "output/bv/BvOptions.h"
+#include "output/meta/MetaOptions.h"
 #include "convert/Converter.h"
 #include "support/TempDir.h"
+#include "support/WriterOptions.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void ExpectSameTree(const std::map<std::string, std::string>& expected,
 struct Case {
   const char* title;
   std::vector<std::string> arguments;  // besides -o, --overwrite always and the input folder
-  int format;
+  std::string format;
   bool separateDirectories;
   std::function<void(zel::Converter&)> configure;
   std::vector<std::string> series;
@@ -48,8 +48,7 @@ struct Case {
 };
 
 std::vector<Case> Cases() {
-  auto bv = [](zel::Converter& c) { return dynamic_cast<zel::BvOutputter*>(c.outputter); };
-  auto meta = [](zel::Converter& c) { return dynamic_cast<zel::MetaOutputter*>(c.outputter); };
+  using testsupport::EditOptions;
   auto uid = [](zel::Converter& c, const char* printed) {
     for (const std::string& known : c.GetSeriesList())
       if (known.c_str() == std::string(printed)) return known;
@@ -57,22 +56,27 @@ std::vector<Case> Cases() {
   };
   return {
       // 2 + 3 volumes of hdr/img, 1 of the anatomy
-      {"spm", {}, zel::kSpmAnalyzeFormat, true, {}, {}, 12},
-      {"spm --flat", {"--flat"}, zel::kSpmAnalyzeFormat, false, {}, {}, 12},
+      {"spm", {}, "spm", true, {}, {}, 12},
+      {"spm --flat", {"--flat"}, "spm", false, {}, {}, 12},
       // plain: vmr; mosaic: fmr + 4 stc; anatomy: vmr
-      {"bv", {"-f", "bv"}, zel::kBrainVoyagerFormat, true, {}, {}, 7},
-      {"bv --skip-volumes 1", {"-f", "bv", "--skip-volumes", "1"}, zel::kBrainVoyagerFormat, true,
-       [&](zel::Converter& c) { bv(c)->skipVolumes = 1; }, {}, 7},
-      {"bv --v16", {"-f", "bv", "--v16"}, zel::kBrainVoyagerFormat, true,
-       [&](zel::Converter& c) { bv(c)->saveV16 = true; }, {}, 9},
-      {"meta", {"-f", "meta"}, zel::kMetaImageFormat, true, {}, {}, 12},
+      {"bv", {"-f", "bv"}, "bv", true, {}, {}, 7},
+      {"bv --skip-volumes 1", {"-f", "bv", "--skip-volumes", "1"}, "bv", true,
+       [](zel::Converter& c) { EditOptions<zel::BvOptions>(c, [](zel::BvOptions& o) { o.skipVolumes = 1; }); }, {},
+       7},
+      {"bv --v16", {"-f", "bv", "--v16"}, "bv", true,
+       [](zel::Converter& c) { EditOptions<zel::BvOptions>(c, [](zel::BvOptions& o) { o.saveV16 = true; }); }, {}, 9},
+      {"meta", {"-f", "meta"}, "meta", true, {}, {}, 12},
       {"meta --field", {"-f", "meta", "--field", "REPETITION_TIME", "--field", "SERIES_DESCRIPTION"},
-       zel::kMetaImageFormat, true,
-       [&](zel::Converter& c) { meta(c)->extraFields = {"REPETITION_TIME", "SERIES_DESCRIPTION"}; }, {}, 12},
-      {"--series", {"--series", clitest::kMosaicUid, "--series", clitest::kAnatomyUid}, zel::kSpmAnalyzeFormat,
+       "meta", true,
+       [](zel::Converter& c) {
+         EditOptions<zel::MetaOptions>(
+             c, [](zel::MetaOptions& o) { o.extraFields = {"REPETITION_TIME", "SERIES_DESCRIPTION"}; });
+       },
+       {}, 12},
+      {"--series", {"--series", clitest::kMosaicUid, "--series", clitest::kAnatomyUid}, "spm",
        true, {}, {clitest::kMosaicUid, clitest::kAnatomyUid}, 8},
-      {"--name", {"--name", std::string(clitest::kPlainUid) + "=run a/b", "-f", "meta"}, zel::kMetaImageFormat, true,
-       [&](zel::Converter& c) { c.outputter->SetOutputName(uid(c, clitest::kPlainUid), "run a/b"); }, {}, 12},
+      {"--name", {"--name", std::string(clitest::kPlainUid) + "=run a/b", "-f", "meta"}, "meta", true,
+       [&](zel::Converter& c) { c.SetOutputName(uid(c, clitest::kPlainUid), "run a/b"); }, {}, 12},
   };
 }
 
@@ -101,8 +105,10 @@ TEST(ConvertFiles, HeaderOnlyHeadersEqualTheCores) {
   clitest::WritePlainSeries(temp.File("core"));
   clitest::WriteAnatomicalSeries(temp.File("core"));
   fs::copy(temp.File("core"), temp.File("cli"), fs::copy_options::recursive);
-  ConvertWithCore(temp.File("core"), temp.File("out-core"), zel::kMetaImageFormat, false,
-                  [](zel::Converter& c) { dynamic_cast<zel::MetaOutputter*>(c.outputter)->headerOnly = true; });
+  ConvertWithCore(temp.File("core"), temp.File("out-core"), "meta", false,
+                  [](zel::Converter& c) {
+                    testsupport::EditOptions<zel::MetaOptions>(c, [](zel::MetaOptions& o) { o.headerOnly = true; });
+                  });
   testsupport::ProgramResult run =
       Convert({"-q", "-f", "meta", "--header-only", "-o", temp.File("out-cli"), temp.File("cli")});
   EXPECT_EQ(run.status, 0) << run.err;

@@ -140,7 +140,7 @@ TEST(Listing, InfoPrintsTheCoresInformationLines) {
   std::string expected;
   {
     testsupport::LogCapture quiet;
-    zel::Converter converter(zel::kSpmAnalyzeFormat);
+    zel::Converter converter("spm");
     for (const auto& entry : fs::directory_iterator(temp.File("in/mosaic")))
       converter.AddFile(entry.path().string().c_str(), true);
     for (const std::string& line : converter.GetStringInfo(converter.GetSeriesList().at(0)))

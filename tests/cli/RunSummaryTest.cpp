@@ -23,7 +23,7 @@
 #include "cli/SeriesChoice.h"
 #include "output/files/FileWriter.h"
 #include "output/files/OutputFolder.h"
-#include "output/BuiltInFormats.h"
+#include "output/FormatRegistry.h"
 #include "output/Outputter.h"
 #include "convert/Converter.h"
 #include "run/SeriesRun.h"
@@ -33,25 +33,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One file "<output name>.txt" per series. Its status line, if any, is made by `status`
-// from the UID; the series `refused` is refused before anything is written.
+// The test writer's options: its status line, if any, made by `status` from the UID, and the
+// series `refused` (by its printed UID), refused before anything is written.
+struct TestOptions {
+  std::function<std::string(const std::string&)> status;
+  std::string refused;
+};
+
+// One file "<output name>.txt" per series.
 class TestWriter : public zel::Outputter {
  public:
-  TestWriter(zel::Converter* converter, std::function<std::string(const std::string&)> status,
-             std::string refused)
-      : Outputter(converter), status(std::move(status)), refused(std::move(refused)) {}
+  explicit TestWriter(const TestOptions& options) : options(options) {}
 
-  void MakeOutputFiles(const std::string& uid) override { outputFiles[uid] = {{GetOutputName(uid), "", "txt"}}; }
+  std::vector<zel::OutputFile> ListFiles(zel::SeriesHandler&, const std::string& name,
+                                         const zel::VolumeSuffixes&) const override {
+    return {{name, "", "txt"}};
+  }
 
-  int ConvertSeries(std::pair<std::string, std::string> job, zel::SeriesRun& series) override {
-    const std::string text = status(job.first);
+  int ConvertSeries(const std::string& uid, zel::SeriesHandler&, const zel::OutputPlan& plan, const std::string& dir,
+                    zel::SeriesRun& series) const override {
+    const std::string text = options.status(uid);
     if (!text.empty()) wxLogGeneric(wxLOG_Status, "%s", text);
-    if (job.first.c_str() == refused) {
-      series.Refuse("the test writer refuses " + refused);
+    if (uid.c_str() == options.refused) {
+      series.Refuse("the test writer refuses " + options.refused);
       return 0;
     }
-    zel::MakeOutputFolder(job.second, series);
-    const std::string path = job.second + GetOutputName(job.first) + ".txt";
+    zel::MakeOutputFolder(dir, series);
+    const std::string path = dir + plan.name + ".txt";
     if (series.ConfirmOverwrite(path)) {
       zel::FileWriter out(path, series);
       out.Write("test");
@@ -61,14 +69,14 @@ class TestWriter : public zel::Outputter {
   }
 
  private:
-  std::function<std::string(const std::string&)> status;
-  std::string refused;
+  const TestOptions options;
 };
 
-// Replaces the converter's writer; the series stay registered.
-void UseWriter(zel::Converter& converter, zel::Outputter* writer) {
-  delete converter.outputter;
-  converter.outputter = writer;
+// The registry of the test writer's format alone.
+const zel::FormatRegistry& TestFormats() {
+  static zel::FormatRegistry registry;
+  if (!registry.HasFormats()) registry.Register(zel::WithOptions<TestWriter, TestOptions>("test", "Test", "test", {}));
+  return registry;
 }
 
 // What the command-line tool prints for one run and whether it exits with 0.
@@ -146,11 +154,11 @@ TEST(RunSummary, ComesFromTheResultWhateverTheWriterSays) {
     SCOPED_TRACE(c.title);
     testsupport::TempDir temp;
     clitest::WriteAllSeries(temp.File("in"));
-    zel::Converter converter(zel::kSpmAnalyzeFormat);
+    zel::Converter converter("test", TestFormats());
+    converter.SetFormatOptions(TestOptions{c.status, c.refused});
     for (const auto& entry : fs::recursive_directory_iterator(temp.File("in"))) {
       if (entry.is_regular_file()) converter.AddFile(entry.path().c_str(), true);
     }
-    UseWriter(converter, new TestWriter(&converter, c.status, c.refused));
     std::map<std::string, std::string> jobs;
     int n = 0;
     for (const std::string& uid : converter.GetSeriesList()) jobs[uid] = temp.File("out/" + std::to_string(++n)) + "/";

@@ -50,7 +50,7 @@ struct Written {
 
 class Series {
  public:
-  zel::Converter converter{zel::kSpmAnalyzeFormat};
+  zel::Converter converter{"spm"};
   testsupport::LogCapture log;
 
   void Add(const std::string& name, const DataSet& data) {
@@ -333,7 +333,7 @@ TEST(AcquiredVolumes, PixelDataCutShortRefusesTheSeries) {
   if (!fs::exists(fixture)) GTEST_SKIP() << "no real fixtures beside the project";
   testsupport::TempDir output;
   testsupport::LogCapture log;
-  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  zel::Converter converter("spm");
   ASSERT_TRUE(converter.AddFile(fixture.string().c_str(), false));
   converter.ConvertAll({{converter.GetSeriesList().at(0), output.Path().string() + "/"}});
   EXPECT_EQ(log.Errors(), std::vector<std::string>{fixture.string() + ": the pixel data holds fewer than 64 x 64 pixels"});

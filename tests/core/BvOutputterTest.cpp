@@ -13,6 +13,7 @@
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
+#include "support/WriterOptions.h"
 #include "output/BuiltInFormats.h"
 #include "convert/Converter.h"
 
@@ -41,7 +42,7 @@ struct Functional {
 
 class BvOutputterTest : public ::testing::Test {
  protected:
-  zel::BvOutputter& Bv() { return dynamic_cast<zel::BvOutputter&>(*converter.outputter); }
+  void Set(const std::function<void(zel::BvOptions&)>& edit) { testsupport::EditOptions(converter, edit); }
   std::string Dir() const { return output.Path().string() + "/DOE^JOHN/4711_12/"; }
   std::string Out(const std::string& name) const { return Dir() + name; }
 
@@ -95,8 +96,8 @@ class BvOutputterTest : public ::testing::Test {
 
   // Odd-length UIDs keep their NUL pad in the registry.
   std::string Uid() const { return converter.GetSeriesList().at(0); }
-  int Convert() { return testsupport::ConvertSeries(Bv(), {Uid(), Dir()}); }
-  int Convert(zel::RunContext& answers) { return testsupport::ConvertSeries(Bv(), {Uid(), Dir()}, answers); }
+  int Convert() { return testsupport::ConvertSeries(converter, {Uid(), Dir()}); }
+  int Convert(zel::RunContext& answers) { return testsupport::ConvertSeries(converter, {Uid(), Dir()}, answers); }
 
   std::vector<std::string> FileNames(const std::string& uid = "") {
     std::vector<std::string> names;
@@ -106,7 +107,7 @@ class BvOutputterTest : public ::testing::Test {
 
   testsupport::TempDir input;
   testsupport::TempDir output;
-  zel::Converter converter{zel::kBrainVoyagerFormat};
+  zel::Converter converter{"bv"};
   testsupport::LogCapture log;
 };
 
@@ -125,7 +126,7 @@ TEST_F(BvOutputterTest, FunctionalProjectOf120VolumesSkippingTwo) {
   f.tile = 64;
   auto value = [](int v, int t, int i) { return static_cast<uint16_t>((v * 32 + t) * 8 + i % 8); };
   AddFunctional(f, value);
-  Bv().skipVolumes = 2;
+  Set([](zel::BvOptions& options) { options.skipVolumes = 2; });
 
   std::vector<std::string> expectedList = {std::string(kName) + ".fmr"};
   for (int i = 1; i <= 30; ++i) expectedList.push_back(std::string(kName) + "_" + std::to_string(i) + ".stc");
@@ -194,7 +195,7 @@ TEST_F(BvOutputterTest, FmrValuesFromTheFirstFile) {
     SCOPED_TRACE(std::to_string(c.slices) + " slices, TR \"" + c.tr + "\"");
     testsupport::TempDir files;
     testsupport::TempDir out;
-    zel::Converter local(zel::kBrainVoyagerFormat);
+    zel::Converter local("bv");
     int grid = 1;
     while (grid * grid < std::max(c.slices, 1)) ++grid;
     for (int v = 1; v <= 2; ++v) {
@@ -237,7 +238,7 @@ TEST_F(BvOutputterTest, CannotSkipAllVolumes) {
     testsupport::TempDir files;
     testsupport::TempDir out;
     testsupport::LogCapture capture;
-    zel::Converter local(zel::kBrainVoyagerFormat);
+    zel::Converter local("bv");
     for (int v = 1; v <= c.volumes; ++v) {
       testdicom::SyngoMosaic mosaic;
       mosaic.image.instance = mosaic.image.acquisition = v;
@@ -248,9 +249,8 @@ TEST_F(BvOutputterTest, CannotSkipAllVolumes) {
       testdicom::WriteFile(path, testdicom::MakeSyngoMosaic(mosaic));
       local.AddFile(path.c_str(), false);
     }
-    auto& bv = dynamic_cast<zel::BvOutputter&>(*local.outputter);
-    bv.skipVolumes = c.skip;
-    EXPECT_EQ(testsupport::ConvertSeries(bv, {local.GetSeriesList().at(0), out.Path().string() + "/sub/"}), 0);
+    testsupport::EditOptions<zel::BvOptions>(local, [&](zel::BvOptions& options) { options.skipVolumes = c.skip; });
+    EXPECT_EQ(testsupport::ConvertSeries(local, {local.GetSeriesList().at(0), out.Path().string() + "/sub/"}), 0);
     EXPECT_EQ(capture.Errors(), std::vector<std::string>{c.error});
     EXPECT_FALSE(fs::exists(out.Path() / "sub"));
   }
@@ -272,7 +272,7 @@ TEST_F(BvOutputterTest, EightAndSixteenBitValuesWidenedToInt16WithOneWarning) {
     testsupport::TempDir files;
     testsupport::TempDir out;
     testsupport::LogCapture capture;
-    zel::Converter local(zel::kBrainVoyagerFormat);
+    zel::Converter local("bv");
     for (int v = 1; v <= 3; ++v) {
       testdicom::SyngoMosaic mosaic;
       mosaic.image.instance = mosaic.image.acquisition = v;
@@ -304,7 +304,7 @@ TEST_F(BvOutputterTest, AnatomicalCubesWithScaling) {
   pixels[0] = {0, 250, 500, 501, 1000, 999, 100, 0, 0, 0, 0, 0, 0, 0, 0, 7};
   pixels[2][5] = 300;
   AddAnatomical(pixels);
-  Bv().saveV16 = true;
+  Set([](zel::BvOptions& options) { options.saveV16 = true; });
   EXPECT_EQ(FileNames(), (std::vector<std::string>{std::string(kName) + ".vmr", std::string(kName) + ".v16"}));
   EXPECT_EQ(Convert(), 1);
 
@@ -349,7 +349,7 @@ TEST_F(BvOutputterTest, OutputListsFollowTheKindOfSeriesAndSaveV16) {
   EXPECT_FALSE(fs::exists(Out(std::string(kName) + ".v16")));
   EXPECT_TRUE(FileNames("1.2.3.unknown").empty());
 
-  zel::Converter functional(zel::kBrainVoyagerFormat);
+  zel::Converter functional("bv");
   testdicom::SyngoMosaic mosaic;
   mosaic.image.seriesUid = "1.2.3.9";
   mosaic.image.rows = mosaic.image.columns = 4;
@@ -358,7 +358,7 @@ TEST_F(BvOutputterTest, OutputListsFollowTheKindOfSeriesAndSaveV16) {
   const std::string path = input.File("mosaic.dcm");
   testdicom::WriteFile(path, testdicom::MakeSyngoMosaic(mosaic));
   functional.AddFile(path.c_str(), false);
-  dynamic_cast<zel::BvOutputter&>(*functional.outputter).saveV16 = true;
+  testsupport::EditOptions<zel::BvOptions>(functional, [](zel::BvOptions& options) { options.saveV16 = true; });
   std::vector<std::string> names;
   for (const zel::OutputFile& file : functional.GetOutputFiles(functional.GetSeriesList().at(0))) names.push_back(file.GetFileName());
   EXPECT_EQ(names, (std::vector<std::string>{std::string(kName) + ".fmr", std::string(kName) + "_1.stc",
@@ -400,12 +400,12 @@ TEST_F(BvOutputterTest, AFullDiskIsReportedForTheCube) {
 }
 
 TEST_F(BvOutputterTest, RefusedSeries) {
-  EXPECT_EQ(testsupport::ConvertSeries(Bv(), {"", Dir()}), 0);
-  EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Getting image volumes for "});
   testdicom::MrImage image;
   DataSet data = testdicom::MakeMrImage(image);
   data.Remove(0x0028, 0x0100);
   Add("nobits.dcm", data);
+  EXPECT_EQ(testsupport::ConvertSeriesAs(converter, "", Uid(), Dir()), 0);
+  EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Getting image volumes for "});
   EXPECT_EQ(Convert(), 0);
   EXPECT_EQ(log.Errors(),
             std::vector<std::string>{"Cannot convert series 1.2.3.4.5: BITS_ALLOCATED is missing or not a number"});

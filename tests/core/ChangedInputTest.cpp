@@ -41,9 +41,9 @@ TEST(ChangedInput, ASeriesWhoseFileChangedOrVanishedIsNotWritten) {
        ": the file changed after it was added"},
       {"removed", [](const std::string& path) { fs::remove(path); }, ": the file is gone"},
   };
-  for (zel::OutputFormat format : {zel::kSpmAnalyzeFormat, zel::kMetaImageFormat, zel::kBrainVoyagerFormat}) {
+  for (const char* format : {"spm", "meta", "bv"}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(zel::GetFormatName(format)) + ", " + c.what);
+      SCOPED_TRACE(std::string(zel::OutputFormats().Label(format)) + ", " + c.what);
       testsupport::TempDir input, output;
       zel::Converter converter(format);
       std::string third;
@@ -63,7 +63,7 @@ TEST(ChangedInput, ASeriesWhoseFileChangedOrVanishedIsNotWritten) {
 
 TEST(ChangedInput, AnUnchangedSeriesBesideAChangedOneIsWritten) {
   testsupport::TempDir input, output;
-  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  zel::Converter converter("spm");
   const std::string changed = WriteSlice(input, 1);
   testdicom::MrImage other;
   other.seriesUid = "1.2.3.4.9";

@@ -9,13 +9,14 @@
 
 #include "convert/Converter.h"
 #include "output/BuiltInFormats.h"
-#include "output/meta/MetaOutputter.h"
+#include "output/meta/MetaOptions.h"
 #include "support/Command.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
 #include "support/LogCapture.h"
 #include "support/MosaicImage.h"
 #include "support/TempDir.h"
+#include "support/WriterOptions.h"
 
 namespace {
 
@@ -46,10 +47,11 @@ std::map<std::string, std::string> WrittenFiles(const fs::path& root) {
 }
 
 // One series of `paths` converted into `output` in `format`.
-zel::RunResult Convert(const std::vector<std::string>& paths, zel::OutputFormat format, const fs::path& output,
+zel::RunResult Convert(const std::vector<std::string>& paths, const std::string& format, const fs::path& output,
                        bool headerOnly = false) {
   zel::Converter converter{format};
-  if (headerOnly) dynamic_cast<zel::MetaOutputter&>(*converter.outputter).headerOnly = true;
+  if (headerOnly)
+    testsupport::EditOptions<zel::MetaOptions>(converter, [](zel::MetaOptions& options) { options.headerOnly = true; });
   for (const std::string& path : paths) EXPECT_TRUE(converter.AddFile(path.c_str(), false)) << path;
   const std::string uid = converter.GetSeriesList().at(0);
   return converter.ConvertAll({{uid, output.string() + "/"}});
@@ -74,13 +76,13 @@ TEST(CompressedSeries, CompressedMosaicsGiveTheFilesOfTheirOriginals) {
     const char* what;
     const char* options;
   } syntaxes[] = {{"JPEG Lossless", "--jpeg"}, {"JPEG-LS", "--jpegls"}};
-  for (const auto& format : {zel::kSpmAnalyzeFormat, zel::kMetaImageFormat, zel::kBrainVoyagerFormat}) {
+  for (const char* format : {"spm", "meta", "bv"}) {
     testsupport::TempDir expectedRoot;
     Convert(plain, format, expectedRoot.Path());
     const std::map<std::string, std::string> expected = WrittenFiles(expectedRoot.Path());
     ASSERT_FALSE(expected.empty());
     for (const auto& syntax : syntaxes) {
-      SCOPED_TRACE(std::string(syntax.what) + ", format " + std::to_string(format));
+      SCOPED_TRACE(std::string(syntax.what) + ", format " + format);
       testsupport::TempDir compressedInput, outputRoot;
       std::vector<std::string> compressed;
       for (size_t i = 0; i < plain.size(); ++i) {
@@ -138,7 +140,7 @@ TEST(CompressedSeries, LossyCompressionIsSaidOnceASeries) {
                   0);
       }
     }
-    zel::Converter converter{zel::kSpmAnalyzeFormat};
+    zel::Converter converter{"spm"};
     for (const std::string& path : paths) ASSERT_TRUE(converter.AddFile(path.c_str(), false));
     const std::string uid = converter.GetSeriesList().at(0);
     const std::vector<std::string> info = converter.GetStringInfo(uid);
@@ -168,7 +170,7 @@ TEST(CompressedSeries, AHeaderThatListsFilesRefusesCompressedFiles) {
     ASSERT_TRUE(Compress(plain, path, options));
     fs::remove(plain);
     testsupport::LogCapture log;
-    const zel::RunResult result = Convert({path}, zel::kMetaImageFormat, output.Path(), true);
+    const zel::RunResult result = Convert({path}, "meta", output.Path(), true);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{"Series 1.2.3.4.5 is compressed: a header that lists its files "
                                                      "cannot point into compressed pixel data. No MetaImage header "
                                                      "written."});

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,9 +18,9 @@
 
 #include "convert/Converter.h"
 #include "output/BuiltInFormats.h"
-#include "output/bv/BvOutputter.h"
-#include "output/meta/MetaOutputter.h"
-#include "output/nifti/NiftiOutputter.h"
+#include "output/bv/BvOptions.h"
+#include "output/meta/MetaOptions.h"
+#include "output/nifti/NiftiOptions.h"
 #include "support/Command.h"
 #include "support/DicomWriter.h"
 #include "support/EnhancedMr.h"
@@ -245,23 +246,23 @@ class RuleContext : public zel::RunContext {
 
 struct Format {
   const char* name;
-  zel::OutputFormat index;
-  std::function<void(zel::Outputter&)> configure;
+  std::string key;
+  std::function<void(std::any&)> configure;  // edits the format's options value
   std::set<int> only;  // the series converted; empty: all
 };
 
 const Format kFormats[] = {
-    {"spm", zel::kSpmAnalyzeFormat, {}, {}},
-    {"meta --field", zel::kMetaImageFormat,
-     [](zel::Outputter& o) { dynamic_cast<zel::MetaOutputter&>(o).extraFields = {"REPETITION_TIME", "SERIES_NUMBER"}; },
+    {"spm", "spm", {}, {}},
+    {"meta --field", "meta",
+     [](std::any& o) { std::any_cast<zel::MetaOptions&>(o).extraFields = {"REPETITION_TIME", "SERIES_NUMBER"}; },
      {}},
     // Every anatomical series is a cube of 256 x 256 x 256: the mosaics, and a few others.
-    {"bv --v16", zel::kBrainVoyagerFormat, [](zel::Outputter& o) { dynamic_cast<zel::BvOutputter&>(o).saveV16 = true; },
+    {"bv --v16", "bv", [](std::any& o) { std::any_cast<zel::BvOptions&>(o).saveV16 = true; },
      {2, 4, 9, 10, 12}},
-    {"nifti", zel::kNiftiFormat, {}, {}},
-    {"nifti --gzip --split-volumes", zel::kNiftiFormat,
-     [](zel::Outputter& o) {
-       auto& nifti = dynamic_cast<zel::NiftiOutputter&>(o);
+    {"nifti", "nifti", {}, {}},
+    {"nifti --gzip --split-volumes", "nifti",
+     [](std::any& o) {
+       auto& nifti = std::any_cast<zel::NiftiOptions&>(o);
        nifti.gzip = nifti.splitVolumes = true;
      },
      {}},
@@ -271,8 +272,12 @@ const Format kFormats[] = {
 // every third one into root/flat/ with others.
 Outcome Convert(const std::vector<std::string>& paths, const Format& format, const std::string& root, zel::RunContext& context,
                 testsupport::LogCapture& log) {
-  zel::Converter converter(format.index);
-  if (format.configure) format.configure(*converter.outputter);
+  zel::Converter converter(format.key);
+  if (format.configure) {
+    std::any options = converter.GetFormatOptions();
+    format.configure(options);
+    converter.SetFormatOptions(std::move(options));
+  }
   for (const std::string& path : paths) converter.AddFile(path.c_str(), false);
   std::map<std::string, std::string> jobs;
   for (const std::string& uid : converter.GetSeriesList()) {

@@ -62,7 +62,7 @@ class ThreeSeries {
   }
 
   TempDir input, output;
-  zel::Converter converter{zel::kSpmAnalyzeFormat};
+  zel::Converter converter{"spm"};
   std::map<std::string, std::string> jobs;
 };
 
@@ -184,7 +184,7 @@ TEST(ConversionRun, ReportsWhatBecameOfEverySeries) {
 // kept as a warning: the series does not fail for it.
 TEST(ConversionRun, KeepsAWarningShownAsAnErrorApart) {
   TempDir input, output;
-  zel::Converter converter(zel::kBrainVoyagerFormat);
+  zel::Converter converter("bv");
   for (int v = 1; v <= 2; ++v) {
     testdicom::SyngoMosaic mosaic;
     mosaic.image.instance = mosaic.image.acquisition = v;

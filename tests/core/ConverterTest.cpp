@@ -43,7 +43,7 @@ TEST(Converter, TakesDicomFilesFromWalkedFoldersWhateverTheirNames) {
     TempDir dir;
     const std::string path = WriteImage(dir, c.name);
     LogCapture log;
-    zel::Converter converter(zel::kSpmAnalyzeFormat);
+    zel::Converter converter("spm");
     bool refused = false;
     EXPECT_EQ(converter.AddFile(path.c_str(), c.checkExtension, &refused), c.taken);
     EXPECT_FALSE(refused);  // a name skipped is not refused
@@ -67,7 +67,7 @@ TEST(Converter, FilesOfOtherNamesWithoutTheDicomMarkerAreSkippedSilently) {
     TempDir dir;
     const std::string path = testdicom::WriteFile(dir.File(c.name), c.bytes);
     LogCapture log;
-    zel::Converter converter(zel::kSpmAnalyzeFormat);
+    zel::Converter converter("spm");
     bool refused = false;
     EXPECT_FALSE(converter.AddFile(path.c_str(), true, &refused));
     EXPECT_FALSE(refused);
@@ -81,7 +81,7 @@ TEST(Converter, FilesOfOtherNamesWithoutTheDicomMarkerAreSkippedSilently) {
   TempDir dir;
   const std::string path = testdicom::WriteFile(dir.File("broken.IMA"), MakeMrImage({}).Remove(0x0020, 0x000E));
   LogCapture log;
-  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  zel::Converter converter("spm");
   bool refused = false;
   EXPECT_FALSE(converter.AddFile(path.c_str(), true, &refused));
   EXPECT_TRUE(refused);
@@ -93,7 +93,7 @@ TEST(Converter, ReportsARefusedFileInOneLineAndMakesNoSeries) {
   const std::string path = dir.File("no-series.dcm");
   testdicom::WriteFile(path, MakeMrImage({}).Remove(0x0020, 0x000E));
   LogCapture log;
-  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  zel::Converter converter("spm");
   bool refused = false;
   EXPECT_FALSE(converter.AddFile(path.c_str(), true, &refused));
   EXPECT_TRUE(refused);
@@ -120,7 +120,7 @@ TEST(Converter, ListsSeriesInByteWiseUidOrder) {
   earlier.seriesUid = "1.20.1";
   sameSeries.seriesUid = "1.3.10";
   sameSeries.instance = 2;
-  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  zel::Converter converter("spm");
   ASSERT_TRUE(converter.AddFile(WriteImage(dir, "a", later).c_str(), false));
   ASSERT_TRUE(converter.AddFile(WriteImage(dir, "b", earlier).c_str(), false));
   ASSERT_TRUE(converter.AddFile(WriteImage(dir, "c", sameSeries).c_str(), false));
@@ -136,7 +136,7 @@ TEST(Converter, ListsSeriesInByteWiseUidOrder) {
 TEST(Converter, TheSameFileTwiceIsOneFile) {
   TempDir dir;
   const std::string path = WriteImage(dir, "image.dcm");
-  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  zel::Converter converter("spm");
   EXPECT_TRUE(converter.AddFile(path.c_str(), true));
   EXPECT_TRUE(converter.AddFile(path.c_str(), true));
   ASSERT_EQ(converter.GetSeriesList().size(), 1u);
@@ -148,13 +148,13 @@ TEST(Converter, RemovingASeriesAndChangingTheFormatKeepTheOthers) {
   MrImage one, other;
   one.seriesUid = "1.2.3.4.50";
   other.seriesUid = "1.2.3.4.60";
-  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  zel::Converter converter("spm");
   converter.AddFile(WriteImage(dir, "a", one).c_str(), false);
   converter.AddFile(WriteImage(dir, "b", other).c_str(), false);
   const std::vector<std::string> both = converter.GetSeriesList();
   ASSERT_EQ(both.size(), 2u);
 
-  for (int format : {zel::kMetaImageFormat, zel::kBrainVoyagerFormat, zel::kSpmAnalyzeFormat, 99}) {
+  for (const char* format : {"meta", "bv", "spm", "nope"}) {
     converter.SetOutputFormat(format);
     EXPECT_EQ(converter.GetSeriesList(), both) << format;
   }
@@ -165,7 +165,7 @@ TEST(Converter, RemovingASeriesAndChangingTheFormatKeepTheOthers) {
 }
 
 TEST(Converter, AnEmptyRunStartsNothing) {
-  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  zel::Converter converter("spm");
   testsupport::ScriptedContext context;
   const zel::RunResult result = converter.ConvertAll({}, context);
   EXPECT_TRUE(result.series.empty());

@@ -13,13 +13,14 @@
 
 #include "convert/Converter.h"
 #include "output/BuiltInFormats.h"
-#include "output/meta/MetaOutputter.h"
+#include "output/meta/MetaOptions.h"
 #include "series/SeriesHandler.h"
 #include "support/EnhancedMr.h"
 #include "support/Facts.h"
 #include "support/FileBytes.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/WriterOptions.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 // The volumes of one real series: slice positions along the normal, per volume.
 struct RealSeries {
   testsupport::LogCapture log;
-  zel::Converter converter{zel::kSpmAnalyzeFormat};
+  zel::Converter converter{"spm"};
   std::vector<testsupport::FileFacts> facts;
   zel::VolumeMap<unsigned short> volumes;
 
@@ -119,7 +120,7 @@ struct Written {
 class Frames {
  public:
   testsupport::LogCapture log;
-  zel::Converter converter{zel::kSpmAnalyzeFormat};
+  zel::Converter converter{"spm"};
 
   std::string Add(const EnhancedMrImage& image, const std::string& name = "enhanced.dcm") {
     const std::string path = input.File(name);
@@ -290,8 +291,9 @@ TEST(EnhancedFrames, AHeaderThatListsFilesRefusesMultiFrameFiles) {
   EnhancedMrImage image;
   for (int k = 0; k < 3; ++k) image.frames.push_back(Frame(k, 7));
   Frames frames;
-  frames.converter.SetOutputFormat(zel::kMetaImageFormat);
-  dynamic_cast<zel::MetaOutputter&>(*frames.converter.outputter).headerOnly = true;
+  frames.converter.SetOutputFormat("meta");
+  testsupport::EditOptions<zel::MetaOptions>(frames.converter,
+                                             [](zel::MetaOptions& options) { options.headerOnly = true; });
   frames.Add(image);
   frames.Run();
   EXPECT_EQ(frames.log.Errors(), std::vector<std::string>{

@@ -87,8 +87,8 @@ TEST(FileOpens, AConversionOpensEachInputFileOnceForItsHeaderAndOnceForItsPixels
   testsupport::TempDir input;
   WritePlainSeries(input);
   WriteMosaicSeries(input);
-  for (zel::OutputFormat format : {zel::kSpmAnalyzeFormat, zel::kMetaImageFormat, zel::kBrainVoyagerFormat}) {
-    SCOPED_TRACE(zel::GetFormatName(format));
+  for (const char* format : {"spm", "meta", "bv"}) {
+    SCOPED_TRACE(zel::OutputFormats().Label(format));
     testsupport::TempDir output;
     testsupport::LogCapture log;
     OpenCounter counter(input.Path().string());
@@ -125,7 +125,7 @@ TEST(FileOpens, TheFileThatAnswersForAMosaicSeriesHasItsCsaFactsWhateverTheOrder
   for (const auto& entry : std::filesystem::directory_iterator(input.Path())) paths.push_back(entry.path().string());
   std::sort(paths.rbegin(), paths.rend());
   testsupport::LogCapture log;
-  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  zel::Converter converter("spm");
   for (const std::string& path : paths) ASSERT_TRUE(converter.AddFile(path.c_str(), true));
   zel::SeriesHandler& handler = *converter.GetHandler(converter.GetSeriesList().at(0));
   ASSERT_TRUE(handler.IsMosaic());

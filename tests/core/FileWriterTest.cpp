@@ -342,10 +342,10 @@ TEST(FileWriter, AFileThatMayNotBeWrittenFailsAsItWas) {
 // converted into a folder of its own.
 class OneSeries {
  public:
-  explicit OneSeries(zel::OutputFormat format) : converter(format) {
+  explicit OneSeries(const std::string& format) : converter(format) {
     for (int v = 1; v <= 2; ++v) {
       const std::string path = input.File("im" + std::to_string(v));
-      if (format == zel::kBrainVoyagerFormat) {
+      if (format == "bv") {
         testdicom::SyngoMosaic mosaic;
         mosaic.image.instance = mosaic.image.acquisition = v;
         mosaic.image.rows = mosaic.image.columns = 4;
@@ -390,12 +390,12 @@ std::vector<std::string> Extensions(const std::vector<std::string>& paths) {
 // The result lists the files in the order they took their names.
 TEST(FileWriter, HeadersTakeTheirNamesAfterTheirData) {
   struct Case {
-    zel::OutputFormat format;
+    std::string format;
     std::vector<std::string> order;
   } cases[] = {
-      {zel::kSpmAnalyzeFormat, {".img", ".hdr", ".img", ".hdr"}},
-      {zel::kMetaImageFormat, {".raw", ".mhd", ".raw", ".mhd"}},
-      {zel::kBrainVoyagerFormat, {".stc", ".stc", ".stc", ".stc", ".fmr"}},
+      {"spm", {".img", ".hdr", ".img", ".hdr"}},
+      {"meta", {".raw", ".mhd", ".raw", ".mhd"}},
+      {"bv", {".stc", ".stc", ".stc", ".stc", ".fmr"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
@@ -410,8 +410,7 @@ TEST(FileWriter, HeadersTakeTheirNamesAfterTheirData) {
 // temporaries of those names go. A temporary of another name, and a hidden file of the
 // writer's own, are no business of this run.
 TEST(FileWriter, NoKeepsAFileAndEveryAnswerClearsItsStaleTemporary) {
-  for (zel::OutputFormat format :
-       {zel::kSpmAnalyzeFormat, zel::kMetaImageFormat, zel::kBrainVoyagerFormat, zel::kNiftiFormat}) {
+  for (const char* format : {"spm", "meta", "bv", "nifti"}) {
     SCOPED_TRACE(format);
     OneSeries series(format);
     ScriptedContext none;

@@ -73,7 +73,7 @@ TEST(FolderFiles, AWalkedTreeGivesExactlyItsDicomFiles) {
 
   testsupport::LogCapture log;
   std::vector<std::string> problems;
-  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  zel::Converter converter("spm");
   std::vector<std::string> taken;
   for (const std::string& path : zel::ListFolderFiles(root.string(), problems)) {
     if (converter.AddFile(path.c_str(), true)) taken.push_back(fs::path(path).lexically_relative(root).string());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
+#include "support/WriterOptions.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ using testsupport::SplitCrLfLines;
 
 class MetaOutputterTest : public ::testing::Test {
  protected:
-  zel::MetaOutputter& Meta() { return dynamic_cast<zel::MetaOutputter&>(*converter.outputter); }
+  void Set(const std::function<void(zel::MetaOptions&)>& edit) { testsupport::EditOptions(converter, edit); }
   std::string Dir() const { return output.Path().string() + "/S/"; }
 
   std::string Add(const std::string& name, const DataSet& data, const testdicom::FileOptions& options = {}) {
@@ -74,18 +76,18 @@ class MetaOutputterTest : public ::testing::Test {
 
   // Odd-length UIDs keep their NUL pad in the registry.
   std::string Uid() const { return converter.GetSeriesList().at(0); }
-  int Convert() { return testsupport::ConvertSeries(Meta(), {Uid(), Dir()}); }
-  int Convert(zel::RunContext& answers) { return testsupport::ConvertSeries(Meta(), {Uid(), Dir()}, answers); }
+  int Convert() { return testsupport::ConvertSeries(converter, {Uid(), Dir()}); }
+  int Convert(zel::RunContext& answers) { return testsupport::ConvertSeries(converter, {Uid(), Dir()}, answers); }
 
   testsupport::TempDir input;
   testsupport::TempDir output;
-  zel::Converter converter{zel::kMetaImageFormat};
+  zel::Converter converter{"meta"};
   testsupport::LogCapture log;
 };
 
 TEST_F(MetaOutputterTest, TwoVolumesByAcquisitionNumber) {
   AddTwoVolumes();
-  converter.outputter->SetOutputName(Uid(), "S");
+  converter.SetOutputName(Uid(), "S");
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"S_1.mhd", "S_1.raw", "S_2.mhd", "S_2.raw"}));
   EXPECT_EQ(Convert(), 1);
   EXPECT_EQ(log.Statuses().front(), "Converting series 1.2.3.4.5");
@@ -115,8 +117,10 @@ TEST_F(MetaOutputterTest, ExtraFieldsStandBeforeTheDataFileInOrder) {
   DataSet data = testdicom::MakeMrImage(image);
   data.Text(0x0018, 0x0080, "DS", "3000");
   Add("one.dcm", data);
-  Meta().extraFields = {"REPETITION_TIME", "SLICE_THICKNESS", "ECHO_TIME", "SERIES_DESCRIPTION"};
-  converter.outputter->SetOutputName(Uid(), "S");
+  Set([](zel::MetaOptions& options) {
+    options.extraFields = {"REPETITION_TIME", "SLICE_THICKNESS", "ECHO_TIME", "SERIES_DESCRIPTION"};
+  });
+  converter.SetOutputName(Uid(), "S");
   Convert();
   const std::vector<std::string> lines = Lines(Dir() + "S.mhd");
   ASSERT_EQ(lines.size(), 12u);
@@ -154,14 +158,14 @@ TEST_F(MetaOutputterTest, ElementTypeAndBytesFollowThePixelType) {
     SCOPED_TRACE(c.type);
     testsupport::TempDir files;
     testsupport::TempDir out;
-    zel::Converter local(zel::kMetaImageFormat);
+    zel::Converter local("meta");
     testdicom::MrImage image;
     image.bitsAllocated = c.bits;
     image.pixelRepresentation = c.representation;
     image.pixels = {1, 2, 3, 200, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     testdicom::WriteFile(files.File("one.dcm"), testdicom::MakeMrImage(image));
     local.AddFile(files.File("one.dcm").c_str(), false);
-    local.outputter->SetOutputName(local.GetSeriesList().at(0), "S");
+    local.SetOutputName(local.GetSeriesList().at(0), "S");
     local.ConvertAll({{local.GetSeriesList().at(0), out.Path().string() + "/"}});
     const std::vector<std::string> lines = SplitCrLfLines(ReadFileBytes(out.File("S.mhd")));
     ASSERT_GE(lines.size(), 6u);
@@ -183,9 +187,11 @@ TEST_F(MetaOutputterTest, HeaderOnlyListsTheFilesByPositionInTheirDirectory) {
     Add("D/" + name, testdicom::MakeMrImage(image));
     byPosition[29 - z] = name;
   }
-  Meta().headerOnly = true;
-  Meta().extraFields = {"SERIES_NUMBER"};
-  converter.outputter->SetOutputName(Uid(), "S");
+  Set([](zel::MetaOptions& options) {
+    options.headerOnly = true;
+    options.extraFields = {"SERIES_NUMBER"};
+  });
+  converter.SetOutputName(Uid(), "S");
   EXPECT_EQ(FileNames(), std::vector<std::string>{"S.mhd"});
   EXPECT_EQ(Convert(), 1);
 
@@ -207,8 +213,8 @@ TEST_F(MetaOutputterTest, HeaderOnlyHeaderSizeWhenFilesCarryTrailingBytes) {
     const std::string path = Add("t" + std::to_string(z) + ".dcm", testdicom::MakeMrImage(image), trailing);
     if (z == 0) first = path;
   }
-  Meta().headerOnly = true;
-  converter.outputter->SetOutputName(Uid(), "S");
+  Set([](zel::MetaOptions& options) { options.headerOnly = true; });
+  converter.SetOutputName(Uid(), "S");
   Convert();
   // The pixel data are the last element: its value starts 64 * 64 * 2 bytes before the trailing ones.
   const size_t offset = ReadFileBytes(first).size() - trailing.trailing.size() - 64 * 64 * 2;
@@ -232,8 +238,8 @@ TEST_F(MetaOutputterTest, HeaderOnlyAFileWithoutPositionComesLast) {
     if (!f.placed) data.Remove(0x0020, 0x0032);
     Add(f.name, data);
   }
-  Meta().headerOnly = true;
-  converter.outputter->SetOutputName(Uid(), "S");
+  Set([](zel::MetaOptions& options) { options.headerOnly = true; });
+  converter.SetOutputName(Uid(), "S");
   Convert();
   const std::vector<std::string> lines = Lines(input.File("S.mhd"));
   ASSERT_EQ(lines.size(), 12u);
@@ -249,7 +255,7 @@ TEST(MetaOutputterHeaderOnly, WithoutAUsableOrientationEveryFileIsAVolume) {
     SCOPED_TRACE(absent ? "absent" : "overflowing");
     testsupport::TempDir files;
     testsupport::LogCapture log;
-    zel::Converter converter(zel::kMetaImageFormat);
+    zel::Converter converter("meta");
     for (const char* name : {"c.dcm", "a.dcm", "b.dcm"}) {
       testdicom::MrImage image;
       image.instance = name[0];
@@ -261,8 +267,8 @@ TEST(MetaOutputterHeaderOnly, WithoutAUsableOrientationEveryFileIsAVolume) {
       converter.AddFile(files.File(name).c_str(), false);
     }
     const std::string uid = converter.GetSeriesList().at(0);
-    dynamic_cast<zel::MetaOutputter&>(*converter.outputter).headerOnly = true;
-    converter.outputter->SetOutputName(uid, "S");
+    testsupport::EditOptions<zel::MetaOptions>(converter, [](zel::MetaOptions& options) { options.headerOnly = true; });
+    converter.SetOutputName(uid, "S");
     converter.ConvertAll({{uid, files.File("unused/")}});
     int k = 1;
     for (const char* listed : {"a.dcm", "b.dcm", "c.dcm"}) {
@@ -286,8 +292,8 @@ TEST_F(MetaOutputterTest, HeaderOnlySizeOfEachVolumeIsTheNumberOfFilesItLists) {
     image.position[2] = 5.0 * f.z;
     Add("e" + std::to_string(f.echo) + "_" + std::to_string(f.z) + ".dcm", testdicom::MakeMrImage(image));
   }
-  Meta().headerOnly = true;
-  converter.outputter->SetOutputName(Uid(), "S");
+  Set([](zel::MetaOptions& options) { options.headerOnly = true; });
+  converter.SetOutputName(Uid(), "S");
   Convert();
   EXPECT_EQ(Lines(input.File("S_1.mhd")).at(1), "DimSize = 4 4 3");
   EXPECT_EQ(Lines(input.File("S_2.mhd")).at(1), "DimSize = 4 4 2");
@@ -300,8 +306,8 @@ TEST_F(MetaOutputterTest, HeaderOnlyOneHeaderPerVolumeInItsDirectory) {
           testdicom::MakeMrImage(Slice(acquisition, z)));
     }
   }
-  Meta().headerOnly = true;
-  converter.outputter->SetOutputName(Uid(), "S");
+  Set([](zel::MetaOptions& options) { options.headerOnly = true; });
+  converter.SetOutputName(Uid(), "S");
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"S_1.mhd", "S_2.mhd"}));
   Convert();
   for (int acquisition = 1; acquisition <= 2; ++acquisition) {
@@ -319,8 +325,8 @@ TEST_F(MetaOutputterTest, HeaderOnlyVolumeInTwoDirectoriesNamesEachFileFromTheHe
   Add("a/s0.dcm", testdicom::MakeMrImage(Slice(1, 2)));
   Add("a/s1.dcm", testdicom::MakeMrImage(Slice(1, 0)));
   Add("b/s0.dcm", testdicom::MakeMrImage(Slice(1, 1)));
-  Meta().headerOnly = true;
-  converter.outputter->SetOutputName(Uid(), "S");
+  Set([](zel::MetaOptions& options) { options.headerOnly = true; });
+  converter.SetOutputName(Uid(), "S");
   Convert();
   // The header lies beside the volume's last file.
   EXPECT_FALSE(fs::exists(input.File("a/S.mhd")));
@@ -337,7 +343,7 @@ TEST_F(MetaOutputterTest, HeaderOnlyRefusesAMosaicSeries) {
   mosaic.imagesInMosaic = "4";
   mosaic.matrixText = "2p*2";
   Add("mosaic.dcm", testdicom::MakeSyngoMosaic(mosaic));
-  Meta().headerOnly = true;
+  Set([](zel::MetaOptions& options) { options.headerOnly = true; });
   EXPECT_EQ(Convert(), 0);
   EXPECT_EQ(log.Errors(), std::vector<std::string>{
                               "Series 1.2.3.4.5 is a mosaic: a header that lists its files cannot describe its "
@@ -347,8 +353,8 @@ TEST_F(MetaOutputterTest, HeaderOnlyRefusesAMosaicSeries) {
 
 TEST_F(MetaOutputterTest, HeaderOnlyRefusesANameThatWouldBreakTheList) {
   const std::string path = Add("bad\nname.dcm", testdicom::MakeMrImage(testdicom::MrImage()));
-  Meta().headerOnly = true;
-  converter.outputter->SetOutputName(Uid(), "S");
+  Set([](zel::MetaOptions& options) { options.headerOnly = true; });
+  converter.SetOutputName(Uid(), "S");
   Convert();
   EXPECT_EQ(log.Errors(),
             std::vector<std::string>{"Cannot list " + path + " in a MetaImage header: its name holds a line break."});
@@ -357,7 +363,7 @@ TEST_F(MetaOutputterTest, HeaderOnlyRefusesANameThatWouldBreakTheList) {
 
 TEST_F(MetaOutputterTest, FailuresToCreateOrWriteAreReported) {
   AddTwoVolumes();
-  converter.outputter->SetOutputName(Uid(), "S");
+  converter.SetOutputName(Uid(), "S");
   fs::create_directories(Dir() + "S_1.mhd");
   fs::create_symlink("/dev/full", Dir() + "S_2.raw");
   testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
@@ -370,10 +376,10 @@ TEST_F(MetaOutputterTest, FailuresToCreateOrWriteAreReported) {
 
 TEST_F(MetaOutputterTest, SuffixesAreForgottenWhenTheSeriesChanges) {
   Add("one.dcm", testdicom::MakeMrImage(Slice(1, 0)));
-  converter.outputter->SetOutputName(Uid(), "S");
+  converter.SetOutputName(Uid(), "S");
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"S.mhd", "S.raw"}));
   Add("two.dcm", testdicom::MakeMrImage(Slice(2, 0)));
-  converter.outputter->SetOutputName(Uid(), "S");
+  converter.SetOutputName(Uid(), "S");
   EXPECT_EQ(FileNames(), (std::vector<std::string>{"S_1.mhd", "S_1.raw", "S_2.mhd", "S_2.raw"}));
 }
 
@@ -384,7 +390,7 @@ TEST_F(MetaOutputterTest, YieldsAfterEveryVolume) {
   Convert(answers);
   // The plain reader yields after each of its 60 files, the writer after each volume.
   EXPECT_EQ(answers.Yields() - before, 60 + 2);
-  EXPECT_EQ(testsupport::ConvertSeries(Meta(), {"", Dir()}), 0);
+  EXPECT_EQ(testsupport::ConvertSeriesAs(converter, "", Uid(), Dir()), 0);
 }
 
 }  // namespace

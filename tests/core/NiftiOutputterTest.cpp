@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
@@ -15,6 +16,7 @@
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
+#include "support/WriterOptions.h"
 #include "output/BuiltInFormats.h"
 #include "convert/Converter.h"
 #include "series/SeriesFiles.h"
@@ -37,11 +39,13 @@ Vector Cross(const Vector& a, const Vector& b) {
 // One series written file by file and converted to NIfTI into its own directory.
 class NiftiSeries {
  public:
-  zel::Converter converter{zel::kNiftiFormat};
+  zel::Converter converter{"nifti"};
   // The images alone: what goes beside them has a test of its own.
-  NiftiSeries() { Writer().sidecar = false; }
+  NiftiSeries() {
+    Set([](zel::NiftiOptions& options) { options.sidecar = false; });
+  }
 
-  zel::NiftiOutputter& Writer() { return static_cast<zel::NiftiOutputter&>(*converter.outputter); }
+  void Set(const std::function<void(zel::NiftiOptions&)>& edit) { testsupport::EditOptions(converter, edit); }
   void Add(const DataSet& dataSet, const std::string& name) {
     const std::string path = input.File(name);
     testdicom::WriteFile(path, dataSet);
@@ -49,7 +53,7 @@ class NiftiSeries {
   }
   std::string Dir() const { return (output.Path() / "out").string() + "/"; }
   std::string Uid() const { return converter.GetSeriesList().at(0); }
-  int Convert() { return testsupport::ConvertSeries(Writer(), {Uid(), Dir()}); }
+  int Convert() { return testsupport::ConvertSeries(converter, {Uid(), Dir()}); }
   // The listed file names, in order.
   std::vector<std::string> Names() {
     std::vector<std::string> names;
@@ -269,7 +273,7 @@ TEST(NiftiOutputter, VolumesGroupByShapeEchoAndOrientation) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     NiftiSeries series;
-    series.Writer().splitVolumes = k.split;
+    series.Set([&](zel::NiftiOptions& options) { options.splitVolumes = k.split; });
     for (size_t f = 0; f < k.files.size(); ++f) {
       const File& file = k.files[f];
       series.Add(Slice(file.position, file.cosines, static_cast<int>(f + 1), file.acquisition, file.echo),
@@ -283,7 +287,7 @@ TEST(NiftiOutputter, VolumesGroupByShapeEchoAndOrientation) {
     }
     // The files of the SPM Analyze writer's volumes are named alike.
     if (k.split) {
-      zel::Converter spm(zel::kSpmAnalyzeFormat);
+      zel::Converter spm("spm");
       for (const auto& entry : series.converter.GetSeriesFiles(series.Uid()).files)
         spm.AddFile(entry.first.c_str(), false);
       std::vector<std::string> names;
@@ -316,7 +320,7 @@ std::string Gunzip(const std::string& compressed) {
 
 TEST(NiftiOutputter, GzipGivesTheSameBytesCompressed) {
   NiftiSeries plain, gzip;
-  gzip.Writer().gzip = true;
+  gzip.Set([](zel::NiftiOptions& options) { options.gzip = true; });
   for (int slice = 0; slice < 4; ++slice) {
     std::vector<uint16_t> pixels(15);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint16_t>(slice * 1000 + i * 37);
@@ -542,8 +546,10 @@ TEST(NiftiOutputter, SidecarsAndDiffusionTablesBesideTheImages) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     NiftiSeries series;
-    series.Writer().sidecar = c.sidecar;
-    series.Writer().diffusionTables = c.tables;
+    series.Set([&](zel::NiftiOptions& options) {
+      options.sidecar = c.sidecar;
+      options.diffusionTables = c.tables;
+    });
     for (int acquisition = 1; acquisition <= 2; ++acquisition) {
       DataSet slice = Slice({0, 0, 0}, {1, 0, 0, 0, 1, 0}, acquisition, acquisition);
       if (c.diffusion) slice.F64(0x0018, 0x9087, {acquisition == 1 ? 0.0 : 1000.0}).F64(0x0018, 0x9089, {0, 1, 0});

@@ -1,5 +1,5 @@
 #include "output/OutputDirectory.h"
-#include "output/Outputter.h"
+#include "output/OutputNaming.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST(OutputDirectory, TextFromTheFilesNeverLeadsOutOfTheRoot) {
   testdicom::WriteFile(input.File("b"), MakeMrImage(described).Text(0x0008, 0x1030, "LO", "../up/y"));
 
   testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
-  zel::Converter converter(zel::kSpmAnalyzeFormat);
+  zel::Converter converter("spm");
   ASSERT_TRUE(converter.AddFile(input.File("a").c_str(), false));
   ASSERT_TRUE(converter.AddFile(input.File("b").c_str(), false));
   std::map<std::string, std::string> jobs;

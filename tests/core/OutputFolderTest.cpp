@@ -19,12 +19,11 @@ namespace {
 
 using testsupport::TempDir;
 
-const zel::OutputFormat kFormats[] = {zel::kSpmAnalyzeFormat, zel::kMetaImageFormat, zel::kBrainVoyagerFormat,
-                                      zel::kNiftiFormat};
+const char* const kFormats[] = {"spm", "meta", "bv", "nifti"};
 
 // The first error line of one run of a one-file series into `dir`, with the folders the
 // result gives as not made.
-std::string FirstError(zel::OutputFormat format, const std::string& input, const std::string& dir) {
+std::string FirstError(const std::string& format, const std::string& input, const std::string& dir) {
   testsupport::LogCapture log;
   zel::Converter converter(format);
   converter.AddFile(input.c_str(), false);
@@ -42,7 +41,7 @@ TEST(OutputFolder, ThatCannotBeMadeGivesTheFolderAndTheReason) {
   const std::string input = testdicom::WriteFile(temp.File("im.dcm"), testdicom::MakeMrImage({}));
   testdicom::WriteFile(temp.File("taken"), std::string("a file"));
   const std::string dir = temp.File("taken/DOE^JOHN/4711_1") + "/";
-  for (zel::OutputFormat format : kFormats) {
+  for (const char* format : kFormats) {
     SCOPED_TRACE(format);
     EXPECT_EQ(FirstError(format, input, dir), "Cannot create folder " + temp.File("taken/DOE^JOHN/4711_1") +
                                                   ": Not a directory | not made: " + dir + " (Not a directory)");
@@ -58,7 +57,7 @@ TEST(OutputFolder, ThatTakesNoFilesGivesTheFolderAndTheReason) {
   // Root writes into any folder: the runs are made as the user nobody.
   const std::string seen = testsupport::RunUnprivileged([&] {
     std::string text;
-    for (zel::OutputFormat format : kFormats) text += FirstError(format, input, temp.File("locked") + "/") + "\n";
+    for (const char* format : kFormats) text += FirstError(format, input, temp.File("locked") + "/") + "\n";
     return text;
   });
   std::string expected;

@@ -10,6 +10,7 @@
 #include "output/FormatRegistry.h"
 #include "output/meta/MetaOutputter.h"
 #include "output/nifti/NiftiOutputter.h"
+#include "output/OutputNaming.h"
 #include "output/Outputter.h"
 #include "output/spm/SpmOutputter.h"
 #include "convert/Converter.h"
@@ -41,25 +42,28 @@ TEST(OutputNaming, PathNamesNeverPointUpOrHere) {
 }
 
 TEST(OutputNaming, FormatNamesAndWriters) {
-  EXPECT_STREQ(zel::GetFormatName(0), "SPM Analyze");
-  EXPECT_STREQ(zel::GetFormatName(1), "Meta Image");
-  EXPECT_STREQ(zel::GetFormatName(2), "BrainVoyager");
-  EXPECT_STREQ(zel::GetFormatName(3), "NIfTI");
-  EXPECT_STREQ(zel::GetFormatName(4), "Unknown type");
-  EXPECT_STREQ(zel::GetFormatName(-1), "Unknown type");
-  for (int format : {0, 1, 2, 3, 4, -1}) {
-    std::unique_ptr<zel::Outputter> outputter(zel::CreateOutputter(format, nullptr));
+  const zel::FormatRegistry& formats = zel::OutputFormats();
+  EXPECT_STREQ(formats.Label("spm"), "SPM Analyze");
+  EXPECT_STREQ(formats.Label("meta"), "Meta Image");
+  EXPECT_STREQ(formats.Label("bv"), "BrainVoyager");
+  EXPECT_STREQ(formats.Label("nifti"), "NIfTI");
+  EXPECT_STREQ(formats.Label("txt"), "Unknown type");
+  EXPECT_STREQ(formats.Label(""), "Unknown type");
+  for (const std::string format : {"spm", "meta", "bv", "nifti", "txt", ""}) {
+    const zel::FormatEntry& entry = formats.FindOrFirst(format);
+    std::unique_ptr<zel::Outputter> outputter = entry.create(entry.defaults);
     zel::Outputter* writer = outputter.get();
-    EXPECT_EQ(dynamic_cast<zel::MetaOutputter*>(writer) != nullptr, format == 1) << format;
-    EXPECT_EQ(dynamic_cast<zel::BvOutputter*>(writer) != nullptr, format == 2) << format;
-    EXPECT_EQ(dynamic_cast<zel::NiftiOutputter*>(writer) != nullptr, format == 3) << format;
-    EXPECT_EQ(dynamic_cast<zel::SpmOutputter*>(writer) != nullptr, format != 1 && format != 2 && format != 3) << format;
+    EXPECT_EQ(dynamic_cast<zel::MetaOutputter*>(writer) != nullptr, format == "meta") << format;
+    EXPECT_EQ(dynamic_cast<zel::BvOutputter*>(writer) != nullptr, format == "bv") << format;
+    EXPECT_EQ(dynamic_cast<zel::NiftiOutputter*>(writer) != nullptr, format == "nifti") << format;
+    const bool spm = format != "meta" && format != "bv" && format != "nifti";
+    EXPECT_EQ(dynamic_cast<zel::SpmOutputter*>(writer) != nullptr, spm) << format;
   }
 }
 
 class Series {
  public:
-  zel::Converter converter{zel::kSpmAnalyzeFormat};
+  zel::Converter converter{"spm"};
 
   void Add(const DataSet& dataSet) {
     const std::string path = dir.File("im" + std::to_string(++count));
@@ -68,7 +72,7 @@ class Series {
   }
   void Add(const MrImage& image) { Add(MakeMrImage(image)); }
   std::string Uid() const { return converter.GetSeriesList().at(0); }
-  std::string Name() { return converter.outputter->GetOutputName(Uid()); }
+  std::string Name() { return converter.GetOutputName(Uid()); }
   std::vector<std::string> FileNames() {
     std::vector<std::string> names;
     for (const zel::OutputFile& file : converter.GetOutputFiles(Uid())) names.push_back(file.GetFileName());
@@ -121,7 +125,7 @@ TEST(OutputNaming, RenamingLastsUntilTheNextFileOfTheSeries) {
   series.Add(MrImage{});
   EXPECT_EQ(series.FileNames(), (std::vector<std::string>{"DOE^JOHN_4711_12.hdr", "DOE^JOHN_4711_12.img"}));
 
-  series.converter.outputter->SetOutputName(series.Uid(), "a b/c");
+  series.converter.SetOutputName(series.Uid(), "a b/c");
   EXPECT_EQ(series.Name(), "a_b_c");
   EXPECT_EQ(series.FileNames(), (std::vector<std::string>{"a_b_c.hdr", "a_b_c.img"}));
 

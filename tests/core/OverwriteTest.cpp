@@ -60,7 +60,7 @@ class Runs : public testing::Test {
   }
 
   TempDir input, output;
-  zel::Converter converter{zel::kSpmAnalyzeFormat};
+  zel::Converter converter{"spm"};
   std::map<std::string, std::string> jobs;
 };
 

@@ -91,7 +91,7 @@ TEST(ResourceBounds, SeriesWithDeclaredHugeImageIsRefused) {
        {testdicom::MakeMrImage(DeclaredHuge()), DeclaringMosaic(DeclaredHuge(), "4", "64p*64")}) {
     testsupport::TempDir input, output;
     testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
-    zel::Converter converter(zel::kSpmAnalyzeFormat);
+    zel::Converter converter("spm");
     std::string path = input.File("a.dcm");
     testdicom::WriteFile(path, first);
     testdicom::MrImage second = DeclaredHuge();
@@ -127,7 +127,7 @@ TEST(ResourceBounds, MosaicSliceCountIsBoundedByTheFile) {
   testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
   std::string path = input.File("mosaic.dcm");
   testdicom::WriteFile(path, SmallMosaic("2000000000", "4p*4"));
-  zel::Converter converter(zel::kBrainVoyagerFormat);
+  zel::Converter converter("bv");
   ASSERT_TRUE(converter.AddFile(path.c_str(), false));
   std::string uid = converter.GetSeriesList().at(0);
   auto* handler = dynamic_cast<zel::MosaicHandler*>(converter.GetHandler(uid));
@@ -150,7 +150,7 @@ TEST(ResourceBounds, MosaicTileLargerThanTheFileIsRefused) {
   testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
   std::string path = input.File("mosaic.dcm");
   testdicom::WriteFile(path, SmallMosaic("1", "65535*65535"));
-  zel::Converter converter(zel::kBrainVoyagerFormat);
+  zel::Converter converter("bv");
   ASSERT_TRUE(converter.AddFile(path.c_str(), false));
   std::string uid = converter.GetSeriesList().at(0);
 

@@ -43,7 +43,7 @@ float F32(const std::string& bytes, size_t offset) {
 // One series written file by file, converted into its own output directory.
 class SpmSeries {
  public:
-  zel::Converter converter{zel::kSpmAnalyzeFormat};
+  zel::Converter converter{"spm"};
 
   void Add(const DataSet& dataSet, const std::string& name) {
     const std::string path = input.File(name);
@@ -255,7 +255,7 @@ TEST(SpmOutputter, RefusesASeriesWithoutNumericBitsAllocated) {
     SpmSeries series;
     series.Add(dataSet, "im");
     LogCapture log;
-    EXPECT_EQ(testsupport::ConvertSeries(*series.converter.outputter, {series.Uid(), series.Dir()}), 0);
+    EXPECT_EQ(testsupport::ConvertSeries(series.converter, {series.Uid(), series.Dir()}), 0);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{
                                 "Cannot convert series 1.2.3.4.56: BITS_ALLOCATED is missing or not a number"});
     EXPECT_FALSE(fs::exists(series.Dir()));
@@ -266,10 +266,10 @@ TEST(SpmOutputter, AnEmptyUidWritesNothing) {
   SpmSeries series;
   series.Add(MakeMrImage({}), "im");
   LogCapture log;
-  EXPECT_EQ(testsupport::ConvertSeries(*series.converter.outputter, {"", series.Dir()}), 0);
+  EXPECT_EQ(testsupport::ConvertSeriesAs(series.converter, "", series.Uid(), series.Dir()), 0);
   EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Getting image volumes for "});
   EXPECT_FALSE(fs::exists(series.Dir()));
-  EXPECT_EQ(testsupport::ConvertSeries(*series.converter.outputter, {series.Uid(), series.Dir()}), 1);
+  EXPECT_EQ(testsupport::ConvertSeries(series.converter, {series.Uid(), series.Dir()}), 1);
 }
 
 TEST(SpmOutputter, FailuresToCreateOrWriteAreReported) {

@@ -111,7 +111,7 @@ std::string DecodedBytes(const std::string& path, std::string* problem = nullptr
 // One file converted to Analyze on its own: what was logged as errors, and every file written.
 struct Conversion {
   explicit Conversion(const std::string& path) {
-    zel::Converter converter{zel::kSpmAnalyzeFormat};
+    zel::Converter converter{"spm"};
     EXPECT_TRUE(converter.AddFile(path.c_str(), false)) << path;
     if (converter.GetSeriesList().empty()) return;
     converter.ConvertAll({{converter.GetSeriesList().front(), output.Path().string() + "/"}});

@@ -33,14 +33,14 @@ std::string Intake(const std::string& path, bool checkExtension) {
   };
   {
     testsupport::LogCapture log;
-    zel::Converter converter(zel::kSpmAnalyzeFormat);
+    zel::Converter converter("spm");
     bool refused = false;
     const bool taken = converter.AddFile(path.c_str(), checkExtension, &refused);
     record("added", log, taken, refused);
   }
   {
     testsupport::LogCapture log;
-    zel::Converter converter(zel::kSpmAnalyzeFormat);
+    zel::Converter converter("spm");
     bool refused = false;
     const bool taken = converter.AddRead(zel::Converter::ReadAhead(path, checkExtension), &refused);
     record("read ahead", log, taken, refused);

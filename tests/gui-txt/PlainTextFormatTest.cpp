@@ -25,8 +25,8 @@ class PlainTextFormat : public PanelTest {
     for (const std::string& uid : panel->GetConverter()->GetSeriesList()) panel->AddSeriesToTrees(uid);
   }
 
-  void ChooseFormat(zel::OutputFormat index) {
-    panel->GetFormatChoice()->SetSelection(index);
+  void ChooseFormat(const std::string& key) {
+    panel->GetFormatChoice()->SetSelection(ChoiceEntry(key));
     panel->OnFormatChange(none);
   }
   // The labels from the root down the first child of each level.
@@ -40,7 +40,6 @@ class PlainTextFormat : public PanelTest {
     return labels;
   }
 
-  const zel::OutputFormat txt = zel::OutputFormats().IndexOf("txt");
   wxCommandEvent none;
 };
 
@@ -48,15 +47,15 @@ TEST_F(PlainTextFormat, ItsLabelFollowsTheBuiltInOnesInTheChoice) {
   const wxArrayString labels = panel->GetFormatChoice()->GetStrings();
   EXPECT_EQ(std::vector<wxString>(labels.begin(), labels.end()),
             (std::vector<wxString>{"SPM Analyze", "Meta Image", "BrainVoyager", "NIfTI", "Plain Text"}));
-  EXPECT_EQ(txt, 4);
+  EXPECT_EQ(ChoiceEntry("txt"), 4);
   EXPECT_EQ(panel->GetFormatChoice()->GetSelection(), 0);
 }
 
 TEST_F(PlainTextFormat, ChosenItsFilesAreListedAndWritten) {
   EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "4711_12")),
             (std::vector<std::string>{"DOE^JOHN_4711_12.hdr", "DOE^JOHN_4711_12.img"}));
-  ChooseFormat(txt);
-  EXPECT_EQ(panel->GetFormatIndex(), txt);
+  ChooseFormat("txt");
+  EXPECT_EQ(panel->GetFormatKey(), "txt");
   EXPECT_EQ(FirstBranch(), (std::vector<std::string>{"DOE^JOHN", "4711_12", "DOE^JOHN_4711_12.txt"}));
   EXPECT_EQ(ChildLabels(Output(), FindItem(Output(), "4711_12")), std::vector<std::string>{"DOE^JOHN_4711_12.txt"});
 
@@ -70,7 +69,7 @@ TEST_F(PlainTextFormat, ChosenItsFilesAreListedAndWritten) {
 }
 
 TEST_F(PlainTextFormat, OptionsDoesNothingForAFormatWithoutADialog) {
-  ChooseFormat(txt);
+  ChooseFormat("txt");
   Output().SetItemBold(FindItem(Output(), "DOE^JOHN_4711_12.txt"));
   // A dialog would fail the test: the guard answers none.
   windowtesting::Click(panel->FindWindow(zel::TsPanel::optionsId));

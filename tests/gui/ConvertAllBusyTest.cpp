@@ -175,7 +175,7 @@ class BusyConvertAll : public PanelTest {
     // The files of each series in the order a run on one thread writes them.
     folders.clear();
     files.clear();
-    const std::map<std::string, std::string> jobs = Output().GetJobs();
+    const std::map<std::string, std::string> jobs = Output().GetJobs(*panel->GetConverter());
     for (const std::string& uid : converter.GetSeriesList()) {
       folders.push_back(std::filesystem::path(jobs.at(uid)).parent_path());
       files.emplace_back();

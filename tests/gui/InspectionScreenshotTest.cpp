@@ -51,8 +51,8 @@ class InspectionScreenshots : public PanelTest {
     EXPECT_GT(shot.GetHeight(), 50);
   }
   template <typename Dialog>
-  void ShootOptions(zel::OutputFormat format, const std::string& name) {
-    panel->GetFormatChoice()->SetSelection(format);
+  void ShootOptions(const std::string& format, const std::string& name) {
+    panel->GetFormatChoice()->SetSelection(ChoiceEntry(format));
     wxCommandEvent change(wxEVT_CHOICE, zel::TsPanel::formatChoiceId);
     panel->OnFormatChange(change);
     ActInModal<Dialog> user([&](Dialog* dialog) {
@@ -87,9 +87,9 @@ TEST_F(InspectionScreenshots, InspectionWindows) {
 }
 
 TEST_F(InspectionScreenshots, OptionsDialogs) {
-  ShootOptions<zel::SpmOptionsDlg>(zel::kSpmAnalyzeFormat, "options-spm-analyze");
-  ShootOptions<zel::MetaOptionsDlg>(zel::kMetaImageFormat, "options-metaimage");
-  ShootOptions<zel::BvOptionsDlg>(zel::kBrainVoyagerFormat, "options-brainvoyager");
+  ShootOptions<zel::SpmOptionsDlg>("spm", "options-spm-analyze");
+  ShootOptions<zel::MetaOptionsDlg>("meta", "options-metaimage");
+  ShootOptions<zel::BvOptionsDlg>("bv", "options-brainvoyager");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gui/NiftiOptionsDlg.h"
 #include "output/BuiltInFormats.h"
 #include "output/nifti/NiftiOutputter.h"
+#include "output/OutputNaming.h"
 
 using windowtesting::ChildWithLabel;
 using windowtesting::ChildrenOfType;
@@ -42,10 +43,11 @@ class NiftiOptionsTest : public OptionsTest {
     }
     ASSERT_EQ(panel->GetConverter()->GetSeriesList().size(), 2u);
     panel->AddSeriesToTrees(panel->GetConverter()->GetSeriesList().at(1));
-    ChooseFormat(zel::kNiftiFormat);
+    ChooseFormat("nifti");
   }
 
-  zel::NiftiOutputter& Nifti() { return dynamic_cast<zel::NiftiOutputter&>(*panel->GetConverter()->outputter); }
+  // The options value of the format chosen.
+  const zel::NiftiOptions& Nifti() const { return testsupport::OptionsOf<zel::NiftiOptions>(*panel->GetConverter()); }
 
   // The image files the output tree lists, with their marks.
   std::vector<std::string> ImageItems() {
@@ -54,23 +56,23 @@ class NiftiOptionsTest : public OptionsTest {
       if (item.find(".nii") != std::string::npos) images.push_back(item);
     return images;
   }
-  // The files that a writer made now with the options of the panel's writer lists for every
+  // The files that a writer made now from the panel's options lists in a new plan of every
   // series, in the output tree's order.
   std::vector<std::string> FreshWriterFiles() {
-    zel::NiftiOutputter fresh(panel->GetConverter());
-    fresh.splitVolumes = Nifti().splitVolumes;
-    fresh.gzip = Nifti().gzip;
-    fresh.sidecar = Nifti().sidecar;
-    fresh.diffusionTables = Nifti().diffusionTables;
+    const zel::NiftiOutputter fresh(Nifti());
     std::vector<std::string> names;
-    for (const std::string& uid : panel->GetConverter()->GetSeriesList())
-      for (const zel::OutputFile& file : fresh.GetOutputFiles(uid)) names.push_back(file.GetFileName());
+    for (const std::string& uid : panel->GetConverter()->GetSeriesList()) {
+      zel::SeriesHandler& handler = *panel->GetConverter()->GetHandler(uid);
+      const zel::OutputPlan plan = zel::MakeOutputPlan(handler);
+      for (const zel::OutputFile& file : fresh.ListFiles(handler, plan.name, plan.suffixes))
+        names.push_back(file.GetFileName());
+    }
     return names;
   }
 };
 
 TEST_F(NiftiOptionsTest, TheChoiceOffersNiftiAndItsDialogShowsTheWritersDefaults) {
-  EXPECT_EQ(panel->GetFormatChoice()->GetString(zel::kNiftiFormat), "NIfTI");
+  EXPECT_EQ(panel->GetFormatChoice()->GetString(ChoiceEntry("nifti")), "NIfTI");
   EXPECT_EQ(panel->GetFormatChoice()->GetStringSelection(), "NIfTI");
   EXPECT_EQ(ImageItems(), (std::vector<std::string>{"DOE^JOHN_4711_12.nii", "DOE^JOHN_4711_13.nii"}));
   Options<zel::NiftiOptionsDlg>([](zel::NiftiOptionsDlg* dialog) {
@@ -97,30 +99,30 @@ TEST_F(NiftiOptionsTest, TheChoiceOffersNiftiAndItsDialogShowsTheWritersDefaults
 TEST_F(NiftiOptionsTest, EachOptionIsStoredAndTheOutputTreeListsTheFilesItGives) {
   const struct {
     const char* name;
-    bool zel::NiftiOutputter::*option;
+    bool zel::NiftiOptions::*option;
     std::function<bool(wxDialog*)> shown;
     std::function<void(wxDialog*, bool)> set;
     std::vector<std::string> images;  // after the change
   } cases[] = {
       {"3-D files",
-       &zel::NiftiOutputter::splitVolumes,
+       &zel::NiftiOptions::splitVolumes,
        [](wxDialog* d) { return VolumesBox(d)->GetSelection() == zel::NiftiOptionsDlg::threeDEntry; },
        [](wxDialog* d, bool on) {
          VolumesBox(d)->SetSelection(on ? zel::NiftiOptionsDlg::threeDEntry : zel::NiftiOptionsDlg::fourDEntry);
        },
        {"DOE^JOHN_4711_12.nii", "DOE^JOHN_4711_13_1.nii", "DOE^JOHN_4711_13_2.nii"}},
       {"gzip",
-       &zel::NiftiOutputter::gzip,
+       &zel::NiftiOptions::gzip,
        [](wxDialog* d) { return ChildWithLabel<wxCheckBox>(d, kGzipLabel)->GetValue(); },
        [](wxDialog* d, bool on) { ChildWithLabel<wxCheckBox>(d, kGzipLabel)->SetValue(on); },
        {"DOE^JOHN_4711_12.nii.gz", "DOE^JOHN_4711_13.nii.gz"}},
       {"no sidecar",
-       &zel::NiftiOutputter::sidecar,
+       &zel::NiftiOptions::sidecar,
        [](wxDialog* d) { return ChildWithLabel<wxCheckBox>(d, kSidecarLabel)->GetValue(); },
        [](wxDialog* d, bool on) { ChildWithLabel<wxCheckBox>(d, kSidecarLabel)->SetValue(on); },
        {"DOE^JOHN_4711_12.nii", "DOE^JOHN_4711_13.nii"}},
       {"no diffusion tables",
-       &zel::NiftiOutputter::diffusionTables,
+       &zel::NiftiOptions::diffusionTables,
        [](wxDialog* d) { return ChildWithLabel<wxCheckBox>(d, kDiffusionLabel)->GetValue(); },
        [](wxDialog* d, bool on) { ChildWithLabel<wxCheckBox>(d, kDiffusionLabel)->SetValue(on); },
        {"DOE^JOHN_4711_12.nii", "DOE^JOHN_4711_13.nii"}},
@@ -128,8 +130,8 @@ TEST_F(NiftiOptionsTest, EachOptionIsStoredAndTheOutputTreeListsTheFilesItGives)
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     // A writer of its own, with the defaults.
-    ChooseFormat(zel::kSpmAnalyzeFormat);
-    ChooseFormat(zel::kNiftiFormat);
+    ChooseFormat("spm");
+    ChooseFormat("nifti");
     const bool before = Nifti().*k.option;
     MarkOutputItems(OutputRoot());
     Options<zel::NiftiOptionsDlg>([&](zel::NiftiOptionsDlg* dialog) {
@@ -186,7 +188,7 @@ TEST_F(NiftiOptionsTest, OptionsTogetherAndBackToTheDefaults) {
 
 TEST_F(NiftiOptionsTest, ARenamedSeriesKeepsItsNameWhenTheOptionsChangeItsFiles) {
   const std::string uid = panel->GetConverter()->GetSeriesList().at(1);  // series 13
-  panel->GetConverter()->outputter->SetOutputName(uid, "run one");
+  panel->GetConverter()->SetOutputName(uid, "run one");
   panel->AddSeriesToOutputTree(uid);
   ASSERT_EQ(ImageItems(), (std::vector<std::string>{"DOE^JOHN_4711_12.nii", "run_one.nii"}));
   Options<zel::NiftiOptionsDlg>([](zel::NiftiOptionsDlg* dialog) {
@@ -196,7 +198,7 @@ TEST_F(NiftiOptionsTest, ARenamedSeriesKeepsItsNameWhenTheOptionsChangeItsFiles)
   });
   EXPECT_EQ(ImageItems(),
             (std::vector<std::string>{"DOE^JOHN_4711_12.nii.gz", "run_one_1.nii.gz", "run_one_2.nii.gz"}));
-  EXPECT_EQ(Nifti().GetOutputName(uid), "run_one");
+  EXPECT_EQ(panel->GetConverter()->GetOutputName(uid), "run_one");
 }
 
 TEST_F(NiftiOptionsTest, TheCloseBoxAndEscapeWriteNothing) {

@@ -37,24 +37,23 @@ const char* const kHeaderOnlyLabel =
     "Save header only (headers are saved in same directories as original DICOM series)";
 
 TEST_F(OptionsTest, OkayWithoutChangesSetsNoFlagAndLeavesTheOutputTree) {
-  for (zel::OutputFormat format :
-       {zel::kSpmAnalyzeFormat, zel::kMetaImageFormat, zel::kBrainVoyagerFormat, zel::kNiftiFormat}) {
+  for (const std::string format : {"spm", "meta", "bv", "nifti"}) {
     ChooseFormat(format);
     MarkOutputItems(OutputRoot());
     const std::vector<std::string> before = OutputItems();
     ASSERT_FALSE(before.empty());
     const wxString choice = panel->GetFormatChoice()->GetStringSelection();
-    if (format == zel::kSpmAnalyzeFormat) {
+    if (format == "spm") {
       Options<zel::SpmOptionsDlg>([](zel::SpmOptionsDlg* dialog) {
         PressOkay(dialog);
         EXPECT_FALSE(dialog->directoriesChanged);
       });
-    } else if (format == zel::kMetaImageFormat) {
+    } else if (format == "meta") {
       Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
         PressOkay(dialog);
         EXPECT_FALSE(dialog->directoriesChanged);
       });
-    } else if (format == zel::kBrainVoyagerFormat) {
+    } else if (format == "bv") {
       Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
         PressOkay(dialog);
         EXPECT_FALSE(dialog->directoriesChanged);
@@ -96,7 +95,7 @@ TEST_F(OptionsTest, SpmDialogChangesTheSeparateDirectoriesAndTheTreeIsBuiltAnew)
 }
 
 TEST_F(OptionsTest, SkipVolumesAloneIsStoredWithoutTouchingTheTree) {
-  ChooseFormat(zel::kBrainVoyagerFormat);
+  ChooseFormat("bv");
   MarkOutputItems(OutputRoot());
   const std::vector<std::string> before = OutputItems();
   Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
@@ -139,7 +138,7 @@ TEST_F(OptionsTest, TheNextConversionSkipsTheChosenNumberOfVolumes) {
     testdicom::WriteFile(path, testdicom::MakeSyngoMosaic(mosaic));
     ASSERT_TRUE(panel->GetConverter()->AddFile(path.c_str(), false));
   }
-  ChooseFormat(zel::kBrainVoyagerFormat);
+  ChooseFormat("bv");
   for (const std::string& uid : panel->GetConverter()->GetSeriesList()) panel->AddSeriesToTrees(uid);
   Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
     ChildrenOfType<wxSpinCtrl>(dialog).at(0)->SetValue(1);
@@ -160,7 +159,7 @@ TEST_F(OptionsTest, TheNextConversionSkipsTheChosenNumberOfVolumes) {
 }
 
 TEST_F(OptionsTest, TypedSkipCountsOutsideTheRangeAreClamped) {
-  ChooseFormat(zel::kBrainVoyagerFormat);
+  ChooseFormat("bv");
   for (const auto& [typed, stored] : {std::pair<const char*, int>{"150", 100}, {"-5", 0}, {"42", 42}}) {
     Options<zel::BvOptionsDlg>([typed = typed](zel::BvOptionsDlg* dialog) {
       ChildrenOfType<wxSpinCtrl>(dialog).at(0)->SetValue(typed);
@@ -171,7 +170,7 @@ TEST_F(OptionsTest, TypedSkipCountsOutsideTheRangeAreClamped) {
 }
 
 TEST_F(OptionsTest, SaveV16AloneAddsTheSeriesAgainWithoutClearing) {
-  ChooseFormat(zel::kBrainVoyagerFormat);
+  ChooseFormat("bv");
   MarkOutputItems(OutputRoot());
   ASSERT_EQ(FileItems().size(), 1u);
   Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
@@ -196,7 +195,7 @@ TEST_F(OptionsTest, SaveV16AloneAddsTheSeriesAgainWithoutClearing) {
 }
 
 TEST_F(OptionsTest, BvDialogChangesTheSeparateDirectories) {
-  ChooseFormat(zel::kBrainVoyagerFormat);
+  ChooseFormat("bv");
   Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
     ChildWithLabel<wxCheckBox>(dialog, kSeparateLabel)->SetValue(false);
     ChildWithLabel<wxCheckBox>(dialog, "Save .v16 file")->SetValue(true);
@@ -210,7 +209,7 @@ TEST_F(OptionsTest, BvDialogChangesTheSeparateDirectories) {
 }
 
 TEST_F(OptionsTest, MetaDialogListsTheGenericNamesWithoutMetaGroupNames) {
-  ChooseFormat(zel::kMetaImageFormat);
+  ChooseFormat("meta");
   Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
     EXPECT_EQ(dialog->GetTitle(), "MetaImage options");
     EXPECT_TRUE(dialog->HasFlag(wxRESIZE_BORDER));
@@ -236,7 +235,7 @@ TEST_F(OptionsTest, MetaDialogListsTheGenericNamesWithoutMetaGroupNames) {
 }
 
 TEST_F(OptionsTest, ChosenFieldsAreStoredInListOrderAndShownCheckedNextTime) {
-  ChooseFormat(zel::kMetaImageFormat);
+  ChooseFormat("meta");
   auto check = [](wxCheckListBox* list, const char* name) {
     const int index = list->FindString(name, true);
     ASSERT_NE(index, wxNOT_FOUND) << name;
@@ -304,7 +303,7 @@ void CheckName(wxCheckListBox* list, const char* name) {
 }
 
 TEST_F(OptionsTest, TheFilterNarrowsTheFieldNamesAndHiddenNamesKeepTheirChecks) {
-  ChooseFormat(zel::kMetaImageFormat);
+  ChooseFormat("meta");
   Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
     wxCheckListBox* list = FieldList(dialog);
     const std::vector<std::string> all = ShownNames(list);
@@ -340,7 +339,7 @@ TEST_F(OptionsTest, TheFilterNarrowsTheFieldNamesAndHiddenNamesKeepTheirChecks) 
 }
 
 TEST_F(OptionsTest, TypingInTheFieldListGoesToTheFirstShownNameWithThatBeginning) {
-  ChooseFormat(zel::kMetaImageFormat);
+  ChooseFormat("meta");
   Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
     wxCheckListBox* list = FieldList(dialog);
     auto type = [list](const char* text) {
@@ -376,7 +375,7 @@ TEST_F(OptionsTest, TypingInTheFieldListGoesToTheFirstShownNameWithThatBeginning
 }
 
 TEST_F(OptionsTest, TheMetaDialogKeepsTheSizeItWasGivenInTheSettings) {
-  ChooseFormat(zel::kMetaImageFormat);
+  ChooseFormat("meta");
   wxSize opened, given;
   Options<zel::MetaOptionsDlg>([&](zel::MetaOptionsDlg* dialog) {
     opened = dialog->GetSize();
@@ -407,7 +406,7 @@ TEST_F(OptionsTest, TheMetaDialogKeepsTheSizeItWasGivenInTheSettings) {
 }
 
 TEST_F(OptionsTest, SaveHeaderOnlyTurnsSeparateDirectoriesOffAndGreysTheOutputRoot) {
-  ChooseFormat(zel::kMetaImageFormat);
+  ChooseFormat("meta");
   Options<zel::MetaOptionsDlg>([](zel::MetaOptionsDlg* dialog) {
     wxCheckBox* headerOnly = ChildWithLabel<wxCheckBox>(dialog, kHeaderOnlyLabel);
     wxCheckBox* separate = ChildWithLabel<wxCheckBox>(dialog, kSeparateLabel);
@@ -445,7 +444,7 @@ TEST_F(OptionsTest, SaveHeaderOnlyTurnsSeparateDirectoriesOffAndGreysTheOutputRo
 }
 
 TEST_F(OptionsTest, SwitchingHeaderOnlyUpdatesTheOutputTreeAtOnce) {
-  ChooseFormat(zel::kMetaImageFormat);
+  ChooseFormat("meta");
   auto extensions = [this] {
     std::vector<std::string> shown;
     for (const std::string& item : FileItems()) shown.push_back(item.substr(item.rfind('.')));
@@ -474,7 +473,7 @@ TEST_F(OptionsTest, SwitchingHeaderOnlyUpdatesTheOutputTreeAtOnce) {
 }
 
 TEST_F(OptionsTest, TheCloseBoxAndEscapeWriteNothing) {
-  ChooseFormat(zel::kBrainVoyagerFormat);
+  ChooseFormat("bv");
   for (auto leave : {std::function<void(wxDialog*)>([](wxDialog* d) { d->Close(); }),
                      std::function<void(wxDialog*)>(PressEscape)}) {
     Options<zel::BvOptionsDlg>([&](zel::BvOptionsDlg* dialog) {
@@ -492,13 +491,13 @@ TEST_F(OptionsTest, TheCloseBoxAndEscapeWriteNothing) {
 }
 
 TEST_F(OptionsTest, OptionsReturnToTheDefaultsWithANewWriter) {
-  ChooseFormat(zel::kBrainVoyagerFormat);
+  ChooseFormat("bv");
   Options<zel::BvOptionsDlg>([](zel::BvOptionsDlg* dialog) {
     ChildrenOfType<wxSpinCtrl>(dialog).at(0)->SetValue(5);
     PressOkay(dialog);
   });
-  ChooseFormat(zel::kSpmAnalyzeFormat);
-  ChooseFormat(zel::kBrainVoyagerFormat);
+  ChooseFormat("spm");
+  ChooseFormat("bv");
   EXPECT_EQ(Bv().skipVolumes, 0);
 }
 

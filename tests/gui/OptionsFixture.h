@@ -12,8 +12,9 @@
 #include "PanelFixture.h"
 #include "WindowTesting.h"
 #include "convert/Converter.h"
-#include "output/bv/BvOutputter.h"
-#include "output/meta/MetaOutputter.h"
+#include "WriterOptions.h"
+#include "output/bv/BvOptions.h"
+#include "output/meta/MetaOptions.h"
 
 namespace guitest {
 
@@ -29,8 +30,8 @@ class OptionsTest : public PanelTest {
     for (const std::string& uid : panel->GetConverter()->GetSeriesList()) panel->AddSeriesToTrees(uid);
   }
 
-  void ChooseFormat(zel::OutputFormat index) {
-    panel->GetFormatChoice()->SetSelection(index);
+  void ChooseFormat(const std::string& key) {
+    panel->GetFormatChoice()->SetSelection(ChoiceEntry(key));
     wxCommandEvent event(wxEVT_CHOICE, zel::TsPanel::formatChoiceId);
     panel->OnFormatChange(event);
   }
@@ -42,8 +43,9 @@ class OptionsTest : public PanelTest {
     EXPECT_EQ(user.Shown(), 1);
   }
 
-  zel::BvOutputter& Bv() { return dynamic_cast<zel::BvOutputter&>(*panel->GetConverter()->outputter); }
-  zel::MetaOutputter& Meta() { return dynamic_cast<zel::MetaOutputter&>(*panel->GetConverter()->outputter); }
+  // The options value of the format chosen.
+  const zel::BvOptions& Bv() const { return testsupport::OptionsOf<zel::BvOptions>(*panel->GetConverter()); }
+  const zel::MetaOptions& Meta() const { return testsupport::OptionsOf<zel::MetaOptions>(*panel->GetConverter()); }
 
   // Output items made bold here stay bold until the tree rebuilds them.
   void MarkOutputItems(const wxTreeItemId& item) {

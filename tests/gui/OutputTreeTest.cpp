@@ -23,7 +23,7 @@ class OutputTree : public PanelTest {
   // The jobs with the UIDs cut at their NUL pad, for readable comparisons.
   std::map<std::string, std::string> Jobs() const {
     std::map<std::string, std::string> jobs;
-    for (const auto& job : Output().GetJobs()) jobs[job.first.c_str()] = job.second;
+    for (const auto& job : Output().GetJobs(*panel->GetConverter())) jobs[job.first.c_str()] = job.second;
     return jobs;
   }
   std::string root;

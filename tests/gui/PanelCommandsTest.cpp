@@ -127,10 +127,30 @@ TEST_F(PanelCommands, AnEditedDirectoryLabelStaysInsideTheOutputRoot) {
                                                outputRoot + "/ROE^RICHARD/88_12/ROE^RICHARD_88_12.hdr"}));
 }
 
+// An edited label goes into the plans of the series it holds at once: a subject's into each
+// of its series, a series' into its own.
+TEST_F(PanelCommands, AnEditedDirectoryLabelGoesIntoThePlansOfItsSeries) {
+  auto edit = [&](const std::string& label, const char* typed) {
+    wxTreeEvent end(wxEVT_TREE_END_LABEL_EDIT, &Output(), OutputItem(label));
+    end.SetLabel(typed);
+    panel->GetEventHandler()->ProcessEvent(end);
+  };
+  zel::Converter& converter = *panel->GetConverter();
+  auto folder = [&](size_t series) {
+    const zel::OutputDirectory directory = converter.GetOutputFolder(converter.GetSeriesList().at(series));
+    return directory.subject + "/" + directory.series;
+  };
+  edit("DOE^JOHN", "subject a/b");
+  edit("4711_13", "functional");
+  EXPECT_EQ(folder(0), "subject a_b/4711_12");
+  EXPECT_EQ(folder(1), "subject a_b/functional");
+  EXPECT_EQ(folder(2), "ROE^RICHARD/88_12");
+}
+
 TEST_F(PanelCommands, NewSessionEmptiesBothTreesAndKeepsTheSettings) {
   Output().SetItemText(OutputRoot(), "/data/out");
   panel->SetSeparateDirectories(false);
-  panel->GetFormatChoice()->SetSelection(zel::kBrainVoyagerFormat);
+  panel->GetFormatChoice()->SetSelection(ChoiceEntry("bv"));
   panel->OnFormatChange(none);
   zel::Converter* before = panel->GetConverter();
   panel->OnNewSession(none);
@@ -141,7 +161,7 @@ TEST_F(PanelCommands, NewSessionEmptiesBothTreesAndKeepsTheSettings) {
   EXPECT_EQ(Output().GetCount(), 1u);
   EXPECT_TRUE(Input().items.empty() && Output().items.empty());
   EXPECT_EQ(Output().GetItemText(OutputRoot()), "/data/out");
-  EXPECT_EQ(panel->GetFormatIndex(), 2);
+  EXPECT_EQ(panel->GetFormatKey(), "bv");
   EXPECT_FALSE(panel->GetSeparateDirectories());
   EXPECT_FALSE(Output().separateDirectories);
   EXPECT_EQ(Output().GetItemTextColour(OutputRoot()), Output().GetForegroundColour());
@@ -152,14 +172,14 @@ TEST_F(PanelCommands, OnlyADifferentFormatRebuildsTheOutputTree) {
   Output().SetItemText(series, "edited");
   Output().SetItemTextColour(OutputRoot(), *wxLIGHT_GREY);
 
-  panel->GetFormatChoice()->SetSelection(zel::kSpmAnalyzeFormat);  // the format in use
+  panel->GetFormatChoice()->SetSelection(ChoiceEntry("spm"));  // the format in use
   panel->OnFormatChange(none);
   EXPECT_EQ(OutputItem("edited"), series);
   EXPECT_EQ(Output().GetItemTextColour(OutputRoot()), *wxLIGHT_GREY);
 
-  panel->GetFormatChoice()->SetSelection(zel::kMetaImageFormat);
+  panel->GetFormatChoice()->SetSelection(ChoiceEntry("meta"));
   panel->OnFormatChange(none);
-  EXPECT_EQ(panel->GetFormatIndex(), 1);
+  EXPECT_EQ(panel->GetFormatKey(), "meta");
   EXPECT_FALSE(OutputItem("edited").IsOk());
   EXPECT_TRUE(OutputItem("4711_12").IsOk());
   EXPECT_EQ(SeriesUids().size(), 3u);
@@ -174,14 +194,14 @@ TEST_F(PanelCommands, SeparateDirectoriesOffAndOnAgain) {
             (std::vector<std::string>{"DOE^JOHN_4711_12.hdr", "DOE^JOHN_4711_12.img",
                                       "DOE^JOHN_4711_13.hdr", "DOE^JOHN_4711_13.img",
                                       "ROE^RICHARD_88_12.hdr", "ROE^RICHARD_88_12.img"}));
-  for (const auto& job : Output().GetJobs()) EXPECT_EQ(job.second, root + "/");
+  for (const auto& job : Output().GetJobs(*panel->GetConverter())) EXPECT_EQ(job.second, root + "/");
 
   panel->SetSeparateDirectories(true);
   Output().Clear();
   panel->RebuildOutputTree();
   EXPECT_EQ(ChildLabels(Output(), OutputRoot()), (std::vector<std::string>{"DOE^JOHN", "ROE^RICHARD"}));
   std::vector<std::string> directories;
-  for (const auto& job : Output().GetJobs()) directories.push_back(job.second);
+  for (const auto& job : Output().GetJobs(*panel->GetConverter())) directories.push_back(job.second);
   EXPECT_EQ(directories, (std::vector<std::string>{root + "/DOE^JOHN/4711_12/",
                                                    root + "/DOE^JOHN/4711_13/",
                                                    root + "/ROE^RICHARD/88_12/"}));
@@ -220,7 +240,7 @@ TEST_F(PanelCommands, DirectoryItemsAreRenamedInPlaceAndTheJobsFollow) {
 
   EXPECT_EQ(Output().GetItemText(series), "run one");
   EXPECT_EQ(panel->GetPathLabel()->GetLabel(), root + "/DOE^JOHN/run one");
-  EXPECT_EQ(Output().GetJobs().at(panel->GetConverter()->GetSeriesList().at(0)),
+  EXPECT_EQ(Output().GetJobs(*panel->GetConverter()).at(panel->GetConverter()->GetSeriesList().at(0)),
             root + "/DOE^JOHN/run one/");
 
   // A cancelled edit changes neither the label nor the path shown.

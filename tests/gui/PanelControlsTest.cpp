@@ -49,7 +49,7 @@ TEST_F(PanelControls, FormatChoiceAndTrees) {
   EXPECT_EQ(choice->GetStrings(), (wxArrayString{4, std::vector<wxString>{"SPM Analyze", "Meta Image",
                                                                          "BrainVoyager", "NIfTI"}.data()}));
   EXPECT_EQ(choice->GetSelection(), 0);
-  EXPECT_EQ(panel->GetFormatIndex(), 0);
+  EXPECT_EQ(panel->GetFormatKey(), "spm");
   EXPECT_TRUE(panel->GetSeparateDirectories());
   EXPECT_EQ(Input().GetId(), 12);
   EXPECT_EQ(Input().GetItemText(InputRoot()), "Dicom series");

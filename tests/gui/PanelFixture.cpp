@@ -7,7 +7,17 @@
 
 #include <filesystem>
 
+#include "output/FormatRegistry.h"
+
 namespace guitest {
+
+int ChoiceEntry(const std::string& key) {
+  const std::vector<zel::FormatEntry>& formats = zel::OutputFormats().Entries();
+  for (size_t i = 0; i < formats.size(); ++i) {
+    if (formats[i].key == key) return static_cast<int>(i);
+  }
+  return -1;
+}
 
 testdicom::DataSet MakeImage(const testdicom::MrImage& image, const SeriesText& text) {
   testdicom::DataSet data = testdicom::MakeMrImage(image);

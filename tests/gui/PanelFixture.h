@@ -36,6 +36,10 @@ std::vector<std::string> WriteSeries(const std::filesystem::path& folder,
 // One image with the elements of `text` added; empty texts are left out.
 testdicom::DataSet MakeImage(const testdicom::MrImage& image, const SeriesText& text = {});
 
+// The entry of the format with `key` in the panel's format choice, which lists the formats in
+// the registry's order; -1 for none.
+int ChoiceEntry(const std::string& key);
+
 // The labels of `item`'s children, in order.
 std::vector<std::string> ChildLabels(const wxTreeCtrl& tree, const wxTreeItemId& item);
 // The item whose label is `label`, searched below `from` (the root when invalid).

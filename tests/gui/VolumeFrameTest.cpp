@@ -50,7 +50,7 @@ TEST(VolumeFrame, AMosaicSeriesShowsTheSlicesMetaImageWrites) {
   ASSERT_EQ(raw.size(), size_t(columns) * rows * slices * 2);
 
   testsupport::LogCapture log;
-  zel::Converter converter(1);
+  zel::Converter converter("meta");
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     converter.AddFile(entry.path().c_str(), false);
   ASSERT_EQ(converter.GetSeriesList().size(), 1u);

@@ -5,52 +5,57 @@
 #include "output/files/FileWriter.h"
 #include "output/files/OutputFolder.h"
 #include "output/Outputter.h"
-#include "convert/Converter.h"
 #include "series/SeriesFiles.h"
+#include "series/SeriesHandler.h"
 #include "run/SeriesRun.h"
 
 namespace testsupport {
 namespace {
 
+// The format's options value.
+struct PlainTextOptions {
+  std::string heading;
+};
+
 class PlainTextOutputter : public zel::Outputter {
  public:
-  using zel::Outputter::Outputter;
+  explicit PlainTextOutputter(const PlainTextOptions& options) : options(options) {}
 
-  void MakeOutputFiles(const std::string& uid) override {
-    outputFiles[uid] = {};
-    if (converter->HasSeries(uid)) outputFiles[uid].push_back({GetOutputName(uid), "", "txt"});
+  std::vector<zel::OutputFile> ListFiles(zel::SeriesHandler&, const std::string& name,
+                                         const zel::VolumeSuffixes&) const override {
+    return {{name, "", "txt"}};
   }
 
-  int ConvertSeries(std::pair<std::string, std::string> job, zel::SeriesRun& series) override {
-    const std::string& uid = job.first;
-    if (uid.empty() || !converter->HasSeries(uid)) return 0;
+  int ConvertSeries(const std::string& uid, zel::SeriesHandler& handler, const zel::OutputPlan& plan,
+                    const std::string& dir, zel::SeriesRun& series) const override {
+    if (uid.empty()) return 0;
     // Worded unlike any real writer's status text, and naming no UID.
     wxLogGeneric(wxLOG_Status, "Typing some text");
-    zel::MakeOutputFolder(job.second, series);
-    const std::string path = job.second + GetOutputName(uid) + ".txt";
+    zel::MakeOutputFolder(dir, series);
+    const std::string path = dir + plan.name + ".txt";
     if (series.ConfirmOverwrite(path)) {
       zel::FileWriter file(path, series);
-      file.Write(PlainTextContents(heading, uid.c_str(), converter->GetSeriesFiles(uid).files.size()));
+      file.Write(PlainTextContents(options.heading, uid.c_str(), handler.GetSeriesFiles().files.size()));
       file.Close();
     }
     return 1;
   }
 
-  std::string heading;
+ private:
+  const PlainTextOptions options;
 };
 
 zel::WriterOption Heading() {
   zel::WriterOption option{"heading", "TEXT", "write TEXT on the first line of every file"};
-  option.apply = zel::ForWriter<PlainTextOutputter>(
-      [](PlainTextOutputter& writer, const std::vector<std::string>& values) { writer.heading = values.back(); });
+  option.apply = zel::ForOptions<PlainTextOptions>(
+      [](PlainTextOptions& options, const std::vector<std::string>& values) { options.heading = values.back(); });
   return option;
 }
 
 }  // namespace
 
 zel::FormatEntry PlainTextFormat() {
-  return {"txt", "Plain Text", "plain text",
-          [](zel::Converter* converter) { return new PlainTextOutputter(converter); }, {Heading()}};
+  return zel::WithOptions<PlainTextOutputter, PlainTextOptions>("txt", "Plain Text", "plain text", {Heading()});
 }
 
 std::string PlainTextContents(const std::string& heading, const std::string& uid, size_t files) {

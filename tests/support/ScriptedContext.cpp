@@ -1,5 +1,7 @@
 #include "ScriptedContext.h"
 
+#include "convert/Converter.h"
+#include "output/FormatRegistry.h"
 #include "output/Outputter.h"
 #include "run/ConversionRun.h"
 #include "run/SeriesRun.h"
@@ -21,18 +23,37 @@ void ScriptedContext::SeriesStarted(size_t index, size_t count, const std::strin
   started.push_back(std::to_string(index + 1) + " of " + std::to_string(count) + ": " + uid);
 }
 
-int ConvertSeries(zel::Outputter& writer, const std::pair<std::string, std::string>& job,
-                  zel::RunContext& context, zel::SeriesResult* result) {
+namespace {
+
+int Write(zel::Converter& converter, const std::string& uid, const std::string& of, const std::string& dir,
+          zel::RunContext& context, zel::SeriesResult* result) {
+  zel::SeriesHandler* handler = converter.GetHandler(of);
+  if (!handler) return 0;
+  const std::unique_ptr<zel::Outputter> writer =
+      zel::OutputFormats().FindOrFirst(converter.GetFormatKey()).create(converter.GetFormatOptions());
+  const zel::OutputPlan plan = *converter.GetOutputPlan(of);
   zel::ConversionRun run(context);
-  zel::SeriesRun series(run, job.first);
-  const int done = writer.ConvertSeries(job, series);
+  zel::SeriesRun series(run, uid);
+  const int done = writer->ConvertSeries(uid, *handler, plan, dir, series);
   if (result) *result = series.TakeResult();
   return done;
 }
 
-int ConvertSeries(zel::Outputter& writer, const std::pair<std::string, std::string>& job) {
+}  // namespace
+
+int ConvertSeries(zel::Converter& converter, const std::pair<std::string, std::string>& job,
+                  zel::RunContext& context, zel::SeriesResult* result) {
+  return Write(converter, job.first, job.first, job.second, context, result);
+}
+
+int ConvertSeries(zel::Converter& converter, const std::pair<std::string, std::string>& job) {
   zel::RunContext replaceNothing;
-  return ConvertSeries(writer, job, replaceNothing);
+  return ConvertSeries(converter, job, replaceNothing);
+}
+
+int ConvertSeriesAs(zel::Converter& converter, const std::string& uid, const std::string& of, const std::string& dir) {
+  zel::RunContext replaceNothing;
+  return Write(converter, uid, of, dir, replaceNothing, nullptr);
 }
 
 }  // namespace testsupport

@@ -12,7 +12,7 @@
 #include "run/RunResult.h"
 
 namespace zel {
-class Outputter;
+class Converter;
 }
 
 namespace testsupport {
@@ -43,11 +43,16 @@ class ScriptedContext : public zel::RunContext {
   int yields = 0;
 };
 
-// Writes one series with `writer` as a run of its own with `context`'s answers, and
-// returns what ConvertSeries returns; `result`, when given, receives the series' result.
-int ConvertSeries(zel::Outputter& writer, const std::pair<std::string, std::string>& job,
+// Writes one series of `converter` with a writer of its format and options, handed the
+// series' handler and plan, as a run of its own with `context`'s answers, and returns what
+// the writer's ConvertSeries returns (0 for a UID the converter does not have); `result`,
+// when given, receives the series' result.
+int ConvertSeries(zel::Converter& converter, const std::pair<std::string, std::string>& job,
                   zel::RunContext& context, zel::SeriesResult* result = nullptr);
 // The same with a context that replaces nothing.
-int ConvertSeries(zel::Outputter& writer, const std::pair<std::string, std::string>& job);
+int ConvertSeries(zel::Converter& converter, const std::pair<std::string, std::string>& job);
+// The same for the UID `uid`, handed to the writer with the handler and plan of the series
+// `of`, which the converter has: how a writer takes a UID it does not write (an empty one).
+int ConvertSeriesAs(zel::Converter& converter, const std::string& uid, const std::string& of, const std::string& dir);
 
 }  // namespace testsupport

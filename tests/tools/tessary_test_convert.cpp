@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
   zel::RegisterBuiltInFormats();
   zel::GivenOptions options;
   const int format = ReadWriterOptions(argc, argv, 1, options);
-  const zel::OutputFormat index = format < 0 || argc - format < 3 ? -1 : zel::OutputFormats().IndexOf(argv[format]);
-  if (index < 0) {
+  const zel::FormatEntry* chosen = format < 0 || argc - format < 3 ? nullptr : zel::OutputFormats().Find(argv[format]);
+  if (!chosen) {
     std::fprintf(stderr, "usage: %s [--header-only] [--field NAME]... [--skip-volumes N] [--v16] FORMAT ROOT PATH...\n",
                  argv[0]);
     return 2;
@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
   CountingLog* log = new CountingLog;
   delete wxLog::SetActiveTarget(log);
 
-  zel::Converter converter(index);
-  zel::OutputFormats().Entry(index)->ApplyOptions(*converter.outputter, options);
+  zel::Converter converter(chosen->key);
+  std::any values = converter.GetFormatOptions();
+  chosen->ApplyOptions(values, options);
+  converter.SetFormatOptions(std::move(values));
   for (int i = 3; i < argc; ++i) {
     if (std::filesystem::is_directory(argv[i])) {
       for (const std::string& file : FilesIn(argv[i])) converter.AddFile(file.c_str(), true);
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
   }
   std::map<std::string, std::string> jobs;
   for (const std::string& uid : converter.GetSeriesList()) {
-    jobs[uid] = zel::MakeOutputPath(argv[2], zel::GetOutputDirectory(converter.GetSeriesFiles(uid)), true);
+    jobs[uid] = zel::MakeOutputPath(argv[2], converter.GetOutputFolder(uid), true);
   }
   ReplaceAll replaceAll;
   converter.ConvertAll(jobs, replaceAll);

@@ -1,0 +1,45 @@
+// How the files of a series are named: the default output name from the first file, the
+// suffixes that tell its volumes apart, the file-safe forms of names and directory labels,
+// and the output plan that puts them together with the folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "output/OutputPlan.h"
+
+namespace zel {
+
+class SeriesFiles;
+class SeriesHandler;
+
+// The text of element `name` in the first file of the series, without leading and trailing
+// spaces; empty when absent.
+std::string SeriesValue(const SeriesFiles& files, const std::string& name);
+// "<patient name>_<study ID, or else study description>_<series number>", each part only when
+// present, made file-safe (SanitizePathName).
+std::string DefaultOutputName(const SeriesFiles& files);
+// The suffix of every volume of the series, made for all its volumes at once.
+VolumeSuffixes MakeVolumeSuffixes(SeriesHandler& handler);
+// Volumes whose suffixes are alike are numbered "_t1", "_t2", ... in volume order.
+void NumberAlikeVolumes(const std::vector<VolumeId>& ids, VolumeSuffixes& suffixes);
+
+// The plan of a series before its files are listed (Outputter::ListFiles): the default name,
+// the volume suffixes and the folder read from the first file (GetOutputDirectory).
+OutputPlan MakeOutputPlan(SeriesHandler& handler);
+// Renames the series (made file-safe) and its listed files.
+void RenameOutput(OutputPlan& plan, const std::string& name);
+
+// The same text with each of \ / : * ? " < > | ; , and space replaced by "_".
+std::string SanitizeName(const std::string& text);
+// SanitizeName, a NUL byte (which would cut the path short) and a line break (which would
+// split the lines of the text headers that name the file) become "_" too, and a name that
+// is exactly "." or ".." becomes "_": a name made from DICOM text names one entry of its
+// own directory.
+std::string SanitizePathName(const std::string& text);
+// A directory label of the output tree (subject, series) as a directory name: it keeps its
+// spaces and punctuation, and only what would change where the path goes becomes "_": "/",
+// "\\", NUL, line breaks, and a whole label "." or "..".
+std::string SanitizeLabel(const std::string& text);
+
+}  // namespace zel
