@@ -60,33 +60,77 @@ find_library(NIFTI_IO_LIBRARY niftiio REQUIRED)
 find_path(DEFLATE_INCLUDE_DIR libdeflate.h REQUIRED)
 find_library(DEFLATE_LIBRARY deflate REQUIRED)
 
-# The core, one folder a layer: reading, conversion runs, series assembly, writers and
-# naming, and the registry of series that converts them.
-file(GLOB TESSARY_CORE_SOURCES CONFIGURE_DEPENDS
-  ${TESSARY_ROOT}/dicom/*.cpp ${TESSARY_ROOT}/dicom/codecs/*.cpp ${TESSARY_ROOT}/run/*.cpp ${TESSARY_ROOT}/series/*.cpp ${TESSARY_ROOT}/output/*.cpp ${TESSARY_ROOT}/output/*/*.cpp
-  ${TESSARY_ROOT}/convert/*.cpp)
+# The core, one library a layer, lowest first: reading DICOM, conversion runs, series
+# assembly, writers and naming, and the registry of series that converts them. Each layer
+# links only the layers before it, and sees only their headers and its own (see
+# tessary_layer), so that an include of a higher layer's header does not build.
+set(TESSARY_LAYERS dicom run series output convert)
 
 # GDCM's decoders as a module of their own, which the core loads from beside the program on
 # the first compressed frame: a run without compressed files never pays for loading GDCM.
 file(GLOB TESSARY_CODEC_SOURCES CONFIGURE_DEPENDS ${TESSARY_ROOT}/dicom/codecs/gdcm/*.cpp)
 
-# A static library of the core (plus `ARGN`), linking only wxWidgets' base library, Boost,
-# zlib, nifticlib and libdeflate, and the codec module it loads.
+# The folder whose links show `layer` and the layers `below` it, and nothing else: the
+# layer's include root.
+function(tessary_layer_view layer below out)
+  set(view ${CMAKE_BINARY_DIR}/layers/${layer})
+  file(REMOVE_RECURSE ${view})
+  file(MAKE_DIRECTORY ${view})
+  foreach(seen ${below} ${layer})
+    file(CREATE_LINK ${TESSARY_ROOT}/${seen} ${view}/${seen} SYMBOLIC)
+  endforeach()
+  set(${out} ${view} PARENT_SCOPE)
+endfunction()
+
+# The library tessary_<layer> of the sources in the layer's folder, linking the layer just
+# below it (`lower`, empty for the lowest); `below`: every layer below it.
+function(tessary_layer layer lower below)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${TESSARY_ROOT}/${layer}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "^${TESSARY_ROOT}/dicom/codecs/gdcm/")
+  if(layer STREQUAL "dicom")
+    list(APPEND sources ${TESSARY_DICTIONARY_TABLE})
+  endif()
+  tessary_layer_view(${layer} "${below}" view)
+  add_library(tessary_${layer} STATIC ${sources})
+  target_include_directories(tessary_${layer} PRIVATE ${view})
+  # The NIfTI header's description names the version.
+  target_compile_definitions(tessary_${layer} PRIVATE TESSARY_VERSION="${PROJECT_VERSION}")
+  if(lower)
+    target_link_libraries(tessary_${layer} PUBLIC tessary_${lower})
+  endif()
+endfunction()
+
+# The layers, the codec module they load, and `name`: the top of the core (plus the sources
+# in ARGN), which the front ends and tests link, seeing every layer's headers.
 function(tessary_core_library name)
   add_library(tessary-codecs MODULE ${TESSARY_CODEC_SOURCES})
   set_target_properties(tessary-codecs PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(tessary-codecs PRIVATE ${TESSARY_ROOT})
+  tessary_layer_view(codecs dicom codecs_view)
+  target_include_directories(tessary-codecs PRIVATE ${codecs_view})
   target_include_directories(tessary-codecs SYSTEM PRIVATE ${GDCM_INCLUDE_DIR})
   target_link_libraries(tessary-codecs PRIVATE ${GDCM_MSFF_LIBRARY} ${GDCM_DSED_LIBRARY} ${GDCM_COMMON_LIBRARY})
 
-  add_library(${name} STATIC ${TESSARY_CORE_SOURCES} ${TESSARY_DICTIONARY_TABLE} ${ARGN})
-  add_dependencies(${name} tessary-codecs)
-  target_include_directories(${name} PUBLIC ${TESSARY_ROOT})
-  target_include_directories(${name} SYSTEM PUBLIC ${Boost_INCLUDE_DIRS})
-  target_compile_options(${name} PUBLIC ${WX_BASE_CXXFLAGS})
-  target_include_directories(${name} SYSTEM PRIVATE ${NIFTI_INCLUDE_DIR} ${DEFLATE_INCLUDE_DIR})
-  # The NIfTI header's description names the version.
-  target_compile_definitions(${name} PRIVATE TESSARY_VERSION="${PROJECT_VERSION}")
-  target_link_libraries(${name} PUBLIC ${WX_BASE_LIBS} ZLIB::ZLIB ${NIFTI_IO_LIBRARY} ${DEFLATE_LIBRARY}
-                        Threads::Threads ${CMAKE_DL_LIBS})
+  set(lower "")
+  set(below "")
+  foreach(layer ${TESSARY_LAYERS})
+    tessary_layer(${layer} "${lower}" "${below}")
+    set(lower ${layer})
+    list(APPEND below ${layer})
+  endforeach()
+  add_dependencies(tessary_dicom tessary-codecs)
+  target_include_directories(tessary_dicom SYSTEM PUBLIC ${Boost_INCLUDE_DIRS})
+  target_compile_options(tessary_dicom PUBLIC ${WX_BASE_CXXFLAGS})
+  target_link_libraries(tessary_dicom PUBLIC ${WX_BASE_LIBS} ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
+  target_include_directories(tessary_output SYSTEM PRIVATE ${NIFTI_INCLUDE_DIR} ${DEFLATE_INCLUDE_DIR})
+  target_link_libraries(tessary_output PUBLIC ${NIFTI_IO_LIBRARY} ${DEFLATE_LIBRARY})
+
+  if(ARGN)
+    add_library(${name} STATIC ${ARGN})
+    target_link_libraries(${name} PUBLIC tessary_convert)
+    target_include_directories(${name} PUBLIC ${TESSARY_ROOT})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE tessary_convert)
+    target_include_directories(${name} INTERFACE ${TESSARY_ROOT})
+  endif()
 endfunction()
