@@ -1,5 +1,5 @@
-# What the main build and the fuzz build share: the dictionary tables, Boost, wxWidgets' base
-# library, and the sources of the core library.
+# What the main build and the fuzz build share: the dictionary tables, Boost, and the sources
+# of the core library.
 #   TESSARY_ROOT      the project's top folder
 
 # Every program lands in bin/, with the codec module beside it, where the core looks.
@@ -37,14 +37,6 @@ foreach(dictionary ${TESSARY_DICTIONARIES})
 endforeach()
 
 find_package(Boost 1.74 REQUIRED)
-find_program(WX_CONFIG wx-config REQUIRED)
-function(wx_config out)
-  execute_process(COMMAND ${WX_CONFIG} ${ARGN} OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  separate_arguments(flags UNIX_COMMAND "${flags}")
-  set(${out} ${flags} PARENT_SCOPE)
-endfunction()
-wx_config(WX_BASE_CXXFLAGS --cxxflags base)
-wx_config(WX_BASE_LIBS --libs base)
 
 # GDCM's codecs decode compressed pixel data (in the codec module); zlib inflates deflated
 # data sets.
@@ -70,8 +62,8 @@ file(GLOB TESSARY_CORE_SOURCES CONFIGURE_DEPENDS
 # the first compressed frame: a run without compressed files never pays for loading GDCM.
 file(GLOB TESSARY_CODEC_SOURCES CONFIGURE_DEPENDS ${TESSARY_ROOT}/dicom/codecs/gdcm/*.cpp)
 
-# A static library of the core (plus `ARGN`), linking only wxWidgets' base library, Boost,
-# zlib, nifticlib and libdeflate, and the codec module it loads.
+# A static library of the core (plus `ARGN`), linking only Boost, zlib, nifticlib and
+# libdeflate, and the codec module it loads.
 function(tessary_core_library name)
   add_library(tessary-codecs MODULE ${TESSARY_CODEC_SOURCES})
   set_target_properties(tessary-codecs PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
@@ -83,10 +75,9 @@ function(tessary_core_library name)
   add_dependencies(${name} tessary-codecs)
   target_include_directories(${name} PUBLIC ${TESSARY_ROOT})
   target_include_directories(${name} SYSTEM PUBLIC ${Boost_INCLUDE_DIRS})
-  target_compile_options(${name} PUBLIC ${WX_BASE_CXXFLAGS})
   target_include_directories(${name} SYSTEM PRIVATE ${NIFTI_INCLUDE_DIR} ${DEFLATE_INCLUDE_DIR})
   # The NIfTI header's description names the version.
   target_compile_definitions(${name} PRIVATE TESSARY_VERSION="${PROJECT_VERSION}")
-  target_link_libraries(${name} PUBLIC ${WX_BASE_LIBS} ZLIB::ZLIB ${NIFTI_IO_LIBRARY} ${DEFLATE_LIBRARY}
+  target_link_libraries(${name} PUBLIC ZLIB::ZLIB ${NIFTI_IO_LIBRARY} ${DEFLATE_LIBRARY}
                         Threads::Threads ${CMAKE_DL_LIBS})
 endfunction()

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dicom/DicomDictionary.h"
-#include "run/HeldLog.h"
 
 namespace zel {
 namespace {
@@ -40,13 +39,8 @@ void FileReadAhead::Work() {
     const size_t end = nextToRead;
     lock.unlock();
     run.clear();
-    for (size_t index = first; index < end; ++index) {
-      HeldLog held;
-      wxLog* previous = wxLog::SetThreadActiveTarget(&held);
+    for (size_t index = first; index < end; ++index)
       run.push_back(Converter::ReadAhead(files[index].first, files[index].second));
-      wxLog::SetThreadActiveTarget(previous);
-      run.back().messages = held.Take();
-    }
     lock.lock();
     for (size_t index = first; index < end; ++index) ready.emplace(index, std::move(run[index - first]));
     if (first <= nextToTake && nextToTake < end) fileReady.notify_one();

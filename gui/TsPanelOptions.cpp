@@ -17,7 +17,10 @@ void TsPanel::OnOptions(wxCommandEvent&) {
   // The writer lists the files of a series as its options were when the list was made. Made
   // again, each list keeps the series' output name, renamed or not.
   if (change.files)
-    for (const std::string& uid : converter->GetSeriesList()) converter->outputter->MakeOutputFiles(uid);
+    for (const std::string& uid : converter->GetSeriesList()) {
+      converter->outputter->MakeOutputFiles(uid);
+      ShowHeld(uid);
+    }
   if (change.directories) {
     outputTree->Clear();
     RebuildOutputTree();

@@ -1,7 +1,5 @@
 #include "output/bv/BvOutputter.h"
 
-#include <wx/log.h>
-
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -14,7 +12,6 @@
 #include "output/PixelType.h"
 #include "output/bv/VmrCube.h"
 #include "convert/Converter.h"
-#include "run/RunLog.h"
 #include "series/SeriesHandler.h"
 #include "series/ShortPixelData.h"
 
@@ -69,7 +66,7 @@ std::vector<OutputFile> BvOutputter::GetOutputFiles(const std::string& uid) {
 
 int BvOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
   const std::string& uid = job.first;
-  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid.c_str());
+  series.Tell("Getting image volumes for " + std::string(uid.c_str()));
   PixelType type;
   SeriesHandler* handler = GetConvertibleHandler(uid, series, type);
   if (!handler) return 0;
@@ -135,7 +132,7 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& uid, const std::strin
   const std::string name = GetOutputName(uid);
   VolumeMap<T> volumes;
   handler.GetVolumes(volumes, series);
-  if (!std::is_same<T, unsigned short>::value) LogWarningAsError("Warning: data isn't 16 bit.");
+  if (!std::is_same<T, unsigned short>::value) series.Warn("Warning: data isn't 16 bit.");
 
   const int slices = handler.GetNumberOfSlices();
   const int rows = handler.GetRows();
@@ -194,7 +191,7 @@ void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir
 
   VmrScale scale;
   if (writeVmr) {
-    wxLogGeneric(wxLOG_Status, "Calculating scaling factor...");
+    series.Tell("Calculating scaling factor...");
     T smallest = std::numeric_limits<T>::max();
     T largest = std::numeric_limits<T>::lowest();
     for (const auto& entry : volume.slices) {
@@ -207,7 +204,7 @@ void BvOutputter::WriteAnatomical(const std::string& uid, const std::string& dir
   }
 
   VmrCube cube(writeVmr, writeV16);
-  wxLogGeneric(wxLOG_Status, "Converting data....");
+  series.Tell("Converting data....");
   cube.Fill<T>(volume.slices, volumes.empty() ? handler.GetRows() : volume.rows,
                volumes.empty() ? handler.GetColumns() : volume.columns, scale);
 

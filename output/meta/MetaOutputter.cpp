@@ -1,7 +1,5 @@
 #include "output/meta/MetaOutputter.h"
 
-#include <wx/log.h>
-
 #include <algorithm>
 
 #include <filesystem>
@@ -96,7 +94,7 @@ void MetaOutputter::ResetSeries(const std::string& uid) {
 
 int MetaOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
   const std::string& uid = job.first;
-  wxLogGeneric(wxLOG_Status, "Converting series %s", uid.c_str());
+  series.Tell("Converting series " + std::string(uid.c_str()));
   PixelType type;
   SeriesHandler* handler = GetConvertibleHandler(uid, series, type);
   if (!handler) return 0;
@@ -243,7 +241,7 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
     for (const std::string& path : volume.Paths()) {
       header.dataFiles.push_back(volume.ListedName(path));
       if (!HasLineBreak(header.dataFiles.back())) continue;
-      wxLogError("Cannot list %s in a MetaImage header: its name holds a line break.", path);
+      series.Fail("Cannot list " + path + " in a MetaImage header: its name holds a line break.");
       listable = false;
     }
     header.dimSize[2] = static_cast<int>(header.dataFiles.size());

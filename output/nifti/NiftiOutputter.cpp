@@ -1,8 +1,6 @@
 #include "output/nifti/NiftiOutputter.h"
 
 #include <nifti1.h>
-#include <wx/log.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -15,7 +13,6 @@
 #include "output/files/OutputFolder.h"
 #include "output/nifti/SliceTiming.h"
 #include "output/PixelType.h"
-#include "run/RunLog.h"
 #include "series/DiffusionTable.h"
 #include "series/SeriesHandler.h"
 
@@ -126,7 +123,7 @@ void WriteImage(const std::string& path, bool gzip, const std::string& header, b
   if (!series.ConfirmOverwrite(path)) return;
   NiftiFile file(path, gzip, series);
   if (!file.IsOpen()) {
-    wxLogError("Cannot create NIfTI file %s", path);
+    series.Fail("Cannot create NIfTI file " + path);
     return;
   }
   file.Write(header);
@@ -224,7 +221,7 @@ void NiftiOutputter::ResetSeries(const std::string& uid) {
 
 int NiftiOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
   const std::string& uid = job.first;
-  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
+  series.Tell("Getting image volumes for " + std::string(uid.c_str()));
   PixelType type;
   if (!GetConvertibleHandler(uid, series, type)) return 0;
   WithPixelType(type, [&](auto sample) { WriteImages<decltype(sample)>(uid, job.second, series); });
@@ -266,7 +263,7 @@ void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir,
     const NiftiVolume& front = planned.volumes[group.front()];
     const bool real = !OneScale(planned, group);
     if (real && !realValuesLogged) {
-      LogWarningAsError("Warning: series " + printed + ": rescale differs between slices; written as real values");
+      series.Warn("Warning: series " + printed + ": rescale differs between slices; written as real values");
       realValuesLogged = true;
     }
 

@@ -1,7 +1,5 @@
 #include "output/spm/SpmOutputter.h"
 
-#include <wx/log.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -16,7 +14,6 @@
 #include "output/files/WrittenAhead.h"
 #include "output/PixelType.h"
 #include "convert/Converter.h"
-#include "run/RunLog.h"
 #include "series/SeriesHandler.h"
 #include "series/SliceGeometry.h"
 #include "series/SliceScales.h"
@@ -90,7 +87,7 @@ void SpmOutputter::ResetSeries(const std::string& uid) {
 
 int SpmOutputter::ConvertSeries(std::pair<std::string, std::string> job, SeriesRun& series) {
   const std::string& uid = job.first;
-  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
+  series.Tell("Getting image volumes for " + std::string(uid.c_str()));
   PixelType type;
   int bits = 0;
   if (!GetConvertibleHandler(uid, series, type, &bits)) return 0;
@@ -194,7 +191,7 @@ void SpmOutputter::WriteVolumes(const std::string& uid, const std::string& dir, 
   WriteVolumeByVolume<T>(handler, dir, series, ready, [&](const VolumeId& id, Volume<T>& volume, PendingFiles& pending) {
     const Planned& own = planned.at(id);
     if (ScalesVary(own.rescales) && !realValuesWarned)
-      LogWarningAsError("Warning: series " + std::string(uid.c_str()) +
+      series.Warn("Warning: series " + std::string(uid.c_str()) +
                         ": rescale differs between slices; written as real values");
     realValuesWarned = realValuesWarned || ScalesVary(own.rescales);
     // Worked out only for a file that is written here.

@@ -1,15 +1,16 @@
 // What a conversion run reports and where it reports it: for every series the files written,
 // kept and failed, a refusal with its line, the series the run was cancelled in; the run's
-// messages go to its own log, apart from every other run's, on the main thread and on a
-// worker thread.
+// messages go to its own context, apart from every other run's, on the thread the run runs
+// on, the main thread or another.
 #include <gtest/gtest.h>
-#include <wx/thread.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "output/bv/BvOutputter.h"
@@ -17,7 +18,7 @@
 #include "convert/Converter.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
@@ -25,7 +26,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::LogCapture;
+using testsupport::Messages;
 using testsupport::ScriptedContext;
 using testsupport::TempDir;
 using zel::OverwriteAnswer;
@@ -88,7 +89,7 @@ std::string Describe(const zel::SeriesResult& series) {
   list("folder not made", folders);
   if (series.refused) list("refused:", {series.refusal});
   list("cancelled", series.cancelled ? std::vector<std::string>{"here"} : std::vector<std::string>{});
-  return line + "; " + std::to_string(series.errors.size()) + " errors";
+  return line + "; " + std::to_string(series.Errors().size()) + " errors";
 }
 
 std::vector<std::string> Describe(const zel::RunResult& result) {
@@ -159,8 +160,8 @@ TEST(ConversionRun, ReportsWhatBecameOfEverySeries) {
     SCOPED_TRACE(c.title);
     ThreeSeries series(c.change);
     if (c.prepare) c.prepare(series);
-    LogCapture log;
-    ScriptedContext answers(c.answers, OverwriteAnswer::Yes);
+    Messages log;
+    ScriptedContext answers(c.answers, OverwriteAnswer::Yes, &log);
     const zel::RunResult result = series.converter.ConvertAll(series.jobs, answers);
 
     std::vector<std::string> expected = c.expected;
@@ -170,12 +171,17 @@ TEST(ConversionRun, ReportsWhatBecameOfEverySeries) {
     }
     EXPECT_EQ(Describe(result), expected);
     EXPECT_EQ(result.cancelled, c.cancelled);
-    // The error lines of each series are those it logged.
+    // The error lines of each series are those the context was told, and its messages all the
+    // context was told, in order.
     std::vector<std::string> errors;
+    Messages kept;
     for (const zel::SeriesResult& one : result.series) {
-      errors.insert(errors.end(), one.errors.begin(), one.errors.end());
+      const std::vector<std::string> own = one.Errors();
+      errors.insert(errors.end(), own.begin(), own.end());
+      kept.Add(one.messages);
     }
     EXPECT_EQ(errors, log.Errors());
+    EXPECT_EQ(kept.List(), log.List());
     EXPECT_EQ(answers.Started().size(), result.series.size());
   }
 }
@@ -197,27 +203,27 @@ TEST(ConversionRun, KeepsAWarningShownAsAnErrorApart) {
     testdicom::WriteFile(path, testdicom::MakeSyngoMosaic(mosaic));
     converter.AddFile(path.c_str(), false);
   }
-  LogCapture log;
+  Messages log;
   const zel::RunResult result = converter.ConvertAll({{converter.GetSeriesList().at(0), output.File("bv") + "/"}});
   ASSERT_EQ(result.series.size(), 1u);
+  log.Add(result);
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"Warning: data isn't 16 bit."});
-  EXPECT_TRUE(result.series[0].errors.empty());
-  EXPECT_EQ(result.series[0].warnings, std::vector<std::string>{"Warning: data isn't 16 bit."});
+  EXPECT_TRUE(result.series[0].Errors().empty());
+  EXPECT_EQ(result.series[0].Warnings(), std::vector<std::string>{"Warning: data isn't 16 bit."});
   EXPECT_EQ(result.series[0].written.size(), 5u);  // the .fmr and four .stc files
 }
 
 // Two converters in one process on the same existing files: one answers "Yes to All", the
 // other "No" to every question, and the second runs while the first one yields, in the middle
 // of its run. Each gets its own questions, results and messages; neither run's state or
-// messages reach the other, nor the process's log target.
+// messages reach the other.
 TEST(ConversionRun, TwoRunsInOneProcessKeepTheirAnswersResultsAndMessages) {
   ThreeSeries yes, no;
   no.jobs.clear();
   for (int n = 1; n <= 3; ++n) no.jobs["1.2.3.4" + std::to_string(n)] = yes.Dir(n);
   yes.WriteStale();
 
-  LogCapture yesLog, noLog;
-  LogCapture process;
+  Messages yesLog, noLog;
   ScriptedContext keepAll({}, OverwriteAnswer::No, &noLog);
   zel::RunResult kept;
   class Nesting : public ScriptedContext {
@@ -247,33 +253,42 @@ TEST(ConversionRun, TwoRunsInOneProcessKeepTheirAnswersResultsAndMessages) {
                                              "Getting image volumes for 1.2.3.43", "Reading series 1.2.3.43"};
   EXPECT_EQ(yesLog.Statuses(), statuses);
   EXPECT_EQ(noLog.Statuses(), statuses);
-  EXPECT_TRUE(process.All().empty());
   EXPECT_NE(testsupport::ReadFileBytes(yes.File(3, "img")), "old");
 }
 
-// A run on a worker thread logs to its own log from there; the main thread's target sees
-// nothing of it.
-TEST(ConversionRun, ARunOnAWorkerThreadLogsApart) {
-  ThreeSeries series;
-  LogCapture workerLog;
-  LogCapture process;
-  ScriptedContext context({}, OverwriteAnswer::No, &workerLog);
-  zel::RunResult result;
-  class Worker : public wxThread {
+// A run on another thread tells its context every message on that thread, with one job and
+// with several.
+TEST(ConversionRun, ARunOnAnotherThreadReportsThere) {
+  class ThreadContext : public ScriptedContext {
    public:
-    explicit Worker(std::function<void()> work) : wxThread(wxTHREAD_JOINABLE), work(std::move(work)) {}
-    ExitCode Entry() override {
-      work();
-      return nullptr;
+    ThreadContext(unsigned jobs, Messages& log) : ScriptedContext({}, OverwriteAnswer::No, &log), jobs(jobs) {}
+    unsigned Jobs() override { return jobs; }
+    void Report(const zel::Problem& message) override {
+      threads.insert(std::this_thread::get_id());
+      ScriptedContext::Report(message);
     }
-    std::function<void()> work;
-  } worker([&] { result = series.converter.ConvertAll(series.jobs, context); });
-  ASSERT_EQ(worker.Run(), wxTHREAD_NO_ERROR);
-  worker.Wait();
+    std::set<std::thread::id> threads;
 
-  EXPECT_EQ(result.series.size(), 3u);
-  EXPECT_EQ(workerLog.Statuses().size(), 6u);
-  EXPECT_TRUE(process.All().empty());
+   private:
+    unsigned jobs;
+  };
+  for (unsigned jobs : {1u, 4u}) {
+    SCOPED_TRACE(std::to_string(jobs) + " jobs");
+    ThreeSeries series;
+    Messages log;
+    ThreadContext context(jobs, log);
+    zel::RunResult result;
+    std::thread::id runner;
+    std::thread worker([&] {
+      runner = std::this_thread::get_id();
+      result = series.converter.ConvertAll(series.jobs, context);
+    });
+    worker.join();
+
+    EXPECT_EQ(result.series.size(), 3u);
+    EXPECT_EQ(log.Statuses().size(), 6u);
+    EXPECT_EQ(context.threads, std::set<std::thread::id>{runner});
+  }
 }
 
 }  // namespace

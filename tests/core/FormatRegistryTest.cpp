@@ -15,7 +15,7 @@
 #include "output/meta/MetaOutputter.h"
 #include "output/spm/SpmOutputter.h"
 #include "convert/Converter.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 
 namespace {
 
@@ -104,13 +104,11 @@ TEST(FormatRegistry, BuiltInOptionChecks) {
     EXPECT_EQ(skip.checkValue(wrong), std::string("--skip-volumes needs a whole number of 0 or more, not '") + wrong + "'");
   }
 
-  testsupport::LogCapture log;
   const FormatEntry& meta = *zel::OutputFormats().Entry(zel::kMetaImageFormat);
   EXPECT_EQ(meta.CheckOptions({{"field", "ECHO_TIME"}, {"header-only", ""}}), "");
   EXPECT_EQ(meta.CheckOptions({{"field", "ECHO_TIME"}, {"field", "MF_GROUP_LENGTH"}, {"field", "NOPE"}}),
             "--field MF_GROUP_LENGTH: not an element name of the data dictionary");
   EXPECT_EQ(meta.CheckOptions({{"field", "echo_time"}}), "--field echo_time: not an element name of the data dictionary");
-  EXPECT_EQ(log.All(), std::vector<std::string>{});
 }
 
 }  // namespace

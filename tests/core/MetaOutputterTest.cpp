@@ -10,7 +10,7 @@
 #include "convert/Converter.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
@@ -32,7 +32,7 @@ class MetaOutputterTest : public ::testing::Test {
     const std::string path = input.File(name);
     fs::create_directories(fs::path(path).parent_path());
     testdicom::WriteFile(path, data, options);
-    EXPECT_TRUE(converter.AddFile(path.c_str(), false)) << path;
+    EXPECT_TRUE(converter.AddFile(path.c_str(), false, &log)) << path;
     return path;
   }
 
@@ -74,13 +74,13 @@ class MetaOutputterTest : public ::testing::Test {
 
   // Odd-length UIDs keep their NUL pad in the registry.
   std::string Uid() const { return converter.GetSeriesList().at(0); }
-  int Convert() { return testsupport::ConvertSeries(Meta(), {Uid(), Dir()}); }
+  int Convert() { return testsupport::ConvertSeries(Meta(), {Uid(), Dir()}, &log); }
   int Convert(zel::RunContext& answers) { return testsupport::ConvertSeries(Meta(), {Uid(), Dir()}, answers); }
 
   testsupport::TempDir input;
   testsupport::TempDir output;
   zel::Converter converter{zel::kMetaImageFormat};
-  testsupport::LogCapture log;
+  testsupport::Messages log;
 };
 
 TEST_F(MetaOutputterTest, TwoVolumesByAcquisitionNumber) {
@@ -248,7 +248,6 @@ TEST(MetaOutputterHeaderOnly, WithoutAUsableOrientationEveryFileIsAVolume) {
   for (bool absent : {true, false}) {
     SCOPED_TRACE(absent ? "absent" : "overflowing");
     testsupport::TempDir files;
-    testsupport::LogCapture log;
     zel::Converter converter(zel::kMetaImageFormat);
     for (const char* name : {"c.dcm", "a.dcm", "b.dcm"}) {
       testdicom::MrImage image;
@@ -360,7 +359,7 @@ TEST_F(MetaOutputterTest, FailuresToCreateOrWriteAreReported) {
   converter.outputter->SetOutputName(Uid(), "S");
   fs::create_directories(Dir() + "S_1.mhd");
   fs::create_symlink("/dev/full", Dir() + "S_2.raw");
-  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
+  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes, &log);
   Convert(answers);
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Cannot create meta image header file " + Dir() + "S_1.mhd",
                                                    "Cannot write file " + Dir() + "S_2.raw"}));

@@ -1,7 +1,5 @@
 #include "PlainTextFormat.h"
 
-#include <wx/log.h>
-
 #include "output/files/FileWriter.h"
 #include "output/files/OutputFolder.h"
 #include "output/Outputter.h"
@@ -25,7 +23,7 @@ class PlainTextOutputter : public zel::Outputter {
     const std::string& uid = job.first;
     if (uid.empty() || !converter->HasSeries(uid)) return 0;
     // Worded unlike any real writer's status text, and naming no UID.
-    wxLogGeneric(wxLOG_Status, "Typing some text");
+    series.Tell("Typing some text");
     zel::MakeOutputFolder(job.second, series);
     const std::string path = job.second + GetOutputName(uid) + ".txt";
     if (series.ConfirmOverwrite(path)) {

@@ -6,10 +6,11 @@
 
 namespace testsupport {
 
-ScriptedContext::ScriptedContext(std::vector<zel::OverwriteAnswer> script, zel::OverwriteAnswer otherwise, wxLog* log)
+ScriptedContext::ScriptedContext(std::vector<zel::OverwriteAnswer> script, zel::OverwriteAnswer otherwise,
+                                 zel::ProblemSink* log)
     : answers(script.begin(), script.end()), otherwise(otherwise), log(log) {}
 
-zel::OverwriteAnswer ScriptedContext::AskOverwrite(const std::string& path) {
+zel::OverwriteReply ScriptedContext::AskOverwrite(const std::string& path) {
   asked.push_back(path);
   if (answers.empty()) return otherwise;
   const zel::OverwriteAnswer answer = answers.front();
@@ -30,8 +31,8 @@ int ConvertSeries(zel::Outputter& writer, const std::pair<std::string, std::stri
   return done;
 }
 
-int ConvertSeries(zel::Outputter& writer, const std::pair<std::string, std::string>& job) {
-  zel::RunContext replaceNothing;
+int ConvertSeries(zel::Outputter& writer, const std::pair<std::string, std::string>& job, zel::ProblemSink* log) {
+  ScriptedContext replaceNothing({}, zel::OverwriteAnswer::No, log);
   return ConvertSeries(writer, job, replaceNothing);
 }
 
