@@ -288,7 +288,12 @@ Outcome Convert(const std::vector<std::string>& paths, const Format& format, con
       if (entry.is_regular_file())
         outcome.files[fs::relative(entry.path(), root).string()] = testsupport::ReadFileBytes(entry.path().string());
   }
-  for (const std::string& line : log.All()) outcome.lines.push_back(Relative(line, root));
+  // Each message with its kind and what it is about: a worker's series says the same as one
+  // converted on the running thread.
+  for (const zel::Problem& message : log.List())
+    outcome.lines.push_back(Relative(std::to_string(static_cast<int>(message.kind)) + " " + message.where + ": " +
+                                         message.text,
+                                     root));
   for (const zel::SeriesResult& series : result.series) outcome.results.push_back(Describe(series, root));
   outcome.cancelled = result.cancelled;
   return outcome;

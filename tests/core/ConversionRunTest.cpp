@@ -16,6 +16,8 @@
 #include "output/bv/BvOutputter.h"
 #include "output/BuiltInFormats.h"
 #include "convert/Converter.h"
+#include "run/ConversionRun.h"
+#include "run/SeriesRun.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
 #include "support/Messages.h"
@@ -254,6 +256,92 @@ TEST(ConversionRun, TwoRunsInOneProcessKeepTheirAnswersResultsAndMessages) {
   EXPECT_EQ(yesLog.Statuses(), statuses);
   EXPECT_EQ(noLog.Statuses(), statuses);
   EXPECT_NE(testsupport::ReadFileBytes(yes.File(3, "img")), "old");
+}
+
+// A series says every kind of message through its run: each goes into the result in the order
+// said and to the context as it is said, its text up to a NUL (a UID's pad). The first
+// refusal is the series'; its errors are the refusals and the errors, its warnings the
+// warnings and the notices.
+TEST(ConversionRun, ASeriesSaysEveryMessageInOrderToItsResultAndItsContext) {
+  using Kind = zel::Problem::Kind;
+  const std::string padded("1.2.3", 6);
+  Messages log;
+  ScriptedContext context({}, OverwriteAnswer::No, &log);
+  zel::ConversionRun run(context);
+  zel::SeriesRun series(run, padded);
+  series.Tell("Reading series " + padded + " after the pad");
+  series.Warn("Warning: series 1.2.3: slice spacing varies");
+  series.Fail("Cannot write file a.img");
+  series.Say({Kind::Notice, "a.hdr", "a.hdr exists: kept"});
+  series.Refuse("the first reason");
+  series.Refuse("the second reason");
+  const zel::SeriesResult result = series.TakeResult();
+
+  const std::vector<zel::Problem> said = {
+      {Kind::Status, "1.2.3", "Reading series 1.2.3"},
+      {Kind::Warning, "1.2.3", "Warning: series 1.2.3: slice spacing varies"},
+      {Kind::Error, "1.2.3", "Cannot write file a.img"},
+      {Kind::Notice, "a.hdr", "a.hdr exists: kept"},
+      {Kind::Refusal, "1.2.3", "the first reason"},
+      {Kind::Refusal, "1.2.3", "the second reason"},
+  };
+  EXPECT_EQ(result.messages, said);
+  EXPECT_EQ(log.List(), said);
+  EXPECT_TRUE(result.refused);
+  EXPECT_EQ(result.refusal, "the first reason");
+  EXPECT_EQ(result.Errors(),
+            (std::vector<std::string>{"Cannot write file a.img", "the first reason", "the second reason"}));
+  EXPECT_EQ(result.Warnings(),
+            (std::vector<std::string>{"Warning: series 1.2.3: slice spacing varies", "a.hdr exists: kept"}));
+}
+
+// A context that keeps files by its rule says so in a notice of the series that asked, in its
+// place among the series' lines: with one job, and with several asked on the workers or, in
+// the series' turn, on the running thread.
+TEST(ConversionRun, TheNoticeOfAnAnswerTakesItsPlaceAmongTheSeriesLines) {
+  class KeepByRule : public ScriptedContext {
+   public:
+    KeepByRule(unsigned jobs, bool atOnce, Messages& log)
+        : ScriptedContext({}, OverwriteAnswer::No, &log), jobs(jobs), atOnce(atOnce) {}
+    zel::OverwriteReply AskOverwrite(const std::string& path) override {
+      return {OverwriteAnswer::No, path + " exists: kept"};
+    }
+    unsigned Jobs() override { return jobs; }
+    bool AnswersAtOnce() override { return atOnce; }
+
+   private:
+    unsigned jobs;
+    bool atOnce;
+  };
+  // Every file is kept: each run finds what the first found.
+  ThreeSeries series;
+  series.WriteStale();
+  const std::pair<unsigned, bool> runs[] = {{1, false}, {4, true}, {4, false}};
+  std::vector<zel::Problem> lines[3];
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(std::to_string(runs[k].first) + " jobs" + (runs[k].second ? ", at once" : ""));
+    Messages log;
+    KeepByRule context(runs[k].first, runs[k].second, log);
+    const zel::RunResult result = series.converter.ConvertAll(series.jobs, context);
+    ASSERT_EQ(result.series.size(), 3u);
+    for (const zel::SeriesResult& one : result.series) {
+      std::vector<std::string> notices;
+      for (const zel::Problem& message : one.messages) {
+        if (message.kind != zel::Problem::Kind::Notice) continue;
+        notices.push_back(message.text);
+        EXPECT_EQ(message.where + " exists: kept", message.text);
+      }
+      std::vector<std::string> kept;
+      for (const std::string& path : one.kept) kept.push_back(path + " exists: kept");
+      EXPECT_EQ(notices, kept);
+      EXPECT_EQ(one.Warnings(), kept);
+      EXPECT_TRUE(one.Errors().empty());
+    }
+    lines[k] = log.List();
+  }
+  ASSERT_EQ(lines[0].size(), 12u);  // two statuses and two notices a series
+  EXPECT_EQ(lines[1], lines[0]);
+  EXPECT_EQ(lines[2], lines[0]);
 }
 
 // A run on another thread tells its context every message on that thread, with one job and

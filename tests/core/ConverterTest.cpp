@@ -107,6 +107,41 @@ TEST(Converter, ReportsARefusedFileInOneLineAndMakesNoSeries) {
   EXPECT_EQ(log.Errors().size(), 1u);
 }
 
+// What taking a file says reaches the caller as values, the same whether the file is added at
+// once or read ahead and taken later: a refusal, a line of the handler's choice that takes the
+// file all the same, or nothing.
+TEST(Converter, TakingAFileSaysTheSameOnBothRoads) {
+  using Kind = zel::Problem::Kind;
+  TempDir dir;
+  testdicom::SyngoMosaic mosaic;
+  mosaic.softwareVersion = "syngo MR D13D";
+  mosaic.imagesInMosaic = "";
+  const std::string refused = testdicom::WriteFile(dir.File("no-series.dcm"), MakeMrImage({}).Remove(0x0020, 0x000E));
+  const std::string single = testdicom::WriteFile(dir.File("mosaic.dcm"), testdicom::MakeSyngoMosaic(mosaic));
+  const std::string plain = WriteImage(dir, "plain.dcm");
+  const std::string other = testdicom::WriteFile(dir.File("notes.txt"), "not DICOM");
+  const struct {
+    std::string path;
+    bool taken;
+    std::vector<zel::Problem> said;
+  } cases[] = {
+      {refused, false, {{Kind::Refusal, refused, refused + ": Unable to find series UID."}}},
+      {single, true,
+       {{Kind::Error, single, single + ": mosaic image without a usable Siemens CSA header; converted as a single image"}}},
+      {plain, true, {}},
+      {other, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Messages added, read;
+    zel::Converter now(zel::kSpmAnalyzeFormat), later(zel::kSpmAnalyzeFormat);
+    EXPECT_EQ(now.AddFile(c.path.c_str(), true, &added), c.taken);
+    EXPECT_EQ(later.AddRead(zel::Converter::ReadAhead(c.path, true), &read), c.taken);
+    EXPECT_EQ(added.List(), c.said);
+    EXPECT_EQ(read.List(), c.said);
+  }
+}
+
 TEST(Converter, ListsSeriesInByteWiseUidOrder) {
   TempDir dir;
   // "1.20.1" sorts first byte by byte, although 20 > 3.

@@ -1,5 +1,14 @@
 #include "Messages.h"
 
+namespace zel {
+
+void PrintTo(const Problem& problem, std::ostream* out) {
+  static const char* const kinds[] = {"refusal", "error", "warning", "notice", "status"};
+  *out << kinds[static_cast<int>(problem.kind)] << " " << problem.where << ": " << problem.text;
+}
+
+}  // namespace zel
+
 namespace testsupport {
 
 void Messages::Add(const std::vector<zel::Problem>& problems) { said.insert(said.end(), problems.begin(), problems.end()); }

@@ -4,11 +4,19 @@
 // status lines, so that tests assert the exact texts.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "dicom/Problem.h"
 #include "run/RunResult.h"
+
+namespace zel {
+
+// "<kind> <where>: <text>", for the tests' failure messages.
+void PrintTo(const Problem& problem, std::ostream* out);
+
+}  // namespace zel
 
 namespace testsupport {
 
