@@ -173,7 +173,8 @@ std::vector<Problem> Converter::TakeHeld(const std::string& uid) {
 
 std::vector<Problem> Converter::TakeHeld() {
   std::vector<Problem> held;
-  for (const auto& entry : handlers) Append(held, entry.second->GetSeriesFiles().Held().Take());
+  for (const auto& entry : handlers)
+    for (Problem& problem : entry.second->GetSeriesFiles().Held().Take()) held.push_back(std::move(problem));
   return held;
 }
 

@@ -13,7 +13,7 @@ const size_t kRun = 8;  // files a reader takes at once
 
 FileReadAhead::FileReadAhead(std::vector<std::pair<std::string, bool>> files, unsigned jobs)
     : files(std::move(files)), window(16 * std::max(jobs, 1u)) {
-  // Made here, so that what making them logs comes first, as it does when the first file is read.
+  // Made here, before the readers start, as they are when the first file is read.
   GenericDictionary();
   NumarisDictionary();
   for (unsigned k = 0; k < std::max(jobs, 1u) && k < this->files.size(); ++k) workers.emplace_back([this] { Work(); });

@@ -1,20 +1,8 @@
 #include "dicom/Problem.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace zel {
-
-std::vector<std::string> Texts(const std::vector<Problem>& problems) {
-  std::vector<std::string> texts;
-  texts.reserve(problems.size());
-  for (const Problem& problem : problems) texts.push_back(problem.text);
-  return texts;
-}
-
-void Append(std::vector<Problem>& problems, std::vector<Problem> more) {
-  problems.insert(problems.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
 
 bool HasRefusal(const std::vector<Problem>& problems) {
   return std::any_of(problems.begin(), problems.end(),

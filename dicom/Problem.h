@@ -40,10 +40,6 @@ inline bool operator==(const Problem& a, const Problem& b) {
   return a.kind == b.kind && a.where == b.where && a.text == b.text;
 }
 
-// The texts of `problems`, in their order.
-std::vector<std::string> Texts(const std::vector<Problem>& problems);
-// Appends `more` to `problems`.
-void Append(std::vector<Problem>& problems, std::vector<Problem> more);
 // Whether any of `problems` is a refusal.
 bool HasRefusal(const std::vector<Problem>& problems);
 

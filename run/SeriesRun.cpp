@@ -122,5 +122,4 @@ void SeriesRun::FolderNotMade(const std::string& path, const std::string& reason
   }
 }
 
-
 }  // namespace zel

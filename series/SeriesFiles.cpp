@@ -177,6 +177,4 @@ std::optional<Problem> SeriesFiles::FindChangedFile() const {
   return std::nullopt;
 }
 
-
-
 }  // namespace zel

@@ -1,8 +1,6 @@
 // Classification of a file by the handler its series needs.
 #pragma once
 
-#include <vector>
-
 #include "dicom/Problem.h"
 
 namespace zel {

@@ -17,6 +17,12 @@ void Messages::Add(const zel::RunResult& result) {
   for (const zel::SeriesResult& series : result.series) Add(series.messages);
 }
 
+std::vector<std::string> Messages::All() const {
+  std::vector<std::string> texts;
+  for (const zel::Problem& problem : said) texts.push_back(problem.text);
+  return texts;
+}
+
 std::vector<std::string> Messages::Errors() const { return ErrorTexts(said); }
 
 std::vector<std::string> Messages::Statuses() const {

@@ -30,7 +30,7 @@ class Messages : public zel::ProblemSink {
   std::vector<std::string> Errors() const;
   std::vector<std::string> Statuses() const;
   // Every text, in order.
-  std::vector<std::string> All() const { return zel::Texts(said); }
+  std::vector<std::string> All() const;
   const std::vector<zel::Problem>& List() const { return said; }
   bool HasRefusal() const { return zel::HasRefusal(said); }
   void Clear() { said.clear(); }
