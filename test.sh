@@ -34,7 +34,7 @@ build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARY_TSAN=ON -DTESSARY_G
 # where a test does not look at the exit status of the program it runs.
 reports=$(mktemp -d)
 status=0
-TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp log_path=$reports/report second_deadlock_stack=1" \
+TSAN_OPTIONS="log_path=$reports/report second_deadlock_stack=1" \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" -LE no-sanitizer || status=$?
 if compgen -G "$reports/report.*" >/dev/null; then
   cat "$reports"/report.*

@@ -1,29 +1,25 @@
 #include "cli/ConsoleLog.h"
 
 #include "cli/Console.h"
-#include "run/RunLog.h"
 
-#include <algorithm>
 #include <string>
 
 namespace zel {
 
-ConsoleLog::ConsoleLog(Console& console) : console(console), previous(wxLog::SetActiveTarget(this)) {}
-
-ConsoleLog::~ConsoleLog() { wxLog::SetActiveTarget(previous); }
-
-void ConsoleLog::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) {
-  if (level > wxLOG_Info) return;
+void ConsoleLog::Show(const Problem& message) {
   // A UID padded with a NUL to even length keeps its pad in the texts made from it; the
-  // pad is not part of the message.
-  std::string text = message.utf8_string();
-  text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
-  if (level <= wxLOG_Error && !IsWarningAsError(info)) ++failures;
-  if (level <= wxLOG_Warning) {
-    console.Line(text);
-  } else {
+  // line ends there, as it always did.
+  const std::string text = message.text.c_str();
+  if (message.Fails()) ++failures;
+  if (message.kind == Problem::Kind::Status) {
     console.Status(text);
+  } else {
+    console.Line(text);
   }
+}
+
+void ConsoleLog::Show(const std::vector<Problem>& messages) {
+  for (const Problem& message : messages) Show(message);
 }
 
 }  // namespace zel

@@ -1,31 +1,32 @@
-// The log target of the command-line tool: the core's error texts on standard error, its
-// status texts there too unless --quiet, each as the core wrote it. It counts the failures,
-// so that the tool can tell whether adding and choosing the files went cleanly.
+// The command-line tool's side of the core's messages: errors, warnings and notices as lines
+// on standard error, status lines there too unless --quiet, each as the core wrote it. It
+// counts the failures, so that the tool can tell whether adding and choosing the files went
+// cleanly.
 #pragma once
 
-#include <wx/log.h>
+#include <vector>
+
+#include "dicom/Problem.h"
 
 namespace zel {
 
 class Console;
 
-class ConsoleLog : public wxLog {
+class ConsoleLog {
  public:
-  explicit ConsoleLog(Console& console);
-  ~ConsoleLog() override;
+  explicit ConsoleLog(Console& console) : console(console) {}
   ConsoleLog(const ConsoleLog&) = delete;
   ConsoleLog& operator=(const ConsoleLog&) = delete;
 
-  // Error lines logged so far, without those the core marks as warnings.
-  int Failures() const { return failures; }
+  void Show(const Problem& message);
+  void Show(const std::vector<Problem>& messages);
 
- protected:
-  void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override;
+  // Refusals and errors shown so far.
+  int Failures() const { return failures; }
 
  private:
   Console& console;
   int failures = 0;
-  wxLog* previous;
 };
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 #include "cli/ConversionRun.h"
 
 #include "cli/Console.h"
+#include "cli/ConsoleLog.h"
 #include "cli/OverwritePolicy.h"
 #include "cli/SeriesChoice.h"
 #include "convert/Converter.h"
@@ -12,14 +13,15 @@
 namespace zel {
 namespace {
 
-// The command-line tool's side of a run: the policy answers, and each series that starts
-// replaces the progress line.
+// The command-line tool's side of a run: the policy answers, each series that starts
+// replaces the progress line, and the messages are shown as they come.
 class ConsoleContext : public RunContext {
  public:
-  ConsoleContext(OverwritePolicy& policy, Console& console, unsigned workers)
-      : policy(policy), console(console), workers(workers) {}
+  ConsoleContext(OverwritePolicy& policy, Console& console, ConsoleLog& log, unsigned workers)
+      : policy(policy), console(console), log(log), workers(workers) {}
 
-  OverwriteAnswer AskOverwrite(const std::string& path) override { return policy.AskOverwrite(path); }
+  OverwriteReply AskOverwrite(const std::string& path) override { return policy.AskOverwrite(path); }
+  void Report(const Problem& message) override { log.Show(message); }
   unsigned Jobs() override { return workers; }
   bool AnswersAtOnce() override { return !policy.AsksTheUser(); }
   void SeriesStarted(size_t index, size_t count, const std::string& uid) override {
@@ -29,6 +31,7 @@ class ConsoleContext : public RunContext {
  private:
   OverwritePolicy& policy;
   Console& console;
+  ConsoleLog& log;
   unsigned workers;
 };
 
@@ -42,12 +45,15 @@ int Size(size_t size) { return static_cast<int>(size); }
 }  // namespace
 
 RunSummary RunConversion(Converter& converter, const std::map<std::string, std::string>& jobs, Console& console,
-                         OverwritePolicy& policy, unsigned workers) {
+                         ConsoleLog& log, OverwritePolicy& policy, unsigned workers) {
   // The lists are made before the run, as the output tree makes them before "Convert all".
   std::map<std::string, int> listed;
-  for (const auto& job : jobs) listed[job.first] = Size(converter.GetOutputFiles(job.first).size());
+  for (const auto& job : jobs) {
+    listed[job.first] = Size(converter.GetOutputFiles(job.first).size());
+    log.Show(converter.TakeHeld(job.first));
+  }
 
-  ConsoleContext context(policy, console, workers);
+  ConsoleContext context(policy, console, log, workers);
   const RunResult result = converter.ConvertAll(jobs, context);
   console.EndProgress();
 
@@ -60,7 +66,7 @@ RunSummary RunConversion(Converter& converter, const std::map<std::string, std::
     if (series.cancelled) continue;
     const int missing = FilesNotWritten(series, listed[series.uid]);
     summary.filesMissing += missing;
-    if (!series.errors.empty() || missing > 0) {
+    if (!series.Errors().empty() || missing > 0) {
       ++summary.seriesFailed;
     } else {
       ++summary.seriesConverted;

@@ -1,7 +1,7 @@
 // One conversion run of the chosen series: the core converts them all in one
 // Converter::ConvertAll call (so that "Yes to All" and "Cancel" hold for the whole run),
-// with the overwrite policy's answers and one progress line per series; the summary comes
-// from the run's result.
+// with the overwrite policy's answers, one progress line per series and the run's messages
+// as they come; the summary comes from the run's result.
 #pragma once
 
 #include <map>
@@ -10,12 +10,13 @@
 namespace zel {
 
 class Console;
+class ConsoleLog;
 class Converter;
 class OverwritePolicy;
 
 struct RunSummary {
   int seriesConverted = 0;
-  int seriesFailed = 0;    // an error was logged, or a file not written, while the series was written
+  int seriesFailed = 0;    // the series said an error, or a file was not written, while it was written
   int filesWritten = 0;
   int filesKept = 0;       // existing files the answers kept
   int filesMissing = 0;    // files a series should have given that were not written
@@ -25,9 +26,9 @@ struct RunSummary {
   bool AllWritten() const { return seriesFailed == 0 && filesMissing == 0 && !cancelled; }
 };
 
-// `workers`: how many series are converted at once.
+// `workers`: how many series are converted at once. The messages go to `log`.
 RunSummary RunConversion(Converter& converter, const std::map<std::string, std::string>& jobs, Console& console,
-                         OverwritePolicy& policy, unsigned workers);
+                         ConsoleLog& log, OverwritePolicy& policy, unsigned workers);
 
 // The summary line: series converted, files written, skipped and refused (`refused`
 // input files), then failures and a cancelled run when there were any.

@@ -8,12 +8,12 @@
 
 namespace zel {
 
-class Console;
+class ConsoleLog;
 
 // Prints the header of the file at `path` on standard output; false when the reader
-// reported an error, which goes to `console`. A file that cannot be opened, or whose
-// structure cannot be read, gives no list (it would be noise); one that only lacks an
-// identifier is listed all the same.
-bool PrintHeaderDump(const std::string& path, CsaBytes csaBytes, Console& console);
+// reported an error, which goes to `log` with what the dictionary's look-ups said. A file
+// that cannot be opened, or whose structure cannot be read, gives no list (it would be
+// noise); one that only lacks an identifier is listed all the same.
+bool PrintHeaderDump(const std::string& path, CsaBytes csaBytes, ConsoleLog& log);
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 #include "cli/InputIntake.h"
 
 #include "cli/Console.h"
+#include "cli/ConsoleLog.h"
 #include "convert/Converter.h"
 #include "convert/FileReadAhead.h"
 #include "convert/FolderFiles.h"
@@ -20,7 +21,8 @@ std::string Files(size_t count) { return std::to_string(count) + (count == 1 ? "
 
 std::string SkippedText(int skipped) { return Files(static_cast<size_t>(skipped)) + " skipped (not DICOM)"; }
 
-Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console, unsigned jobs) {
+Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console, ConsoleLog& log,
+                     unsigned jobs) {
   Intake intake;
   std::unique_ptr<FileReadAhead> ahead;
   if (jobs > 1) {
@@ -34,9 +36,12 @@ Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& co
   const size_t total = inputs.files.size();
   for (size_t i = 0; i < total; ++i) {
     const InputFile& file = inputs.files[i];
-    bool fileRefused = false;
-    const bool taken = ahead ? converter.AddRead(ahead->Next(), &fileRefused)
-                             : converter.AddFile(file.path.c_str(), file.checkExtension, &fileRefused);
+    ProblemList problems;
+    const bool taken = ahead ? converter.AddRead(ahead->Next(), &problems)
+                             : converter.AddFile(file.path.c_str(), file.checkExtension, &problems);
+    const std::vector<Problem> said = problems.Take();
+    log.Show(said);
+    const bool fileRefused = HasRefusal(said);
     if (fileRefused) ++intake.refused;
     if (file.folder >= 0) {
       ++seen[file.folder];

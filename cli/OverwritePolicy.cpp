@@ -2,8 +2,6 @@
 
 #include "cli/Console.h"
 
-#include <wx/log.h>
-
 #include <cctype>
 
 namespace zel {
@@ -27,14 +25,13 @@ std::string Word(const std::string& line) {
 OverwritePolicy::OverwritePolicy(Mode mode, bool chosen, Console& console, std::istream& answers)
     : mode(mode), chosen(chosen), console(console), answers(answers) {}
 
-OverwriteAnswer OverwritePolicy::AskOverwrite(const std::string& path) {
+OverwriteReply OverwritePolicy::AskOverwrite(const std::string& path) {
   switch (mode) {
     case Mode::Always: return OverwriteAnswer::Yes;
-    // Logged, so that the line keeps its place among the series' other lines.
+    // A notice of the series, so that the line keeps its place among the series' other lines.
     case Mode::Never:
-      wxLogWarning("%s", path + (chosen ? " exists: kept (--overwrite never)."
-                                        : " exists: kept (use --overwrite always to replace it)"));
-      break;
+      return {OverwriteAnswer::No, path + (chosen ? " exists: kept (--overwrite never)."
+                                                  : " exists: kept (use --overwrite always to replace it)")};
     case Mode::Ask: return Ask(path);
   }
   return OverwriteAnswer::No;

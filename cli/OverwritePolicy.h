@@ -1,6 +1,7 @@
 // How the command-line tool answers the core's question whether an existing output file
-// may be replaced: always, never (saying so), or by asking on the terminal. It answers one
-// question at a time; what an answer means for the rest of the run is the core's business.
+// may be replaced: always, never (saying so, in a notice of the series), or by asking on the
+// terminal. It answers one question at a time; what an answer means for the rest of the run
+// is the core's business.
 #pragma once
 
 #include "run/RunContext.h"
@@ -22,7 +23,7 @@ class OverwritePolicy {
   OverwritePolicy(Mode mode, bool chosen, Console& console, std::istream& answers);
 
   // Always and Never answer at once, from any thread; Ask asks on the terminal.
-  OverwriteAnswer AskOverwrite(const std::string& path);
+  OverwriteReply AskOverwrite(const std::string& path);
   bool AsksTheUser() const { return mode == Mode::Ask; }
 
  private:

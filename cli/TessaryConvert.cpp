@@ -15,8 +15,6 @@
 #include "convert/ProgramLocale.h"
 #include "run/UsableCores.h"
 
-#include <wx/init.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -51,7 +49,7 @@ int Run(const CommandLine& line) {
   zel::ConsoleLog log(console);
   if (line.task == CommandLine::Task::Dump) {
     const zel::CsaBytes csaBytes = line.dumpRaw ? zel::CsaBytes::Raw : zel::CsaBytes::Decoded;
-    return zel::PrintHeaderDump(line.dumpFile, csaBytes, console) ? kDone : kFailed;
+    return zel::PrintHeaderDump(line.dumpFile, csaBytes, log) ? kDone : kFailed;
   }
 
   zel::CheckWriterOptions(line);
@@ -61,7 +59,7 @@ int Run(const CommandLine& line) {
   zel::Converter converter(line.format);
   zel::ApplyWriterOptions(converter, line);
   const unsigned workers = line.jobs > 0 ? line.jobs : zel::UsableCores();
-  const zel::Intake intake = zel::AddInputFiles(converter, inputs, console, workers);
+  const zel::Intake intake = zel::AddInputFiles(converter, inputs, console, log, workers);
   const int refused = intake.refused;
   for (const std::string& folder : intake.emptyFolders) console.Line(folder);
   if (converter.GetSeriesList().empty()) {
@@ -80,19 +78,25 @@ int Run(const CommandLine& line) {
     return kFailed;
   }
   std::vector<std::string> uids = zel::ChooseSeries(converter, line);
+  log.Show(converter.TakeHeld());
 
   // Nothing refused, every argument found, every folder with DICOM files.
   auto clean = [&] { return log.Failures() == 0 && inputs.problems.empty() && intake.emptyFolders.empty(); };
   if (line.task == CommandLine::Task::Info) {
-    PrintLines(converter.GetStringInfo(zel::FindSeries(converter, line.infoUid)));
+    const std::vector<std::string> info = converter.GetStringInfo(zel::FindSeries(converter, line.infoUid));
+    log.Show(converter.TakeHeld());
+    PrintLines(info);
     reportSkipped();
     return clean() ? kDone : kFailed;
   }
   // Files beside the DICOM files: the desktop program turns separate directories off then.
   bool separate = !line.flat && !line.besideInputs;
   auto jobs = zel::MakeJobs(converter, uids, zel::OutputRoot(line), separate);
+  log.Show(converter.TakeHeld());
   if (line.task == CommandLine::Task::List) {
-    PrintLines(zel::ListSeries(converter, jobs, line.besideInputs));
+    const std::vector<std::string> listing = zel::ListSeries(converter, jobs, line.besideInputs);
+    log.Show(converter.TakeHeld());
+    PrintLines(listing);
     reportSkipped();
     return clean() ? kDone : kFailed;
   }
@@ -100,7 +104,7 @@ int Run(const CommandLine& line) {
   // What the run itself did comes from its result.
   const bool cleanBefore = clean();
   zel::OverwritePolicy policy(OverwriteMode(line), line.overwriteGiven, console, std::cin);
-  zel::RunSummary run = zel::RunConversion(converter, jobs, console, policy, workers);
+  zel::RunSummary run = zel::RunConversion(converter, jobs, console, log, policy, workers);
   console.Status(zel::SummaryText(run, refused));
   reportSkipped();
 
@@ -124,11 +128,6 @@ int zel::RunTessaryConvert(int argc, char** argv) {
   if (line.task == CommandLine::Task::Version) {
     std::printf("tessary-convert %s\n", TESSARY_VERSION);
     return kDone;
-  }
-  wxInitializer initializer;
-  if (!initializer.IsOk()) {
-    std::fprintf(stderr, "tessary-convert: cannot initialise wxWidgets\n");
-    return kFailed;
   }
   try {
     return Run(line);

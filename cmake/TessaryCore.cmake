@@ -1,5 +1,5 @@
-# What the main build and the fuzz build share: the dictionary tables, Boost, wxWidgets' base
-# library, and the sources of the core library.
+# What the main build and the fuzz build share: the dictionary tables, Boost, and the sources
+# of the core library.
 #   TESSARY_ROOT      the project's top folder
 
 # Every program lands in bin/, with the codec module beside it, where the core looks.
@@ -37,14 +37,6 @@ foreach(dictionary ${TESSARY_DICTIONARIES})
 endforeach()
 
 find_package(Boost 1.74 REQUIRED)
-find_program(WX_CONFIG wx-config REQUIRED)
-function(wx_config out)
-  execute_process(COMMAND ${WX_CONFIG} ${ARGN} OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-  separate_arguments(flags UNIX_COMMAND "${flags}")
-  set(${out} ${flags} PARENT_SCOPE)
-endfunction()
-wx_config(WX_BASE_CXXFLAGS --cxxflags base)
-wx_config(WX_BASE_LIBS --libs base)
 
 # GDCM's codecs decode compressed pixel data (in the codec module); zlib inflates deflated
 # data sets.
@@ -119,8 +111,7 @@ function(tessary_core_library name)
   endforeach()
   add_dependencies(tessary_dicom tessary-codecs)
   target_include_directories(tessary_dicom SYSTEM PUBLIC ${Boost_INCLUDE_DIRS})
-  target_compile_options(tessary_dicom PUBLIC ${WX_BASE_CXXFLAGS})
-  target_link_libraries(tessary_dicom PUBLIC ${WX_BASE_LIBS} ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
+  target_link_libraries(tessary_dicom PUBLIC ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
   target_include_directories(tessary_output SYSTEM PRIVATE ${NIFTI_INCLUDE_DIR} ${DEFLATE_INCLUDE_DIR})
   target_link_libraries(tessary_output PUBLIC ${NIFTI_IO_LIBRARY} ${DEFLATE_LIBRARY})
 

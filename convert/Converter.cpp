@@ -1,7 +1,5 @@
 #include "convert/Converter.h"
 
-#include <wx/log.h>
-
 #include <strings.h>
 
 #include <algorithm>
@@ -15,7 +13,6 @@
 #include "run/ConcurrentRun.h"
 #include "run/ConversionRun.h"
 #include "run/ReaderShares.h"
-#include "run/RunLog.h"
 #include "series/FrameFault.h"
 #include "series/SeriesHandler.h"
 #include "series/SeriesHandlerFactory.h"
@@ -49,6 +46,10 @@ bool IsPassedOver(NameCheck name, const DicomFile& file) {
   return name == NameCheck::Other && !file.HasMarker() && file.GetOpenFailure().empty();
 }
 
+Problem Refusal(const std::string& path, const DicomFile& file) {
+  return {Problem::Kind::Refusal, path, RefusalText(path, file)};
+}
+
 }  // namespace
 
 Converter::Converter(const std::string& formatKey) : Converter(formatKey, OutputFormats()) {}
@@ -79,35 +80,38 @@ void Converter::ListFilesAgain() {
   }
 }
 
-bool Converter::AddFile(const char* path, bool checkExtension, bool* refused) {
+bool Converter::AddFile(const char* path, bool checkExtension, ProblemSink* said) {
   const NameCheck name = checkExtension ? CheckName(path) : NameCheck::Dicom;
   if (name == NameCheck::Excluded) return false;
+  ProblemList problems;
   HeaderRecord record;
   std::string uid;
+  bool taken = false;
   {
     // A file of another name from a folder counts when it has the DICOM marker.
     DicomFile file = name == NameCheck::Other ? DicomFile(path, DicomFile::Probe::Marker) : DicomFile(path);
-    if (IsPassedOver(name, file)) return false;
-    if (file.HasError()) {
-      wxLogError("%s", RefusalText(path, file));
-      if (refused) *refused = true;
-      return false;
+    if (file.HasError() && !IsPassedOver(name, file)) file.Problems().Say(Refusal(path, file));
+    if (!file.HasError()) {
+      record = ReadHeaderRecord(file, CsaFacts::Later);
+      record.Find("SERIES_INSTANCE_UID", uid, file.Problems());
+      // Only the file that answers for its series needs the facts of its CSA headers.
+      auto known = handlers.find(uid);
+      if (known == handlers.end() || known->second->GetSeriesFiles().WouldAnswerFor(path)) AddCsaFacts(file, record);
+      taken = true;
     }
-    record = ReadHeaderRecord(file, CsaFacts::Later);
-    record.Find("SERIES_INSTANCE_UID", uid);
-    // Only the file that answers for its series needs the facts of its CSA headers.
-    auto known = handlers.find(uid);
-    if (known == handlers.end() || known->second->GetSeriesFiles().WouldAnswerFor(path)) AddCsaFacts(file, record);
+    file.Problems().PassTo(problems);
   }
-  Register(path, uid, std::move(record));
-  return true;
+  if (taken) Register(path, uid, std::move(record), problems);
+  if (said) problems.PassTo(*said);
+  return taken;
 }
 
-void Converter::Register(const std::string& path, const std::string& uid, HeaderRecord record) {
+void Converter::Register(const std::string& path, const std::string& uid, HeaderRecord record, ProblemSink& said) {
   std::unique_ptr<SeriesHandler>& handler = handlers[uid];
   if (handler == nullptr) handler.reset(CreateSeriesHandler(record, path.c_str()));
   handler->AddFile(path, std::move(record));
   plans.erase(uid);
+  for (Problem& problem : handler->GetSeriesFiles().Held().Take()) said.Say(std::move(problem));
 }
 
 Converter::ReadFile Converter::ReadAhead(const std::string& path, bool checkExtension) {
@@ -116,31 +120,30 @@ Converter::ReadFile Converter::ReadAhead(const std::string& path, bool checkExte
   const NameCheck name = checkExtension ? CheckName(path) : NameCheck::Dicom;
   if (name == NameCheck::Excluded) return read;
   DicomFile file = name == NameCheck::Other ? DicomFile(path, DicomFile::Probe::Marker) : DicomFile(path);
-  if (IsPassedOver(name, file)) return read;
-  if (file.HasError()) {
+  if (file.HasError() && !IsPassedOver(name, file)) {
     read.outcome = ReadFile::Outcome::Refused;
-    read.refusal = RefusalText(path, file);
-    return read;
+    file.Problems().Say(Refusal(path, file));
   }
-  // Whether the file will answer for its series is known only when it is taken: every
-  // file gets its CSA facts, which the series forgets for those that do not answer.
-  read.record = ReadHeaderRecord(file, CsaFacts::Read);
-  read.outcome = ReadFile::Outcome::Read;
+  if (!file.HasError()) {
+    // Whether the file will answer for its series is known only when it is taken: every
+    // file gets its CSA facts, which the series forgets for those that do not answer.
+    read.record = ReadHeaderRecord(file, CsaFacts::Read);
+    read.outcome = ReadFile::Outcome::Read;
+  }
+  read.said = file.Problems().Take();
   return read;
 }
 
-bool Converter::AddRead(ReadFile file, bool* refused) {
-  HeldLog::Pass(file.messages, wxLog::GetActiveTarget());
-  if (file.outcome == ReadFile::Outcome::Skipped) return false;
-  if (file.outcome == ReadFile::Outcome::Refused) {
-    wxLogError("%s", file.refusal);
-    if (refused) *refused = true;
-    return false;
+bool Converter::AddRead(ReadFile file, ProblemSink* said) {
+  ProblemList problems;
+  for (Problem& problem : file.said) problems.Say(std::move(problem));
+  if (file.outcome == ReadFile::Outcome::Read) {
+    std::string uid;
+    file.record.Find("SERIES_INSTANCE_UID", uid, problems);
+    Register(file.path, uid, std::move(file.record), problems);
   }
-  std::string uid;
-  file.record.Find("SERIES_INSTANCE_UID", uid);
-  Register(file.path, uid, std::move(file.record));
-  return true;
+  if (said) problems.PassTo(*said);
+  return file.outcome == ReadFile::Outcome::Read;
 }
 
 void Converter::RemoveSeries(const std::string& uid) {
@@ -223,23 +226,34 @@ void Converter::SetOutputFolder(const std::string& uid, const std::string& subje
   }
 }
 
+std::vector<Problem> Converter::TakeHeld(const std::string& uid) {
+  SeriesHandler* handler = GetHandler(uid);
+  return handler == nullptr ? std::vector<Problem>() : handler->GetSeriesFiles().Held().Take();
+}
+
+std::vector<Problem> Converter::TakeHeld() {
+  std::vector<Problem> held;
+  for (const auto& entry : handlers)
+    for (Problem& problem : entry.second->GetSeriesFiles().Held().Take()) held.push_back(std::move(problem));
+  return held;
+}
+
 void Converter::ConvertSeries(const std::pair<std::string, std::string>& job, const OutputPlan* plan,
                               SeriesRun& series) {
+  if (!plan) return;
+  const SeriesFiles& files = GetSeriesFiles(job.first);
+  // What the questions about the series find wrong while it is written is the series' own.
+  const HeldProblems::Listening listening(files.Held(), series);
   // The files were read when they were added: a series whose files changed since then, or
   // whose multi-frame files cannot be read as frames, is not written at all.
-  std::string refusal;
-  if (HasSeries(job.first)) {
-    const SeriesFiles& files = GetSeriesFiles(job.first);
-    refusal = files.FindChangedFile();
-    if (refusal.empty()) refusal = FindFrameFault(files);
-  }
-  if (!refusal.empty()) {
-    series.Refuse(refusal);
+  std::optional<Problem> refusal = files.FindChangedFile();
+  if (!refusal) refusal = FindFrameFault(files);
+  if (refusal) {
+    series.Say(*refusal);
     return;
   }
-  const std::string lossy = HasSeries(job.first) ? LossyWarning(job.first, GetSeriesFiles(job.first)) : "";
-  if (!lossy.empty()) LogWarningAsError(lossy);
-  if (plan) writer->ConvertSeries(job.first, *GetHandler(job.first), *plan, job.second, series);
+  if (const std::optional<Problem> lossy = LossyWarning(job.first, files)) series.Say(*lossy);
+  writer->ConvertSeries(job.first, *GetHandler(job.first), *plan, job.second, series);
 }
 
 RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, RunContext& context) {
@@ -250,10 +264,12 @@ RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, 
   if (workers > 1 && !jobs.empty()) {
     // The plans are copied, their files listed, before the workers start: a worker reads its
     // series' plan and the writer, which change nothing, and touches no handler but its own
-    // series', whose lazily worked out state (the volume plan) is then its alone.
+    // series', whose lazily worked out state (the volume plan) is then its alone. What
+    // listing the files says belongs to no series' run.
     std::map<std::string, OutputPlan> planned;
     for (const auto& job : jobs) {
       if (const OutputPlan* plan = GetOutputPlan(job.first)) planned.emplace(job.first, *plan);
+      for (const Problem& problem : TakeHeld(job.first)) context.Report(problem);
     }
     // The series read their files on shares of the jobs by their sizes.
     std::map<std::string, uint64_t> pixelBytes;

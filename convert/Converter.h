@@ -4,7 +4,7 @@
 #pragma once
 
 #include "dicom/HeaderRecord.h"
-#include "run/HeldLog.h"
+#include "dicom/Problem.h"
 
 #include <any>
 #include <map>
@@ -52,24 +52,25 @@ class Converter {
   // Takes one file. With `checkExtension` (paths from a walked folder) files named
   // DICOMDIR are skipped, and files whose extension is neither "dcm" nor empty are taken
   // only when they have the DICOM marker after their preamble (Siemens ".IMA", "MR.<UID>",
-  // GE "i123.MRDC.4"); the others are skipped silently. A file the reader refuses is
-  // reported as "<path>: <error text>", one that cannot be opened (whatever its name) as
-  // "cannot read <path>: <reason>"; either sets `*refused` when given. True when the file
-  // was handed to a series handler.
-  bool AddFile(const char* path, bool checkExtension, bool* refused = nullptr);
+  // GE "i123.MRDC.4"); the others are skipped silently. A file the reader refuses gets the
+  // refusal "<path>: <error text>", one that cannot be opened (whatever its name) "cannot
+  // read <path>: <reason>". True when the file was handed to a series handler. `said`, when
+  // given, is told what taking the file said, in order: the dictionary's look-ups, the
+  // handler's choice, and a refusal last; the caller shows them.
+  bool AddFile(const char* path, bool checkExtension, ProblemSink* said = nullptr);
   // A file read for AddRead ahead of time: ReadAhead touches nothing of the registry, so
   // that files can be read on several threads and then taken one by one in their order.
   struct ReadFile {
     std::string path;
     enum class Outcome { Skipped, Refused, Read } outcome = Outcome::Skipped;
-    std::string refusal;  // the line that reports a refused file (see RefusalText)
     HeaderRecord record;
-    std::vector<HeldLog::Record> messages;  // what reading it logged on its thread
+    // What reading it said, on whichever thread read it; a refused file's refusal last.
+    std::vector<Problem> said;
   };
   static ReadFile ReadAhead(const std::string& path, bool checkExtension);
   // Takes a file read ahead as AddFile takes the file: the same series, and the same
-  // messages, those logged while it was read first.
-  bool AddRead(ReadFile file, bool* refused = nullptr);
+  // problems in `said`, those of its reading first.
+  bool AddRead(ReadFile file, ProblemSink* said = nullptr);
   // Forgets a series; an unknown UID changes nothing.
   void RemoveSeries(const std::string& uid);
 
@@ -97,11 +98,18 @@ class Converter {
   // Replaces the directory labels of the series (its subject key stays); an unknown UID
   // changes nothing.
   void SetOutputFolder(const std::string& uid, const std::string& subject, const std::string& series);
+  // What the questions about the series held since they were last taken (see
+  // SeriesFiles::Held): the caller of GetStringInfo, GetOutputFiles and the like shows them
+  // after its questions. Nothing for an unknown UID.
+  std::vector<Problem> TakeHeld(const std::string& uid);
+  // The same for every series, in UID order.
+  std::vector<Problem> TakeHeld();
 
   // One conversion run: each job (series UID -> output directory ending in "/") in UID
   // order, written as the series' plan names it, until the run is cancelled. `context`
   // answers the overwrite questions, learns of each series as it starts, and takes the
-  // run's yields and messages. Every run starts with fresh questions. With more than one of
+  // run's yields and messages (what listing a series' files says before the workers start
+  // is said as no series' own). Every run starts with fresh questions. With more than one of
   // the context's jobs, series are converted at once on worker threads, with the same
   // files, messages and result.
   RunResult ConvertAll(const std::map<std::string, std::string>& jobs, RunContext& context);
@@ -119,8 +127,9 @@ class Converter {
   // One series of a run: refused when its files changed or its frames do not fit, else
   // written by the current writer as `plan` (null for an unknown UID) names it.
   void ConvertSeries(const std::pair<std::string, std::string>& job, const OutputPlan* plan, SeriesRun& series);
-  // Hands a file read to the handler of its series, made for its first file.
-  void Register(const std::string& path, const std::string& uid, HeaderRecord record);
+  // Hands a file read to the handler of its series, made for its first file; what that says
+  // goes into `said`.
+  void Register(const std::string& path, const std::string& uid, HeaderRecord record, ProblemSink& said);
   // The plan of a registered series, made when it has none; nullptr for an unknown UID.
   Planned* Plan(const std::string& uid);
   // The same with the plan's files listed.

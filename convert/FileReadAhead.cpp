@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dicom/DicomDictionary.h"
-#include "run/HeldLog.h"
 
 namespace zel {
 namespace {
@@ -14,7 +13,7 @@ const size_t kRun = 8;  // files a reader takes at once
 
 FileReadAhead::FileReadAhead(std::vector<std::pair<std::string, bool>> files, unsigned jobs)
     : files(std::move(files)), window(16 * std::max(jobs, 1u)) {
-  // Made here, so that what making them logs comes first, as it does when the first file is read.
+  // Made here, before the readers start, as they are when the first file is read.
   GenericDictionary();
   NumarisDictionary();
   for (unsigned k = 0; k < std::max(jobs, 1u) && k < this->files.size(); ++k) workers.emplace_back([this] { Work(); });
@@ -40,13 +39,8 @@ void FileReadAhead::Work() {
     const size_t end = nextToRead;
     lock.unlock();
     run.clear();
-    for (size_t index = first; index < end; ++index) {
-      HeldLog held;
-      wxLog* previous = wxLog::SetThreadActiveTarget(&held);
+    for (size_t index = first; index < end; ++index)
       run.push_back(Converter::ReadAhead(files[index].first, files[index].second));
-      wxLog::SetThreadActiveTarget(previous);
-      run.back().messages = held.Take();
-    }
     lock.lock();
     for (size_t index = first; index < end; ++index) ready.emplace(index, std::move(run[index - first]));
     if (first <= nextToTake && nextToTake < end) fileReady.notify_one();

@@ -1,7 +1,6 @@
 #include "dicom/DicomDictionary.h"
 
 #include <unistd.h>
-#include <wx/log.h>
 
 #include <fstream>
 
@@ -31,28 +30,36 @@ DicomDictionary DicomDictionary::Open(const std::string& fileName, const std::st
   return DicomDictionary(fileName, builtIn);
 }
 
-DicomElement DicomDictionary::Lookup(const std::string& name) const { return Entry(name); }
+Problem DicomDictionary::EmptyProblem() const {
+  return {Problem::Kind::Error, fileName, "Dictionary file " + fileName + " empty or missing"};
+}
 
-const DicomElement& DicomDictionary::Entry(const std::string& name) const {
+DicomElement DicomDictionary::Lookup(const std::string& name, ProblemSink& said) const {
+  return Entry(name, said);
+}
+
+const DicomElement& DicomDictionary::Entry(const std::string& name, ProblemSink& said) const {
   if (entries.Empty()) {
-    wxLogError("Dictionary file %s empty or missing", fileName);
+    said.Say(EmptyProblem());
     return defaultEntry;
   }
   const DicomElement* found = entries.Named(name);
   if (!found) {
-    wxLogError("%s not in dictionary", name);
+    said.Say({Problem::Kind::Error, fileName, name + " not in dictionary"});
     return defaultEntry;
   }
   return *found;
 }
 
-DicomElement DicomDictionary::Lookup(const DicomTag& tag) const {
-  if (entries.Empty()) wxLogError("Dictionary file %s empty or missing", fileName);
+DicomElement DicomDictionary::Lookup(const DicomTag& tag, ProblemSink& said) const {
+  if (entries.Empty()) said.Say(EmptyProblem());
   const DicomElement* found = entries.Tagged(tag);
   return found ? *found : DicomElement(tag, "UN", "unknown");
 }
 
-DicomTag DicomDictionary::LookupTag(const std::string& name) const { return Lookup(name).tag; }
+DicomTag DicomDictionary::LookupTag(const std::string& name, ProblemSink& said) const {
+  return Lookup(name, said).tag;
+}
 
 std::vector<std::string> DicomDictionary::GetNames() const {
   std::vector<std::string> names;

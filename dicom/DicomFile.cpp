@@ -37,9 +37,9 @@ DicomFile::DicomFile(const std::string& path, Probe) : DicomFile(path, size_t(4)
 
 DicomFile::DicomFile(const std::string& path, size_t firstRead)
     : stream(path, firstRead), genericDictionary(GenericDictionary()) {
-  pixelDataTag = genericDictionary.LookupTag("PIXEL_DATA");
-  itemDelimiterTag = genericDictionary.LookupTag("ITEM_DELIMITER");
-  sqDelimiterTag = genericDictionary.LookupTag("SQ_DELIMITER");
+  pixelDataTag = genericDictionary.LookupTag("PIXEL_DATA", problems);
+  itemDelimiterTag = genericDictionary.LookupTag("ITEM_DELIMITER", problems);
+  sqDelimiterTag = genericDictionary.LookupTag("SQ_DELIMITER", problems);
   ReadPreamble();
   ReadMetaGroup();
   CheckIdentifiers();
@@ -110,7 +110,7 @@ void DicomFile::CheckIdentifiers() {
   if (HasError()) return;
   // Only whether they are there: their values are not read.
   auto present = [this](const char* name) {
-    DicomElement element(genericDictionary.Entry(name).tag, genericDictionary.Entry(name).vr);
+    DicomElement element(genericDictionary.Entry(name, problems).tag, genericDictionary.Entry(name, problems).vr);
     return FindElement(element);
   };
   bool instanceUid = present("SOP_INSTANCE");
@@ -244,9 +244,11 @@ bool DicomFile::Find(const DicomElement& entry, float& out) {
   return FindValues(element, values) && ParseFloat(FirstValue(values), out);
 }
 
-bool DicomFile::Find(const std::string& name, std::string& out) { return Find(genericDictionary.Entry(name), out); }
-bool DicomFile::Find(const std::string& name, int32_t& out) { return Find(genericDictionary.Entry(name), out); }
-bool DicomFile::Find(const std::string& name, float& out) { return Find(genericDictionary.Entry(name), out); }
+bool DicomFile::Find(const std::string& name, std::string& out) {
+  return Find(genericDictionary.Entry(name, problems), out);
+}
+bool DicomFile::Find(const std::string& name, int32_t& out) { return Find(genericDictionary.Entry(name, problems), out); }
+bool DicomFile::Find(const std::string& name, float& out) { return Find(genericDictionary.Entry(name, problems), out); }
 
 bool DicomFile::ReadValue(const DicomElement& element, std::string& out) {
   out = JoinValues(FindValueReader(element.vr)(stream, element.valueLength));
@@ -285,7 +287,7 @@ std::vector<DicomElement> DicomFile::GetElementList() {
   for (uint64_t start = stream.Tell(); ReadElement(element) && stream.Good() && stream.Tell() <= stream.Size();
        start = stream.Tell()) {
     const DicomDictionary& dictionary = element.tag.group % 2 ? privateDictionary : genericDictionary;
-    DicomElement entry = dictionary.Lookup(element.tag);
+    DicomElement entry = dictionary.Lookup(element.tag, problems);
     element.description = entry.description;
     if (!IsExplicitVr()) element.vr = entry.vr;
     element.value.clear();

@@ -1,6 +1,7 @@
 // One DICOM Part 10 file opened for reading, in any transfer syntax of the syntax table; a
 // deflated or big-endian data set is read from memory, inflated or turned little endian.
-// The constructor checks the file and records error bits instead of throwing. Every
+// The constructor checks the file and records error bits instead of throwing. What the
+// dictionary look-ups made for the file say is kept with it, for its reader to pass on. Every
 // question walks element headers from the current position and rewinds when it has
 // passed the wanted tag, so values asked in ascending tag order are the cheap case.
 #pragma once
@@ -18,6 +19,7 @@
 #include "dicom/EncapsulatedPixels.h"
 #include "dicom/LongLength.h"
 #include "dicom/PixelData.h"
+#include "dicom/Problem.h"
 #include "dicom/TransferSyntax.h"
 
 namespace zel {
@@ -38,6 +40,9 @@ class DicomFile {
   std::string GetErrorText() const;
   // Why the file could not be opened for reading, in the system's words; empty when it was.
   const std::string& GetOpenFailure() const { return stream.OpenFailure(); }
+  // What the dictionary look-ups for the file have said so far (those of the reader's
+  // questions too, which say theirs here), in order; whoever reads the file passes them on.
+  ProblemList& Problems() { return problems; }
 
   // Searches the top-level element with element.tag. When found, the stream stands
   // just after its value, element.valueLength is the file's and, in explicit-VR files,
@@ -137,6 +142,7 @@ class DicomFile {
   DicomTag pixelDataTag;
   DicomTag itemDelimiterTag;
   DicomTag sqDelimiterTag;
+  ProblemList problems;
 };
 
 // The line that reports a file the reader refuses: "cannot read <path>: <reason>" when it

@@ -26,10 +26,10 @@ bool RecordedNumbers(const HeaderRecord& record, const DicomElement& entry, size
   return ParseNumbers(values->size() == 1 ? SplitValues(values->front()) : *values, count, out);
 }
 
-bool ReadStandard(const HeaderRecord& record, DiffusionFacts& facts) {
-  facts.hasBValue = RecordedNumbers(record, GenericDictionary().Entry("DIFFUSION_B_VALUE"), 1, &facts.bValue);
+bool ReadStandard(const HeaderRecord& record, DiffusionFacts& facts, ProblemSink& said) {
+  facts.hasBValue = RecordedNumbers(record, GenericDictionary().Entry("DIFFUSION_B_VALUE", said), 1, &facts.bValue);
   facts.hasDirection =
-      RecordedNumbers(record, GenericDictionary().Entry("DIFFUSION_GRADIENT_ORIENTATION"), 3, facts.direction);
+      RecordedNumbers(record, GenericDictionary().Entry("DIFFUSION_GRADIENT_ORIENTATION", said), 3, facts.direction);
   return facts.hasBValue || facts.hasDirection;
 }
 
@@ -69,12 +69,13 @@ const std::vector<DicomElement>& GeDiffusionEntries() {
 
 DiffusionFacts ReadDiffusionFacts(DicomFile& file, const HeaderRecord& record) {
   DiffusionFacts facts;
-  if (ReadStandard(record, facts)) return facts;
+  ProblemSink& said = file.Problems();
+  if (ReadStandard(record, facts, said)) return facts;
   facts = DiffusionFacts();
   std::string manufacturer, imageType;
-  record.Find("MANUFACTURER", manufacturer);
+  record.Find("MANUFACTURER", manufacturer, said);
   manufacturer = Upper(manufacturer);
-  record.Find("IMAGE_TYPE", imageType);
+  record.Find("IMAGE_TYPE", imageType, said);
   if (Contains(manufacturer, "SIEMENS") && Contains(imageType, "DIFFUSION")) {
     if (ReadSiemens(file, facts)) return facts;
     facts = DiffusionFacts();

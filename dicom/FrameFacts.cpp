@@ -9,38 +9,63 @@
 namespace zel {
 namespace {
 
-// The tags of the functional groups and of the values read from them, looked up once.
+// The tags of the functional groups and of the values read from them, looked up once, in
+// this order, by the first reader, whose problems take what the look-ups say.
 struct GroupTags {
-  DicomTag planePosition = Tag("PLANE_POSITION_SEQUENCE");
-  DicomTag position = Tag("IMAGE_POSITION_PATIENT");
-  DicomTag planeOrientation = Tag("PLANE_ORIENTATION_SEQUENCE");
-  DicomTag orientation = Tag("IMAGE_ORIENTATION_PATIENT");
-  DicomTag pixelMeasures = Tag("PIXEL_MEASURES_SEQUENCE");
-  DicomTag pixelSpacing = Tag("PIXEL_SPACING");
-  DicomTag frameContent = Tag("FRAME_CONTENT_SEQUENCE");
-  DicomTag temporalIndex = Tag("TEMPORAL_POSITION_INDEX");
-  DicomTag acquisitionDateTime = Tag("FRAME_ACQUISITION_DATE_TIME");
-  DicomTag stackId = Tag("STACK_ID");
-  DicomTag inStackPosition = Tag("IN_STACK_POSITION_NUMBER");
-  DicomTag dimensionValues = Tag("DIMENSION_INDEX_VALUES");
-  DicomTag dimensionPointer = Tag("DIMENSION_INDEX_POINTER");
-  DicomTag valueTransformation = Tag("PIXEL_VALUE_TRANSFORMATION_SEQUENCE");
-  DicomTag slope = Tag("RESCALE_SLOPE");
-  DicomTag intercept = Tag("RESCALE_INTERCEPT");
-  DicomTag echo = Tag("MR_ECHO_SEQUENCE");
-  DicomTag echoTime = Tag("EFFECTIVE_ECHO_TIME");
-  DicomTag diffusion = Tag("MR_DIFFUSION_SEQUENCE");
-  DicomTag bValue = Tag("DIFFUSION_B_VALUE");
-  DicomTag gradientDirection = Tag("DIFFUSION_GRADIENT_DIRECTION_SEQUENCE");
-  DicomTag gradientOrientation = Tag("DIFFUSION_GRADIENT_ORIENTATION");
-  DicomTag frameTypeGroup = Tag("MR_IMAGE_FRAME_TYPE_SEQUENCE");
-  DicomTag frameType = Tag("FRAME_TYPE");
+  GroupTags(const DicomDictionary& dictionary, ProblemSink& said)
+      : planePosition(dictionary.LookupTag("PLANE_POSITION_SEQUENCE", said)),
+        position(dictionary.LookupTag("IMAGE_POSITION_PATIENT", said)),
+        planeOrientation(dictionary.LookupTag("PLANE_ORIENTATION_SEQUENCE", said)),
+        orientation(dictionary.LookupTag("IMAGE_ORIENTATION_PATIENT", said)),
+        pixelMeasures(dictionary.LookupTag("PIXEL_MEASURES_SEQUENCE", said)),
+        pixelSpacing(dictionary.LookupTag("PIXEL_SPACING", said)),
+        frameContent(dictionary.LookupTag("FRAME_CONTENT_SEQUENCE", said)),
+        temporalIndex(dictionary.LookupTag("TEMPORAL_POSITION_INDEX", said)),
+        acquisitionDateTime(dictionary.LookupTag("FRAME_ACQUISITION_DATE_TIME", said)),
+        stackId(dictionary.LookupTag("STACK_ID", said)),
+        inStackPosition(dictionary.LookupTag("IN_STACK_POSITION_NUMBER", said)),
+        dimensionValues(dictionary.LookupTag("DIMENSION_INDEX_VALUES", said)),
+        dimensionPointer(dictionary.LookupTag("DIMENSION_INDEX_POINTER", said)),
+        valueTransformation(dictionary.LookupTag("PIXEL_VALUE_TRANSFORMATION_SEQUENCE", said)),
+        slope(dictionary.LookupTag("RESCALE_SLOPE", said)),
+        intercept(dictionary.LookupTag("RESCALE_INTERCEPT", said)),
+        echo(dictionary.LookupTag("MR_ECHO_SEQUENCE", said)),
+        echoTime(dictionary.LookupTag("EFFECTIVE_ECHO_TIME", said)),
+        diffusion(dictionary.LookupTag("MR_DIFFUSION_SEQUENCE", said)),
+        bValue(dictionary.LookupTag("DIFFUSION_B_VALUE", said)),
+        gradientDirection(dictionary.LookupTag("DIFFUSION_GRADIENT_DIRECTION_SEQUENCE", said)),
+        gradientOrientation(dictionary.LookupTag("DIFFUSION_GRADIENT_ORIENTATION", said)),
+        frameTypeGroup(dictionary.LookupTag("MR_IMAGE_FRAME_TYPE_SEQUENCE", said)),
+        frameType(dictionary.LookupTag("FRAME_TYPE", said)) {}
 
-  static DicomTag Tag(const char* name) { return GenericDictionary().Entry(name).tag; }
+  DicomTag planePosition;
+  DicomTag position;
+  DicomTag planeOrientation;
+  DicomTag orientation;
+  DicomTag pixelMeasures;
+  DicomTag pixelSpacing;
+  DicomTag frameContent;
+  DicomTag temporalIndex;
+  DicomTag acquisitionDateTime;
+  DicomTag stackId;
+  DicomTag inStackPosition;
+  DicomTag dimensionValues;
+  DicomTag dimensionPointer;
+  DicomTag valueTransformation;
+  DicomTag slope;
+  DicomTag intercept;
+  DicomTag echo;
+  DicomTag echoTime;
+  DicomTag diffusion;
+  DicomTag bValue;
+  DicomTag gradientDirection;
+  DicomTag gradientOrientation;
+  DicomTag frameTypeGroup;
+  DicomTag frameType;
 };
 
-const GroupTags& Tags() {
-  static const GroupTags tags;
+const GroupTags& Tags(ProblemSink& said) {
+  static const GroupTags tags(GenericDictionary(), said);
   return tags;
 }
 
@@ -89,10 +114,9 @@ bool TakeNumber(const ItemElement* element, double& out) { return element && Rea
 // The positions in Dimension Index Values of the dimensions that separate volumes: every one
 // but the position within a stack, which a pointer to In-Stack Position Number or to Image
 // Position (Patient) names.
-std::vector<size_t> SeparatingDimensions(const std::vector<SequenceItem>* dimensions) {
+std::vector<size_t> SeparatingDimensions(const std::vector<SequenceItem>* dimensions, const GroupTags& tags) {
   std::vector<size_t> kept;
   if (!dimensions) return kept;
-  const GroupTags& tags = Tags();
   for (size_t k = 0; k < dimensions->size(); ++k) {
     const ItemElement* pointer = (*dimensions)[k].Find(tags.dimensionPointer);
     if (pointer && pointer->value.size() >= 4) {
@@ -105,8 +129,8 @@ std::vector<size_t> SeparatingDimensions(const std::vector<SequenceItem>* dimens
   return kept;
 }
 
-void ReadFrame(const FrameItems& items, const std::vector<size_t>& separating, FrameFacts& frame) {
-  const GroupTags& tags = Tags();
+void ReadFrame(const FrameItems& items, const std::vector<size_t>& separating, const GroupTags& tags,
+               FrameFacts& frame) {
   frame.positionStated = TakeNumbers(items.Value(tags.planePosition, tags.position), 3, frame.position);
   if (frame.positionStated) frame.positionComplete = true;
   if (TakeNumbers(items.Value(tags.planeOrientation, tags.orientation), 6, frame.orientation))
@@ -155,14 +179,16 @@ void SliceNormal(const float orientation[6], float normal[3]) {
   normal[2] = r[0] * c[1] - r[1] * c[0];
 }
 
-std::vector<FrameFacts> ReadFrameFacts(const FrameGroups& groups, int frames, const SliceFacts& file, float step) {
-  const std::vector<size_t> separating = SeparatingDimensions(groups.dimensions);
+std::vector<FrameFacts> ReadFrameFacts(const FrameGroups& groups, int frames, const SliceFacts& file, float step,
+                                       ProblemSink& said) {
+  const GroupTags& tags = Tags(said);
+  const std::vector<size_t> separating = SeparatingDimensions(groups.dimensions, tags);
   std::vector<FrameFacts> facts(static_cast<size_t>(std::max(frames, 0)));
   for (size_t k = 0; k < facts.size(); ++k) {
     FrameFacts& frame = facts[k];
     static_cast<SliceFacts&>(frame) = file;
     const SequenceItem* own = groups.perFrame && k < groups.perFrame->size() ? &(*groups.perFrame)[k] : nullptr;
-    ReadFrame(FrameItems(own, groups.shared), separating, frame);
+    ReadFrame(FrameItems(own, groups.shared), separating, tags, frame);
     if (!frame.orientationComplete) {
       std::copy(kIdentity, kIdentity + 6, frame.orientation);
       frame.orientationComplete = true;

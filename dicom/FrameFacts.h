@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dicom/Problem.h"
+
 namespace zel {
 
 struct SequenceItem;
@@ -58,7 +60,9 @@ struct FrameGroups {
 // The facts of `frames` frames: each value from the frame's own per-frame item, else from the
 // shared item, else `file` (the file's top-level facts). A frame without a position in either
 // group lies at the file's position (or the origin) plus its index times `step` along the
-// normal of its orientation, which is the identity where none is given.
-std::vector<FrameFacts> ReadFrameFacts(const FrameGroups& groups, int frames, const SliceFacts& file, float step);
+// normal of its orientation, which is the identity where none is given. The tags are looked
+// up by the first call, whose `said` takes what the look-ups say.
+std::vector<FrameFacts> ReadFrameFacts(const FrameGroups& groups, int frames, const SliceFacts& file, float step,
+                                       ProblemSink& said);
 
 }  // namespace zel

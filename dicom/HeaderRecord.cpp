@@ -61,25 +61,28 @@ const char* const kNumarisNames[] = {"BASE_RAW_MATRIX_SIZE", "NUMBER_OF_SLICES_C
 
 // Dictionary entries in ascending tag order, the cheap order for the reader's searches.
 template <size_t N>
-std::vector<DicomElement> EntriesByTag(const DicomDictionary& dictionary, const char* const (&names)[N]) {
+std::vector<DicomElement> EntriesByTag(const DicomDictionary& dictionary, const char* const (&names)[N],
+                                       ProblemSink& said) {
   std::vector<DicomElement> entries;
-  for (const char* name : names) entries.push_back(dictionary.Lookup(name));
+  for (const char* name : names) entries.push_back(dictionary.Lookup(name, said));
   std::sort(entries.begin(), entries.end(),
             [](const DicomElement& a, const DicomElement& b) { return a.tag < b.tag; });
   return entries;
 }
 
-// Built once; read-only after that.
-const std::vector<DicomElement>& RecordedEntries() {
-  static const std::vector<DicomElement> entries = EntriesByTag(GenericDictionary(), kRecordedNames);
+// Built once, by the first reader, whose problems take what the look-ups say; read-only
+// after that.
+const std::vector<DicomElement>& RecordedEntries(ProblemSink& said) {
+  static const std::vector<DicomElement> entries = EntriesByTag(GenericDictionary(), kRecordedNames, said);
   return entries;
 }
 
 // The recorded entries and the frame sequences, in one tag order for the walk.
-const std::vector<DicomElement>& ScannedEntries() {
-  static const std::vector<DicomElement> entries = [] {
-    std::vector<DicomElement> all = EntriesByTag(GenericDictionary(), kFrameElementNames);
-    all.insert(all.end(), RecordedEntries().begin(), RecordedEntries().end());
+const std::vector<DicomElement>& ScannedEntries(ProblemSink& said) {
+  static const std::vector<DicomElement> entries = [&] {
+    std::vector<DicomElement> all = EntriesByTag(GenericDictionary(), kFrameElementNames, said);
+    const std::vector<DicomElement>& recorded = RecordedEntries(said);
+    all.insert(all.end(), recorded.begin(), recorded.end());
     all.insert(all.end(), GeDiffusionEntries().begin(), GeDiffusionEntries().end());
     std::sort(all.begin(), all.end(), [](const DicomElement& a, const DicomElement& b) { return a.tag < b.tag; });
     return all;
@@ -87,8 +90,8 @@ const std::vector<DicomElement>& ScannedEntries() {
   return entries;
 }
 
-const std::vector<DicomElement>& NumarisEntries() {
-  static const std::vector<DicomElement> entries = EntriesByTag(NumarisDictionary(), kNumarisNames);
+const std::vector<DicomElement>& NumarisEntries(ProblemSink& said) {
+  static const std::vector<DicomElement> entries = EntriesByTag(NumarisDictionary(), kNumarisNames, said);
   return entries;
 }
 
@@ -168,31 +171,53 @@ void RecordCsa(DicomFile& file, const std::string* imageHeader, const std::strin
   texts.protocol = ReadSyngoProtocol(series ? &header : nullptr, version);
 }
 
-// The entries of the facts every record keeps, looked up once (every file is asked them).
+// The entries of the facts every record keeps, looked up once (every file is asked them),
+// in this order, by the first reader, whose problems take what the look-ups say.
 struct FactEntries {
-  const DicomElement& position = GenericDictionary().Entry("IMAGE_POSITION_PATIENT");
-  const DicomElement& orientation = GenericDictionary().Entry("IMAGE_ORIENTATION_PATIENT");
-  const DicomElement& spacing = GenericDictionary().Entry("PIXEL_SPACING");
-  const DicomElement& rows = GenericDictionary().Entry("IMAGE_ROWS");
-  const DicomElement& columns = GenericDictionary().Entry("IMAGE_COLUMNS");
-  const DicomElement& bitsAllocated = GenericDictionary().Entry("BITS_ALLOCATED");
-  const DicomElement& bitsStored = GenericDictionary().Entry("BITS_STORED");
-  const DicomElement& highBit = GenericDictionary().Entry("HIGH_BIT");
-  const DicomElement& samples = GenericDictionary().Entry("SAMPLES_PER_PIXEL");
-  const DicomElement& representation = GenericDictionary().Entry("PIXEL_REPRESENTATION");
-  const DicomElement& planar = GenericDictionary().Entry("PLANAR_CONFIGURATION");
-  const DicomElement& photometric = GenericDictionary().Entry("PHOTOMETRIC_INTERPRETATION");
-  const DicomElement& slope = GenericDictionary().Entry("RESCALE_SLOPE");
-  const DicomElement& intercept = GenericDictionary().Entry("RESCALE_INTERCEPT");
-  const DicomElement& instance = GenericDictionary().Entry("INSTANCE_NUMBER");
-  const DicomElement& acquisitionTime = GenericDictionary().Entry("ACQUISITION_TIME");
-  const DicomElement& echoTime = GenericDictionary().Entry("ECHO_TIME");
-  const DicomElement& version = GenericDictionary().Entry("SOFTWARE_VERSION");
-  const DicomElement& frames = GenericDictionary().Entry("NUMBER_OF_FRAMES");
+  FactEntries(const DicomDictionary& dictionary, ProblemSink& said)
+      : position(dictionary.Entry("IMAGE_POSITION_PATIENT", said)),
+        orientation(dictionary.Entry("IMAGE_ORIENTATION_PATIENT", said)),
+        spacing(dictionary.Entry("PIXEL_SPACING", said)),
+        rows(dictionary.Entry("IMAGE_ROWS", said)),
+        columns(dictionary.Entry("IMAGE_COLUMNS", said)),
+        bitsAllocated(dictionary.Entry("BITS_ALLOCATED", said)),
+        bitsStored(dictionary.Entry("BITS_STORED", said)),
+        highBit(dictionary.Entry("HIGH_BIT", said)),
+        samples(dictionary.Entry("SAMPLES_PER_PIXEL", said)),
+        representation(dictionary.Entry("PIXEL_REPRESENTATION", said)),
+        planar(dictionary.Entry("PLANAR_CONFIGURATION", said)),
+        photometric(dictionary.Entry("PHOTOMETRIC_INTERPRETATION", said)),
+        slope(dictionary.Entry("RESCALE_SLOPE", said)),
+        intercept(dictionary.Entry("RESCALE_INTERCEPT", said)),
+        instance(dictionary.Entry("INSTANCE_NUMBER", said)),
+        acquisitionTime(dictionary.Entry("ACQUISITION_TIME", said)),
+        echoTime(dictionary.Entry("ECHO_TIME", said)),
+        version(dictionary.Entry("SOFTWARE_VERSION", said)),
+        frames(dictionary.Entry("NUMBER_OF_FRAMES", said)) {}
+
+  const DicomElement& position;
+  const DicomElement& orientation;
+  const DicomElement& spacing;
+  const DicomElement& rows;
+  const DicomElement& columns;
+  const DicomElement& bitsAllocated;
+  const DicomElement& bitsStored;
+  const DicomElement& highBit;
+  const DicomElement& samples;
+  const DicomElement& representation;
+  const DicomElement& planar;
+  const DicomElement& photometric;
+  const DicomElement& slope;
+  const DicomElement& intercept;
+  const DicomElement& instance;
+  const DicomElement& acquisitionTime;
+  const DicomElement& echoTime;
+  const DicomElement& version;
+  const DicomElement& frames;
 };
 
-const FactEntries& Facts() {
-  static const FactEntries entries;
+const FactEntries& Facts(ProblemSink& said) {
+  static const FactEntries entries(GenericDictionary(), said);
   return entries;
 }
 
@@ -207,8 +232,8 @@ float RescaleValue(const HeaderRecord& record, const DicomElement& entry, float 
   return value;
 }
 
-void RecordImageFacts(HeaderRecord& record) {
-  const FactEntries& facts = Facts();
+void RecordImageFacts(HeaderRecord& record, ProblemSink& said) {
+  const FactEntries& facts = Facts(said);
   std::string text;
   record.Find(facts.position, text);
   record.positionComplete = ReadNumbers(text, 3, record.position);
@@ -239,13 +264,14 @@ void RecordImageFacts(HeaderRecord& record) {
 
 // Adds to `texts`, where the file has no value of its own, the value of its first frame's
 // functional groups (its per-frame item first, then the shared item).
-void AddFrameValues(const SequenceItem* own, const SequenceItem* shared, HeaderTexts& texts) {
+void AddFrameValues(const SequenceItem* own, const SequenceItem* shared, HeaderTexts& texts,
+                    ProblemSink& said) {
   for (const auto& value : kFrameValues) {
-    const DicomElement& entry = GenericDictionary().Entry(value.name);
+    const DicomElement& entry = GenericDictionary().Entry(value.name, said);
     const auto has = std::find_if(texts.elements.begin(), texts.elements.end(),
                                   [&](const HeaderTexts::Element& element) { return element.tag == entry.tag; });
     if (has != texts.elements.end()) continue;
-    const DicomTag group = GenericDictionary().Entry(value.group).tag;
+    const DicomTag group = GenericDictionary().Entry(value.group, said).tag;
     for (const SequenceItem* item : {own, shared}) {
       const SequenceItem* groupItem = item ? item->FirstItem(group) : nullptr;
       const ItemElement* found = groupItem ? groupItem->Find(entry.tag) : nullptr;
@@ -258,24 +284,25 @@ void AddFrameValues(const SequenceItem* own, const SequenceItem* shared, HeaderT
             [](const HeaderTexts::Element& a, const HeaderTexts::Element& b) { return a.tag < b.tag; });
 }
 
-std::vector<SequenceItem> ReadItems(const std::string& bytes, bool explicitVr) {
+std::vector<SequenceItem> ReadItems(const std::string& bytes, bool explicitVr, ProblemSink& said) {
   bool intact = true;
-  return bytes.empty() ? std::vector<SequenceItem>() : ReadSequenceItems(bytes, explicitVr, intact);
+  return bytes.empty() ? std::vector<SequenceItem>() : ReadSequenceItems(bytes, explicitVr, intact, said);
 }
 
 // The frames of a multi-frame file, from its functional groups; nothing for a single-frame file.
-void RecordFrames(HeaderRecord& record, HeaderTexts& texts, const FrameSequences& sequences, bool explicitVr) {
+void RecordFrames(HeaderRecord& record, HeaderTexts& texts, const FrameSequences& sequences, bool explicitVr,
+                  ProblemSink& said) {
   if (record.numberOfFrames <= 1 && !sequences.Any()) return;
-  const std::vector<SequenceItem> shared = ReadItems(sequences.shared, explicitVr);
-  const std::vector<SequenceItem> perFrame = ReadItems(sequences.perFrame, explicitVr);
-  const std::vector<SequenceItem> dimensions = ReadItems(sequences.dimensions, explicitVr);
+  const std::vector<SequenceItem> shared = ReadItems(sequences.shared, explicitVr, said);
+  const std::vector<SequenceItem> perFrame = ReadItems(sequences.perFrame, explicitVr, said);
+  const std::vector<SequenceItem> dimensions = ReadItems(sequences.dimensions, explicitVr, said);
   if (!sequences.perFrame.empty()) record.perFrameItems = static_cast<int>(perFrame.size());
 
   FrameGroups groups;
   groups.shared = shared.empty() ? nullptr : &shared.front();
   groups.perFrame = sequences.perFrame.empty() ? nullptr : &perFrame;
   groups.dimensions = sequences.dimensions.empty() ? nullptr : &dimensions;
-  AddFrameValues(perFrame.empty() ? nullptr : &perFrame.front(), groups.shared, texts);
+  AddFrameValues(perFrame.empty() ? nullptr : &perFrame.front(), groups.shared, texts, said);
 
   // No more frames than the pixel data holds, however many the file states, and never so many
   // that their facts would outgrow any real file's (a crafted count of tiny frames).
@@ -291,11 +318,11 @@ void RecordFrames(HeaderRecord& record, HeaderTexts& texts, const FrameSequences
 
   // Frames that no group places lie one slice spacing apart.
   float step = 0;
-  if (!record.Find("SLICE_SPACING", step) || step <= 0) {
+  if (!record.Find("SLICE_SPACING", step, said) || step <= 0) {
     step = 0;
-    if (!record.Find("SLICE_THICKNESS", step) || step <= 0) step = 1;
+    if (!record.Find("SLICE_THICKNESS", step, said) || step <= 0) step = 1;
   }
-  record.frames = ReadFrameFacts(groups, static_cast<int>(frames), record, step);
+  record.frames = ReadFrameFacts(groups, static_cast<int>(frames), record, step, said);
   static_cast<SliceFacts&>(record) = record.frames.front();
 }
 
@@ -320,7 +347,10 @@ FrameShape HeaderRecord::Shape() const {
 }
 
 bool HeaderRecord::Records(const DicomElement& entry) const {
-  return texts && (Lists(RecordedEntries(), entry) || (texts->numarisRead && Lists(NumarisEntries(), entry)));
+  // Both lists were made when the record was read: nothing is looked up here.
+  ProblemList none;
+  return texts &&
+         (Lists(RecordedEntries(none), entry) || (texts->numarisRead && Lists(NumarisEntries(none), entry)));
 }
 
 const std::vector<std::string>* HeaderRecord::Values(const DicomElement& entry) const {
@@ -349,16 +379,16 @@ bool HeaderRecord::Find(const DicomElement& entry, float& out) const {
   return values && ParseFloat(FirstValue(*values), out);
 }
 
-bool HeaderRecord::Find(const std::string& name, std::string& out) const {
-  return Find(GenericDictionary().Entry(name), out);
+bool HeaderRecord::Find(const std::string& name, std::string& out, ProblemSink& said) const {
+  return Find(GenericDictionary().Entry(name, said), out);
 }
 
-bool HeaderRecord::Find(const std::string& name, int32_t& out) const {
-  return Find(GenericDictionary().Entry(name), out);
+bool HeaderRecord::Find(const std::string& name, int32_t& out, ProblemSink& said) const {
+  return Find(GenericDictionary().Entry(name, said), out);
 }
 
-bool HeaderRecord::Find(const std::string& name, float& out) const {
-  return Find(GenericDictionary().Entry(name), out);
+bool HeaderRecord::Find(const std::string& name, float& out, ProblemSink& said) const {
+  return Find(GenericDictionary().Entry(name, said), out);
 }
 
 HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
@@ -370,35 +400,37 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
   auto texts = std::make_shared<HeaderTexts>();
   // A file with errors answers nothing, as the reader's questions do.
   FrameSequences sequences;
+  ProblemSink& said = file.Problems();
   record.pixelData =
-      file.HasError() ? file.LocatePixelData() : RecordElements(file, ScannedEntries(), *texts, &sequences);
+      file.HasError() ? file.LocatePixelData() : RecordElements(file, ScannedEntries(said), *texts, &sequences);
   record.texts = texts;
 
-  RecordImageFacts(record);
+  RecordImageFacts(record, said);
   std::string lossy;
-  record.lossy = record.Find("LOSSY_IMAGE_COMPRESSION", lossy) ? lossy == "01" : record.syntax->lossy;
+  record.lossy = record.Find("LOSSY_IMAGE_COMPRESSION", lossy, said) ? lossy == "01" : record.syntax->lossy;
   if (!file.HasError() && record.syntax->encapsulated && record.pixelData.found &&
       record.pixelData.length == kUndefinedLength) {
     record.encapsulated = file.ReadFragments(record.pixelData, sequences.extendedOffsets, record.numberOfFrames);
   }
-  if (!file.HasError()) RecordFrames(record, *texts, sequences, file.IsExplicitVr());
+  if (!file.HasError()) RecordFrames(record, *texts, sequences, file.IsExplicitVr(), said);
   if (!file.HasError()) record.diffusion = ReadDiffusionFacts(file, record);
 
   std::string version;
-  record.Find(Facts().version, version);
+  record.Find(Facts(said).version, version);
   if (Contains(version, "VA13")) {
     texts->numarisRead = true;
-    RecordElements(file, NumarisEntries(), *texts);
+    RecordElements(file, NumarisEntries(said), *texts);
   }
   if (csa == CsaFacts::Read) AddCsaFacts(file, record);
   return record;
 }
 
 void AddCsaFacts(DicomFile& file, HeaderRecord& record) {
+  ProblemSink& said = file.Problems();
   std::string manufacturer, version, imageType;
-  record.Find("MANUFACTURER", manufacturer);
-  record.Find("SOFTWARE_VERSION", version);
-  record.Find("IMAGE_TYPE", imageType);
+  record.Find("MANUFACTURER", manufacturer, said);
+  record.Find("SOFTWARE_VERSION", version, said);
+  record.Find("IMAGE_TYPE", imageType, said);
   if (!record.texts || !Contains(manufacturer, "SIEMENS")) return;
   const bool readout = !record.texts->readoutRead;
   const bool mosaic = !record.texts->csaRead && IsSyngoVersion(version) && Contains(imageType, "MOSAIC");

@@ -17,6 +17,7 @@
 #include "dicom/FrameFacts.h"
 #include "dicom/PixelData.h"
 #include "dicom/PixelDecoder.h"
+#include "dicom/Problem.h"
 #include "dicom/TransferSyntax.h"
 #include "dicom/SyngoProtocol.h"
 
@@ -116,13 +117,14 @@ struct HeaderRecord : SliceFacts {
   // The values of a recorded element; nullptr when the file does not have it.
   const std::vector<std::string>* Values(const DicomElement& entry) const;
 
-  // As DicomFile::Find, for recorded elements.
+  // As DicomFile::Find, for recorded elements; a name's look-up tells `said` what it finds
+  // wrong (see DicomDictionary).
   bool Find(const DicomElement& entry, std::string& out) const;
   bool Find(const DicomElement& entry, int32_t& out) const;
   bool Find(const DicomElement& entry, float& out) const;
-  bool Find(const std::string& name, std::string& out) const;
-  bool Find(const std::string& name, int32_t& out) const;
-  bool Find(const std::string& name, float& out) const;
+  bool Find(const std::string& name, std::string& out, ProblemSink& said) const;
+  bool Find(const std::string& name, int32_t& out, ProblemSink& said) const;
+  bool Find(const std::string& name, float& out, ProblemSink& said) const;
   // The CSA facts; nullptr when they were not read (no syngo mosaic) or are forgotten.
   const HeaderTexts* Csa() const { return texts && texts->csaRead ? texts.get() : nullptr; }
 
@@ -132,7 +134,8 @@ struct HeaderRecord : SliceFacts {
 
 // Reads the record of a file the reader accepted (no error bits). The CSA facts of a syngo
 // mosaic mean reading its large CSA headers; with CsaFacts::Later they are left out, for a
-// file that will not answer for its series, and AddCsaFacts reads them when it will.
+// file that will not answer for its series, and AddCsaFacts reads them when it will. What
+// their dictionary look-ups say goes into the file's problems.
 enum class CsaFacts { Read, Later };
 HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa = CsaFacts::Read);
 void AddCsaFacts(DicomFile& file, HeaderRecord& record);

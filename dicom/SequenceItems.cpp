@@ -23,7 +23,8 @@ const DicomTag kSequenceEnd(0xFFFE, 0xE0DD);
 // failure stops the walk.
 class ItemReader {
  public:
-  ItemReader(const std::string& bytes, bool explicitVr) : bytes(bytes), explicitVr(explicitVr) {}
+  ItemReader(const std::string& bytes, bool explicitVr, ProblemSink& said)
+      : bytes(bytes), explicitVr(explicitVr), said(said) {}
 
   bool Failed() const { return failed; }
 
@@ -81,7 +82,7 @@ class ItemReader {
       }
     } else {
       length = U32();
-      element.vr = element.tag.group == 0xFFFE ? std::string() : GenericDictionary().Lookup(element.tag).vr;
+      element.vr = element.tag.group == 0xFFFE ? std::string() : GenericDictionary().Lookup(element.tag, said).vr;
     }
     return !failed;
   }
@@ -133,6 +134,7 @@ class ItemReader {
 
   const std::string& bytes;
   const bool explicitVr;
+  ProblemSink& said;  // takes what the VR look-ups of implicit-VR items say
   size_t position = 0;
   uint32_t length = 0;
   bool failed = false;
@@ -167,8 +169,9 @@ const SequenceItem* SequenceItem::FirstItem(const DicomTag& tag) const {
   return sequence && !sequence->items.empty() ? &sequence->items.front() : nullptr;
 }
 
-std::vector<SequenceItem> ReadSequenceItems(const std::string& bytes, bool explicitVr, bool& intact) {
-  ItemReader reader(bytes, explicitVr);
+std::vector<SequenceItem> ReadSequenceItems(const std::string& bytes, bool explicitVr, bool& intact,
+                                           ProblemSink& said) {
+  ItemReader reader(bytes, explicitVr, said);
   std::vector<SequenceItem> items = reader.ReadSequenceElement();
   intact = !reader.Failed();
   return items;

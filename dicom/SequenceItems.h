@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dicom/DicomTag.h"
+#include "dicom/Problem.h"
 
 namespace zel {
 
@@ -31,8 +32,10 @@ struct SequenceItem {
 // The items of the sequence element that `bytes` hold, little endian. `explicitVr`: the
 // data set's encoding (a sequence stored as UN holds implicit-VR items). `intact` tells
 // whether the bytes were read to their end without a broken length or delimiter; what was
-// read before a break is kept.
-std::vector<SequenceItem> ReadSequenceItems(const std::string& bytes, bool explicitVr, bool& intact);
+// read before a break is kept. The VRs of implicit-VR items are looked up; `said` takes what
+// the look-ups say.
+std::vector<SequenceItem> ReadSequenceItems(const std::string& bytes, bool explicitVr, bool& intact,
+                                           ProblemSink& said);
 
 // The numbers of a value: decimal texts (DS, IS) or binary values (FD, FL, UL, US, SL, SS),
 // up to `count` of them into `out`. Returns how many there were.

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& name : fuzz::NumarisNames()) {
     std::string value;
     int32_t integer = 0;
-    file.Find(zel::NumarisDictionary().Lookup(name), value);
-    file.Find(zel::NumarisDictionary().Lookup(name), integer);
+    file.Find(zel::NumarisDictionary().Lookup(name, file.Problems()), value);
+    file.Find(zel::NumarisDictionary().Lookup(name, file.Problems()), integer);
   }
   file.GetPixelDataOffset();
   int32_t rows = 0, columns = 0;
@@ -55,5 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadPixels<unsigned short>(file, static_cast<unsigned>(samples * 2));
     ReadPixels<short>(file, static_cast<unsigned>(samples * 2));
   }
+  fuzz::Discard discard;
+  file.Problems().PassTo(discard);
   return 0;
 }

@@ -13,13 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteBytes(dir / "generic.txt", data, size);
 
   zel::DicomDictionary dictionary("generic.txt", dir.string());
+  fuzz::Discard said;
   size_t total = 0;
   for (const std::string& name : fuzz::GenericNames()) {
-    zel::DicomElement entry = dictionary.Lookup(name);
-    total += entry.vr.size() + dictionary.Lookup(entry.tag).description.size();
-    total += dictionary.LookupTag(name).group;
+    zel::DicomElement entry = dictionary.Lookup(name, said);
+    total += entry.vr.size() + dictionary.Lookup(entry.tag, said).description.size();
+    total += dictionary.LookupTag(name, said).group;
   }
-  for (const std::string& name : dictionary.GetNames()) total += dictionary.Lookup(name).description.size();
+  for (const std::string& name : dictionary.GetNames()) total += dictionary.Lookup(name, said).description.size();
   volatile size_t sink = total;
   (void)sink;
   return 0;

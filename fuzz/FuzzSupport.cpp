@@ -1,8 +1,6 @@
 #include "FuzzSupport.h"
 
 #include <unistd.h>
-#include <wx/init.h>
-#include <wx/log.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,14 +10,6 @@
 
 namespace fuzz {
 namespace {
-
-class SilentLog : public wxLog {
- protected:
-  void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override {
-    volatile size_t length = message.length();
-    (void)length;
-  }
-};
 
 std::filesystem::path MakeScratch() {
   std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
@@ -42,13 +32,15 @@ void RemoveScratch() {
 
 const std::string kFileSeparator = "\xffTESSARY-NEXT-FILE\xff";
 
+void Discard::Say(zel::Problem problem) {
+  volatile size_t length = problem.where.size() + problem.text.size();
+  (void)length;
+}
+
 void InitOnce() {
   static bool done = false;
   if (done) return;
   done = true;
-  static wxInitializer initializer;
-  if (!initializer.IsOk()) std::abort();
-  delete wxLog::SetActiveTarget(new SilentLog);
   zel::RegisterBuiltInFormats();
   ScratchDir();
   std::atexit(RemoveScratch);

@@ -1,5 +1,5 @@
-// What the fuzz targets share: one-time set-up of the toolkit, a scratch folder of their own
-// on a memory file system, and the names every reader question uses.
+// What the fuzz targets share: one-time set-up, a sink for what the core says, a scratch
+// folder of their own on a memory file system, and the names every reader question uses.
 #pragma once
 
 #include <cstddef>
@@ -8,11 +8,28 @@
 #include <string>
 #include <vector>
 
+#include "dicom/Problem.h"
+#include "run/RunContext.h"
+
 namespace fuzz {
 
-// Initialises wxWidgets' base library once, sends every log message to a sink that formats
-// it and throws it away, and registers the built-in output formats.
+// Registers the built-in output formats once.
 void InitOnce();
+
+// Takes every problem, reads its text and throws it away.
+class Discard : public zel::ProblemSink {
+ public:
+  void Say(zel::Problem problem) override;
+};
+// A run context that replaces everything ("Yes to All") and discards the run's messages.
+class YesToAll : public zel::RunContext {
+ public:
+  zel::OverwriteReply AskOverwrite(const std::string&) override { return zel::OverwriteAnswer::YesToAll; }
+  void Report(const zel::Problem& message) override { discard.Say(message); }
+
+ private:
+  Discard discard;
+};
 
 // A folder of this process, removed at exit (in /dev/shm when it exists).
 const std::filesystem::path& ScratchDir();

@@ -16,16 +16,10 @@
 #include "output/BuiltInFormats.h"
 #include "output/OutputDirectory.h"
 #include "convert/Converter.h"
-#include "run/RunContext.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class YesToAll : public zel::RunContext {
- public:
-  zel::OverwriteAnswer AskOverwrite(const std::string&) override { return zel::OverwriteAnswer::YesToAll; }
-};
 
 void CheckNothingOutside(const fs::path& sandbox, const fs::path& input, const fs::path& root) {
   for (const auto& entry : fs::recursive_directory_iterator(sandbox)) {
@@ -42,11 +36,13 @@ void CheckNothingOutside(const fs::path& sandbox, const fs::path& input, const f
 
 void Convert(zel::Converter& converter, const fs::path& root) {
   std::map<std::string, std::string> jobs;
+  fuzz::Discard discard;
   for (const std::string& uid : converter.GetSeriesList()) {
     converter.GetOutputFiles(uid);
     jobs[uid] = zel::MakeOutputPath(root.string(), converter.GetOutputFolder(uid), true);
+    for (zel::Problem& problem : converter.TakeHeld(uid)) discard.Say(std::move(problem));
   }
-  YesToAll yesToAll;
+  fuzz::YesToAll yesToAll;
   converter.ConvertAll(jobs, yesToAll);
 }
 
@@ -75,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++index;
     fs::path path = input / ("IM" + std::to_string(index) + (index == 3 ? ".IMA" : ""));
     fuzz::WriteBytes(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    converter.AddFile(path.c_str(), true);
+    fuzz::Discard discard;
+    converter.AddFile(path.c_str(), true, &discard);
   }
   Convert(converter, root);
   converter.SetOutputFormat("meta");

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 
 #include "gui/BusyFrame.h"
+#include "gui/CoreMessages.h"
 #include "gui/OverwriteDlg.h"
 #include "run/UsableCores.h"
 
@@ -19,7 +20,7 @@ DesktopContext::~DesktopContext() {
   busyFrame->Destroy();
 }
 
-OverwriteAnswer DesktopContext::AskOverwrite(const std::string& path) {
+OverwriteReply DesktopContext::AskOverwrite(const std::string& path) {
   // A child of the busy window, which stays on top: the question comes above it and takes the
   // focus, so that the program never looks frozen behind it.
   OverwriteDlg dialog(busyFrame, path.c_str());
@@ -34,6 +35,8 @@ OverwriteAnswer DesktopContext::AskOverwrite(const std::string& path) {
       return OverwriteAnswer::No;
   }
 }
+
+void DesktopContext::Report(const Problem& message) { ShowMessage(message); }
 
 bool DesktopContext::IsCancelled() { return busyFrame->IsCancelPressed(); }
 

@@ -15,6 +15,7 @@
 #include "dicom/HeaderText.h"
 #include "dicom/SyngoVersion.h"
 #include "gui/CSAViewer.h"
+#include "gui/CoreMessages.h"
 #include "gui/ChosenPath.h"
 #include "gui/DisplayText.h"
 #include "gui/FileTitle.h"
@@ -78,6 +79,7 @@ DicomViewer::DicomViewer(wxWindow* parent, const wxString& path)
   std::string manufacturer, version;
   file.Find("MANUFACTURER", manufacturer);
   file.Find("SOFTWARE_VERSION", version);
+  ShowMessages(file.Problems().Take());
   if (HasCsaHeaders(manufacturer, version)) {
     menu->Append(csaImageId, "&CSA Image Header", "View CSA Image header");
     menu->Append(csaSeriesId, "CSA Series &Header", "View CSA Series header");
@@ -102,6 +104,7 @@ void DicomViewer::FillList() {
   for (int column = 0; column < kColumns; ++column)
     list->InsertColumn(column, titles[column], wxLIST_FORMAT_LEFT);
   for (const DicomElement& element : file.GetElementList()) AddElement(element);
+  ShowMessages(file.Problems().Take());
   for (int column = 0; column < kColumns; ++column)
     list->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
 }

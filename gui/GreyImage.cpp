@@ -4,13 +4,15 @@
 #include <cmath>
 
 #include "dicom/HeaderRecord.h"
+#include "gui/CoreMessages.h"
 
 namespace zel {
 
 int PixelType(const HeaderRecord& record) {
   int bits = 0, representation = 0;
-  record.Find("BITS_ALLOCATED", bits);
-  record.Find("PIXEL_REPRESENTATION", representation);
+  ShownProblems shown;
+  record.Find("BITS_ALLOCATED", bits, shown);
+  record.Find("PIXEL_REPRESENTATION", representation, shown);
   return bits + representation;
 }
 

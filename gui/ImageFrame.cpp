@@ -13,6 +13,7 @@
 #include "dicom/DicomFile.h"
 #include "dicom/HeaderRecord.h"
 #include "dicom/PixelData.h"
+#include "gui/CoreMessages.h"
 #include "gui/FileTitle.h"
 #include "gui/FrameImages.h"
 #include "gui/GreyImage.h"
@@ -116,11 +117,12 @@ std::string ImageFrame::CreateImage(const std::string& path, GreyPicture& pictur
   HeaderRecord record;
   {
     DicomFile file(path);
+    if (!file.HasError()) record = ReadHeaderRecord(file);
+    ShowMessages(file.Problems().Take());
     if (file.HasError()) {
       picture.image.Create(1, 1, true);
       return file.GetErrorText();
     }
-    record = ReadHeaderRecord(file);
   }
   if (FrameImages::Shows(record)) {
     frames = std::make_unique<FrameImages>(path, record);
@@ -135,8 +137,9 @@ template <typename T>
 std::string ImageFrame::MakeGreyImage(const HeaderRecord& record, const std::string& path, GreyPicture& picture) {
   if (!record.syntax->KeepsPixelsInPlace()) return MakeDecodedImage<T>(record, path, picture);
   int declaredRows = 0, declaredColumns = 0;
-  const bool haveRows = record.Find("IMAGE_ROWS", declaredRows) && declaredRows > 0;
-  const bool haveColumns = record.Find("IMAGE_COLUMNS", declaredColumns) && declaredColumns > 0;
+  ShownProblems shown;
+  const bool haveRows = record.Find("IMAGE_ROWS", declaredRows, shown) && declaredRows > 0;
+  const bool haveColumns = record.Find("IMAGE_COLUMNS", declaredColumns, shown) && declaredColumns > 0;
   const PixelBytes bytes = LocatePixelData(record);
   const uint64_t fileValues = record.fileSize / sizeof(T);
   const uint64_t presentValues = bytes.present / sizeof(T);

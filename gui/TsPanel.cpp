@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "gui/CoreMessages.h"
 #include "gui/DesktopContext.h"
 #include "gui/DicomTreeCtrl.h"
 #include "gui/DisplayText.h"
@@ -208,8 +209,7 @@ size_t TsPanel::AddFileList(const std::vector<std::string>& paths, bool checkExt
                             wxProgressDialog& progress) {
   size_t dicom = 0;
   for (size_t i = 0; i < paths.size(); ++i) {
-    bool refused = false;
-    if (converter->AddFile(paths[i].c_str(), checkExtension, &refused) || refused) ++dicom;
+    if (AddOneFile(paths[i], checkExtension)) ++dicom;
     if (!progress.Update(static_cast<int>(i))) break;
   }
   return dicom;
@@ -240,7 +240,7 @@ void TsPanel::AddCommandLinePaths(const std::vector<std::string>& paths) {
     if (wxFileExists(path)) {
       wxFileName full(path);
       full.MakeAbsolute();
-      converter->AddFile(FromDisplay(full.GetFullPath()).c_str(), false);
+      AddOneFile(FromDisplay(full.GetFullPath()), false);
     } else if (wxDirExists(path)) {
       wxLogStatus("Adding files...");
       AddFolder(path, emptyFolders);
@@ -301,7 +301,7 @@ void TsPanel::OnDropFiles(wxDropFilesEvent& event) {
   for (int i = 0; i < event.GetNumberOfFiles(); ++i) {
     wxString path = event.GetFiles()[i];
     if (wxFileExists(path)) {
-      converter->AddFile(FromDisplay(path).c_str(), false);
+      AddOneFile(FromDisplay(path), false);
     } else if (wxDirExists(path)) {
       AddFolder(path, emptyFolders);
     }
@@ -316,16 +316,26 @@ void TsPanel::OnDropFiles(wxDropFilesEvent& event) {
 // --- The trees ---
 
 void TsPanel::AddSeriesToTrees(const std::string& uid) {
-  SeriesFiles files = converter->GetSeriesFiles(uid);
-  inputTree->AddSeries(files);
+  inputTree->AddSeries(converter->GetSeriesFiles(uid));
+  ShowHeld(uid);
   AddSeriesToOutputTree(uid);
 }
 
 bool TsPanel::AddSeriesToOutputTree(const std::string& uid) {
-  SeriesFiles files = converter->GetSeriesFiles(uid);
-  outputTree->AddSeriesItems(files, converter->GetOutputFiles(uid));
+  outputTree->AddSeriesItems(converter->GetSeriesFiles(uid), converter->GetOutputFiles(uid));
+  ShowHeld(uid);
   return true;
 }
+
+bool TsPanel::AddOneFile(const std::string& path, bool checkExtension) {
+  ProblemList problems;
+  const bool taken = converter->AddFile(path.c_str(), checkExtension, &problems);
+  const std::vector<Problem> said = problems.Take();
+  ShowMessages(said);
+  return taken || HasRefusal(said);
+}
+
+void TsPanel::ShowHeld(const std::string& uid) { ShowMessages(converter->TakeHeld(uid)); }
 
 void TsPanel::RebuildOutputTree() {
   wxBusyCursor busy;
@@ -460,7 +470,10 @@ void TsPanel::OnConvertAll(wxCommandEvent&) {
   // Shows the busy window until the run is over.
   const std::map<std::string, std::string> jobs = outputTree->GetJobs(*converter);
   std::map<std::string, int> listed;
-  for (const auto& job : jobs) listed[job.first] = static_cast<int>(converter->GetOutputFiles(job.first).size());
+  for (const auto& job : jobs) {
+    listed[job.first] = static_cast<int>(converter->GetOutputFiles(job.first).size());
+    ShowHeld(job.first);
+  }
   DesktopContext context("Converting files, please wait...");
   const RunResult result = converter->ConvertAll(jobs, context);
   wxLogStatus("%s", RunStatusText(result, listed));

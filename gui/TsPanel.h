@@ -97,6 +97,11 @@ class TsPanel : public wxPanel {
   // Adds the files, the progress dialog showing how far it has got; the number of DICOM
   // files among them (taken, or refused with the reason).
   size_t AddFileList(const std::vector<std::string>& paths, bool checkExtension, wxProgressDialog& progress);
+  // Adds one file and shows what the core said of it; true for a DICOM file, taken or
+  // refused with the reason.
+  bool AddOneFile(const std::string& path, bool checkExtension);
+  // Shows what the questions about the series held since they were last shown.
+  void ShowHeld(const std::string& uid);
   // Walks a folder and adds its files; a folder without DICOM files gets its status text in
   // `emptyFolders`.
   size_t AddFolder(const wxString& folder, std::vector<wxString>& emptyFolders);

@@ -15,7 +15,10 @@ void TsPanel::OnOptions(wxCommandEvent&) {
   converter->SetFormatOptions(std::move(options));
   // A plan lists the files of a series as the options were when the list was made. Made
   // again, each list keeps the series' output name, renamed or not.
-  if (change.files) converter->ListFilesAgain();
+  if (change.files) {
+    converter->ListFilesAgain();
+    for (const std::string& uid : converter->GetSeriesList()) ShowHeld(uid);
+  }
   if (change.directories) {
     outputTree->Clear();
     RebuildOutputTree();

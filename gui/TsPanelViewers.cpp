@@ -63,7 +63,9 @@ void TsPanel::OnSeriesInfo(wxCommandEvent&) {
   wxBusyCursor busy;
   wxTreeItemId series = inputTree->GetSelection();
   if (type == kFileItem) series = inputTree->GetItemParent(series);
-  InfoFrame* frame = new InfoFrame(this, converter->GetStringInfo(inputTree->GetItemKey(series)));
+  const std::string uid = inputTree->GetItemKey(series);
+  InfoFrame* frame = new InfoFrame(this, converter->GetStringInfo(uid));
+  ShowHeld(uid);
   frame->Show();
 }
 

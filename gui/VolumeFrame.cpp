@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "gui/CoreMessages.h"
 #include "gui/GreyImage.h"
 #include "gui/PictureView.h"
 #include "gui/SavePicture.h"
@@ -30,8 +31,10 @@ VolumeFrame::VolumeFrame(wxWindow* parent, SeriesHandler& handler, const wxStrin
   // PIXEL_REPRESENTATION; without BITS_ALLOCATED they convert nothing.
   int allocated = 0, representation = 0;
   const SeriesFiles& files = handler.GetSeriesFiles();
-  if (files.Find("BITS_ALLOCATED", allocated)) {
-    files.Find("PIXEL_REPRESENTATION", representation);
+  const bool typed = files.Find("BITS_ALLOCATED", allocated);
+  if (typed) files.Find("PIXEL_REPRESENTATION", representation);
+  ShowMessages(files.Held().Take());
+  if (typed) {
     WithPixelType(allocated + representation, [&](auto zero) { ReadFirstVolume<decltype(zero)>(handler); });
   }
 
@@ -69,7 +72,12 @@ void VolumeFrame::ReadFirstVolume(SeriesHandler& handler) {
     read = true;
     return false;
   };
-  handler.StreamVolumes(first, alone, VolumeReady<T>());
+  {
+    // What the series' questions find wrong while it is read takes its place among its lines.
+    const HeldProblems::Listening listening(handler.GetSeriesFiles().Held(), alone);
+    handler.StreamVolumes(first, alone, VolumeReady<T>());
+  }
+  ShowMessages(alone.GetResult().messages);
   if (!read) return;
   std::vector<const std::vector<T>*> slices;
   for (const auto& slice : volume->slices) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -38,16 +39,14 @@ RunResult ConvertConcurrently(const std::vector<SeriesJob>& jobs, ConversionRun&
   auto work = [&] {
     for (size_t i = next++; i < count; i = next++) {
       if (!run.WasCancelled()) {
-        ChannelLog held(*channels[i]);
-        RunLog log(&held);
-        SeriesRun series(run, log, *channels[i], jobs[i].first);
+        SeriesRun series(run, *channels[i], jobs[i].first);
         convert(jobs[i], series);
         results[i] = series.TakeResult();
       }
       channels[i]->Finish();
     }
     // The memory this worker's series used goes back to the system from here. Otherwise the
-    // running thread would hand it back when it frees the last of the records the worker
+    // running thread would hand it back when it frees the last of the messages the worker
     // posted, all workers' at once at the end of the run: tens of milliseconds without a
     // yield for a study of large series.
     TrimFreeMemory();
@@ -57,7 +56,7 @@ RunResult ConvertConcurrently(const std::vector<SeriesJob>& jobs, ConversionRun&
 
   RunResult result;
   RunContext& context = run.GetContext();
-  // The caller's windows get a turn whenever the next record or question has been waited
+  // The caller's windows get a turn whenever the next message or question has been waited
   // for 20 ms, and at most every 10 ms while they keep coming: a busy series' next question
   // waits for the turn to end. What the windows do in it (a Cancel pressed) counts at once.
   auto lastTurn = std::chrono::steady_clock::now();
@@ -68,11 +67,13 @@ RunResult ConvertConcurrently(const std::vector<SeriesJob>& jobs, ConversionRun&
     context.Yield();
     run.IsCancelled();
   };
+  const std::function<void(const Problem&)> report = [&](const Problem& message) { context.Report(message); };
+  const std::function<void(const Problem&)> drop;
   for (size_t i = 0; i < count; ++i) {
     // After a cancel the later series are drained unseen: their questions answer "no" at once.
     const bool reported = !run.IsCancelled();
     if (reported) context.SeriesStarted(i, count, jobs[i].first);
-    channels[i]->Drain(reported ? &run.GetLog() : nullptr, poll);
+    channels[i]->Drain(reported ? report : drop, poll);
     if (reported) result.series.push_back(std::move(results[i]));
   }
   for (std::thread& thread : threads) thread.join();

@@ -2,9 +2,6 @@
 
 namespace zel {
 
-ConversionRun::ConversionRun(RunContext& context)
-    : context(context), log(context.GetLog() ? context.GetLog() : wxLog::GetActiveTarget()) {}
-
 bool ConversionRun::IsCancelled() {
   if (!cancelRequested && context.IsCancelled()) cancelRequested = true;
   return cancelRequested;

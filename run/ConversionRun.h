@@ -1,6 +1,5 @@
-// The state of one conversion run: the caller's context, the answers "Yes to All" and
-// "Cancel", which hold until the run ends, and the run's log target, installed on the
-// running thread while the object lives. Converter::ConvertAll makes one per call, so
+// The state of one conversion run: the caller's context, and the answers "Yes to All" and
+// "Cancel", which hold until the run ends. Converter::ConvertAll makes one per call, so
 // every run starts with fresh questions; the writers see it through SeriesRun.
 #pragma once
 
@@ -9,19 +8,16 @@
 #include <string>
 
 #include "run/RunContext.h"
-#include "run/RunLog.h"
 
 namespace zel {
 
 class ConversionRun {
  public:
-  // The run's messages go to the context's log, or to the log target active now.
-  explicit ConversionRun(RunContext& context);
+  explicit ConversionRun(RunContext& context) : context(context) {}
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
 
   RunContext& GetContext() { return context; }
-  RunLog& GetLog() { return log; }
 
   // True once "Cancel" was answered or the context said that the caller cancelled; it
   // stays true for the rest of the run. Asks the context: on the running thread only.
@@ -39,7 +35,6 @@ class ConversionRun {
 
  private:
   RunContext& context;
-  RunLog log;
   // Set on the running thread, read by the workers of a run with several jobs.
   std::atomic<bool> overwriteAll{false};
   std::atomic<bool> cancelRequested{false};

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dicom/Problem.h"
+
 namespace zel {
 
 // A file or folder that could not be made, with the system's (or the writer's) reason.
@@ -27,12 +29,16 @@ struct SeriesResult {
   // The series was refused (nothing more of it is written), and the line that said why.
   bool refused = false;
   std::string refusal;
-  // The error lines logged while the series was written, the refusal and the failures
-  // included, and the lines shown as errors that do not fail the series.
-  std::vector<std::string> errors;
-  std::vector<std::string> warnings;
+  // Everything the series said while it was written, in order: its refusal, its error
+  // and warning lines, its status lines.
+  std::vector<Problem> messages;
   // The run was cancelled while this series was written.
   bool cancelled = false;
+
+  // The texts of the messages that fail the series (the refusal and the errors), and of
+  // those that fail nothing but are no status (the warnings and the notices), in order.
+  std::vector<std::string> Errors() const;
+  std::vector<std::string> Warnings() const;
 };
 
 // The files of a series that were not written: those that failed, and for a refused series

@@ -11,12 +11,10 @@ const auto kPollInterval = std::chrono::milliseconds(20);
 
 }  // namespace
 
-void SeriesChannel::Post(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) {
+void SeriesChannel::Post(Problem message) {
   Event event;
-  event.record = true;
-  event.level = level;
-  event.message = message;
-  event.info = info;
+  event.message = true;
+  event.said = std::move(message);
   {
     std::lock_guard<std::mutex> lock(mutex);
     events.push_back(std::move(event));
@@ -42,7 +40,7 @@ void SeriesChannel::Finish() {
   changed.notify_all();
 }
 
-void SeriesChannel::Drain(wxLog* target, const std::function<void()>& poll) {
+void SeriesChannel::Drain(const std::function<void(const Problem&)>& report, const std::function<void()>& poll) {
   for (;;) {
     Event event;
     {
@@ -57,8 +55,8 @@ void SeriesChannel::Drain(wxLog* target, const std::function<void()>& poll) {
       event = std::move(events.front());
       events.pop_front();
     }
-    if (event.record) {
-      if (target) target->LogRecord(event.level, event.message, event.info);
+    if (event.message) {
+      if (report) report(event.said);
     } else if (!event.work) {
       return;
     } else {

@@ -1,7 +1,5 @@
 #include "run/SeriesRun.h"
 
-#include <wx/log.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -13,19 +11,11 @@
 
 namespace zel {
 
-SeriesRun::SeriesRun(ConversionRun& run, const std::string& uid) : run(&run), log(&run.GetLog()) {
-  result.uid = uid;
-  log->KeepLinesOf(&result);
-}
+SeriesRun::SeriesRun(ConversionRun& run, const std::string& uid) : run(&run) { result.uid = uid; }
 
-SeriesRun::SeriesRun(ConversionRun& run, RunLog& log, SeriesChannel& channel, const std::string& uid)
-    : run(&run), log(&log), channel(&channel) {
+SeriesRun::SeriesRun(ConversionRun& run, SeriesChannel& channel, const std::string& uid)
+    : run(&run), channel(&channel) {
   result.uid = uid;
-  log.KeepLinesOf(&result);
-}
-
-SeriesRun::~SeriesRun() {
-  if (log) log->KeepLinesOf(nullptr);
 }
 
 bool SeriesRun::ConfirmOverwrite(const std::string& path) {
@@ -57,7 +47,11 @@ bool SeriesRun::Decide(const std::string& path) {
   if ((run && run->IsOverwritingAll()) || !std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
     return true;
   }
-  switch (run ? run->GetContext().AskOverwrite(path) : OverwriteAnswer::No) {
+  const OverwriteReply reply = run ? run->GetContext().AskOverwrite(path) : OverwriteAnswer::No;
+  // On a worker whose questions wait for their turn this runs on the running thread, while
+  // the worker waits: the notice still goes through the series' channel, after the question.
+  if (!reply.notice.empty()) Record({Problem::Kind::Notice, path, reply.notice});
+  switch (reply.answer) {
     case OverwriteAnswer::Yes:
       return true;
     case OverwriteAnswer::YesToAll:
@@ -85,10 +79,34 @@ void SeriesRun::Yield() {
 }
 
 void SeriesRun::Refuse(const std::string& reason) {
-  wxLogError("%s", reason);
-  if (result.refused) return;
+  Say({Problem::Kind::Refusal, std::string(result.uid.c_str()), reason});
+}
+
+void SeriesRun::Fail(const std::string& line) { Say({Problem::Kind::Error, std::string(result.uid.c_str()), line}); }
+
+void SeriesRun::Warn(const std::string& line) { Say({Problem::Kind::Warning, std::string(result.uid.c_str()), line}); }
+
+void SeriesRun::Tell(const std::string& status) {
+  Say({Problem::Kind::Status, std::string(result.uid.c_str()), status});
+}
+
+void SeriesRun::Say(Problem message) {
+  const bool refusal = message.kind == Problem::Kind::Refusal;
+  const std::string reason = message.text;
+  Record(std::move(message));
+  if (!refusal || result.refused) return;
   result.refused = true;
   result.refusal = reason;
+}
+
+void SeriesRun::Record(Problem message) {
+  message.text.resize(std::char_traits<char>::length(message.text.c_str()));
+  result.messages.push_back(message);
+  if (channel) {
+    channel->Post(std::move(message));
+  } else if (run) {
+    run->GetContext().Report(message);
+  }
 }
 
 void SeriesRun::FileWritten(const std::string& path) { result.written.push_back(path); }
@@ -102,11 +120,6 @@ void SeriesRun::FolderNotMade(const std::string& path, const std::string& reason
   if (std::none_of(folders.begin(), folders.end(), [&](const FileProblem& folder) { return folder.path == path; })) {
     folders.push_back({path, reason});
   }
-}
-
-SeriesResult SeriesRun::TakeResult() {
-  if (log) log->KeepLinesOf(nullptr);
-  return std::move(result);
 }
 
 }  // namespace zel

@@ -1,30 +1,31 @@
 // One series within a conversion run, as its writer and its handler see it: they ask it
 // whether a file may be written, let the caller's windows repaint through it, and tell it
-// what became of the files and whether the series is refused. While it lives, the error
-// and warning lines logged on its thread are kept in its result.
+// what became of the files, whether the series is refused, and what else the user should
+// read about it. A series reports only through it: each message goes into its result and on
+// to the run's context, in the order said.
 #pragma once
 
 #include <string>
+#include <utility>
 
+#include "dicom/Problem.h"
 #include "run/RunResult.h"
 
 namespace zel {
 
 class ConversionRun;
-class RunLog;
 class SeriesChannel;
 
-class SeriesRun {
+class SeriesRun : public ProblemSink {
  public:
   // A series outside any run (a viewer reading volumes, a test): nothing that exists is
-  // replaced, nothing yields, and the lines logged are not kept.
+  // replaced, nothing yields, and the messages are only kept in the result, for the caller.
   SeriesRun() = default;
-  // Series `uid` of `run`, on the running thread.
+  // Series `uid` of `run`, on the running thread: its messages reach the context at once.
   SeriesRun(ConversionRun& run, const std::string& uid);
-  // Series `uid` of `run` on a worker thread, whose lines `log` (that thread's target) keeps
-  // and whose questions go through `channel` to the running thread.
-  SeriesRun(ConversionRun& run, RunLog& log, SeriesChannel& channel, const std::string& uid);
-  ~SeriesRun();
+  // Series `uid` of `run` on a worker thread, whose messages and questions go through
+  // `channel` to the running thread.
+  SeriesRun(ConversionRun& run, SeriesChannel& channel, const std::string& uid);
   SeriesRun(const SeriesRun&) = delete;
   SeriesRun& operator=(const SeriesRun&) = delete;
 
@@ -52,10 +53,21 @@ class SeriesRun {
   unsigned Readers() const;
   // Between files and volumes: the caller's windows repaint (on the running thread).
   void Yield();
-  // Refuses the series: logs `reason` as an error line and keeps it as the refusal (the
+  // Refuses the series: says `reason` as an error line and keeps it as the refusal (the
   // first one, when there are more). The caller writes nothing more of the series.
   void Refuse(const std::string& reason);
   bool IsRefused() const { return result.refused; }
+  // An error line that fails the series, which goes on (a file set aside, a file that could
+  // not be written).
+  void Fail(const std::string& line);
+  // A warning shown as errors are, which fails nothing.
+  void Warn(const std::string& line);
+  // A status line: what the series is doing.
+  void Tell(const std::string& status);
+  // Any message (what the series' own questions find wrong comes here as it is said); a
+  // refusal refuses the series as Refuse does. Every message's text is the line up to a NUL
+  // byte (a UID's pad), as it was always shown.
+  void Say(Problem message) override;
 
   // What the writers' files and folders came to; FileWriter and MakeOutputFolder report here.
   void FileWritten(const std::string& path);
@@ -63,14 +75,15 @@ class SeriesRun {
   void FolderNotMade(const std::string& path, const std::string& reason);
 
   const SeriesResult& GetResult() const { return result; }
-  // Hands the result over; lines logged afterwards are no longer kept.
-  SeriesResult TakeResult();
+  // Hands the result over.
+  SeriesResult TakeResult() { return std::move(result); }
 
  private:
   bool Decide(const std::string& path);
+  // Keeps `message` in the result and passes it on to the run.
+  void Record(Problem message);
 
   ConversionRun* run = nullptr;  // null outside a run
-  RunLog* log = nullptr;         // the target that keeps the series' lines
   SeriesChannel* channel = nullptr;  // on a worker thread only
   SeriesResult result;
 };

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <set>
 
-#include <wx/log.h>
-
 #include "dicom/PixelData.h"
 #include "run/InOrder.h"
 #include "series/MosaicGrid.h"
@@ -55,8 +53,7 @@ template <typename T>
 bool MosaicHandler::ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series, const VolumeReady<T>& ready) {
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
-  // wxLogStatus exists only in GUI builds; a status record reaches the status bar alike.
-  wxLogGeneric(wxLOG_Status, "Reading series %s", uid.c_str());
+  series.Tell("Reading series " + std::string(uid.c_str()));
 
   const std::vector<float> positions = GetSlicePositions();
   int mosaicColumns = 0;
@@ -69,8 +66,10 @@ bool MosaicHandler::ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series, c
 
   const MosaicGrid grid(mosaicRows, mosaicColumns, tileRows, tileColumns);
   if (slices > grid.Capacity()) {
-    wxLogError("Series %s: a %d x %d mosaic holds %d whole tiles of %d x %d, not %d; only those are read",
-               uid.c_str(), mosaicRows, mosaicColumns, grid.Capacity(), tileRows, tileColumns, slices);
+    series.Fail("Series " + std::string(uid.c_str()) + ": a " + std::to_string(mosaicRows) + " x " +
+                std::to_string(mosaicColumns) + " mosaic holds " + std::to_string(grid.Capacity()) +
+                " whole tiles of " + std::to_string(tileRows) + " x " + std::to_string(tileColumns) + ", not " +
+                std::to_string(slices) + "; only those are read");
   }
   const int tiles = std::min({slices, grid.Capacity(), static_cast<int>(positions.size())});
   const std::size_t values =
@@ -101,7 +100,7 @@ bool MosaicHandler::ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series, c
   SetAsideLog setAside;
   for (const File& file : files)
     if (!file.givesVolume) setAside.Count(*file.id);
-  setAside.Report(uid, seriesFiles.CollectVolumeIds(), "a later file has the same volume key");
+  setAside.Report(uid, seriesFiles.CollectVolumeIds(), "a later file has the same volume key", series);
 
   // Each file decoded (when compressed) and cut into tiles on the series' readers, a volume
   // each ahead; taken in order, the first that falls short refusing the series. A slot keeps

@@ -6,13 +6,15 @@
 namespace zel {
 namespace {
 
-DicomElement NumarisEntry(const char* name) { return NumarisDictionary().Lookup(name); }
+DicomElement NumarisEntry(const SeriesFiles& files, const char* name) {
+  return NumarisDictionary().Lookup(name, files.Held());
+}
 
 }  // namespace
 
 int NumarisMosaicHandler::GetDeclaredSlices() {
   int slices = 0;
-  seriesFiles.Find(NumarisEntry("NUMBER_OF_SLICES_CURRENT"), slices);
+  seriesFiles.Find(NumarisEntry(seriesFiles, "NUMBER_OF_SLICES_CURRENT"), slices);
   return BoundMosaicSlices(seriesFiles, slices);
 }
 
@@ -36,7 +38,7 @@ std::vector<float> NumarisMosaicHandler::GetVoxelSize() {
 
 int NumarisMosaicHandler::GetRows() {
   int rows = 0;
-  seriesFiles.Find(NumarisEntry("BASE_RAW_MATRIX_SIZE"), rows);
+  seriesFiles.Find(NumarisEntry(seriesFiles, "BASE_RAW_MATRIX_SIZE"), rows);
   return rows;
 }
 
@@ -44,7 +46,7 @@ int NumarisMosaicHandler::GetColumns() { return GetRows(); }
 
 std::string NumarisMosaicHandler::GetAcquisitionOrder() {
   std::string order;
-  seriesFiles.Find(NumarisEntry("ORDER_OF_SLICES"), order);
+  seriesFiles.Find(NumarisEntry(seriesFiles, "ORDER_OF_SLICES"), order);
   return order;
 }
 

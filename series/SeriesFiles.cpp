@@ -12,13 +12,15 @@
 namespace zel {
 namespace {
 
-// The first file opened for one question the record cannot answer; `fallback` for an
-// empty table.
+// The first file opened for one question the record cannot answer, what reading it says
+// said to the table's problems; `fallback` for an empty table.
 template <typename Result, typename Question>
-Result AskFirstFile(const std::map<std::string, VolumeId>& files, Result fallback, Question question) {
-  if (files.empty()) return fallback;
-  DicomFile file(files.begin()->first.c_str());
-  return question(file);
+Result AskFirstFile(const SeriesFiles& table, Result fallback, Question question) {
+  if (table.files.empty()) return fallback;
+  DicomFile file(table.files.begin()->first.c_str());
+  const Result result = question(file);
+  file.Problems().PassTo(table.Held());
+  return result;
 }
 
 // The value from the first file's record, or from the file itself for an element the
@@ -27,23 +29,23 @@ template <typename T>
 bool FindInFirstFile(const SeriesFiles& table, const DicomElement& entry, T& value) {
   const HeaderRecord* record = table.GetFirstRecord();
   if (record && record->Records(entry)) return record->Find(entry, value);
-  return AskFirstFile(table.files, false, [&](DicomFile& file) { return file.Find(entry, value); });
+  return AskFirstFile(table, false, [&](DicomFile& file) { return file.Find(entry, value); });
 }
 
-VolumeId MakeVolumeId(const HeaderRecord& record) {
+VolumeId MakeVolumeId(const HeaderRecord& record, ProblemSink& said) {
   VolumeId id;
-  record.Find("SERIES_INSTANCE_UID", id.seriesUid);
+  record.Find("SERIES_INSTANCE_UID", id.seriesUid, said);
   // A temporal position leaves the other fields at their defaults, but not in a multi-frame
   // file, whose frames may still differ in them (the echoes of a field map).
-  if (!record.Find("TEMPORAL_POSITION_ID", id.temporalPositionId) || record.IsMultiFrame()) {
-    record.Find("SEQUENCE_NAME", id.sequenceName);
-    record.Find("ECHO_NUMBER", id.echoNumber);
-    record.Find(ClassifySeries(record).kind == kNumarisMosaic ? "INSTANCE_NUMBER" : "ACQUISITION_NUMBER",
-                id.acquisitionNumber);
-    record.Find("TRIGGER_TIME", id.triggerTime);
+  if (!record.Find("TEMPORAL_POSITION_ID", id.temporalPositionId, said) || record.IsMultiFrame()) {
+    record.Find("SEQUENCE_NAME", id.sequenceName, said);
+    record.Find("ECHO_NUMBER", id.echoNumber, said);
+    record.Find(ClassifySeries(record, said).kind == kNumarisMosaic ? "INSTANCE_NUMBER" : "ACQUISITION_NUMBER",
+                id.acquisitionNumber, said);
+    record.Find("TRIGGER_TIME", id.triggerTime, said);
   }
   std::string imageType;
-  record.Find("IMAGE_TYPE", imageType);
+  record.Find("IMAGE_TYPE", imageType, said);
   id.isDerived = imageType.find("DERIVED") != std::string::npos;
   id.rows = record.rows;
   id.columns = record.columns;
@@ -57,15 +59,17 @@ VolumeId MakeVolumeId(const HeaderRecord& record) {
 
 void SeriesFiles::AddFile(const char* path) {
   DicomFile file(path);
-  AddFile(path, ReadHeaderRecord(file));
+  HeaderRecord record = ReadHeaderRecord(file);
+  file.Problems().PassTo(held);
+  AddFile(path, std::move(record));
 }
 
 void SeriesFiles::AddFile(const std::string& path, HeaderRecord record) {
   std::string instance;
-  record.Find("SOP_INSTANCE", instance);
+  record.Find("SOP_INSTANCE", instance, held);
   if (!instances.insert(instance).second) return;
 
-  files[path] = MakeVolumeId(record);
+  files[path] = MakeVolumeId(record, held);
   ++revision;
   // Only the first file answers for the series; the others keep what their own slices need.
   if (files.begin()->first == path) {
@@ -109,15 +113,15 @@ const HeaderRecord& SeriesFiles::RecordOf(const std::string& path) const {
 }
 
 bool SeriesFiles::Find(const std::string& name, std::string& value) const {
-  return !files.empty() && FindInFirstFile(*this, GenericDictionary().Entry(name), value);
+  return !files.empty() && FindInFirstFile(*this, GenericDictionary().Entry(name, held), value);
 }
 
 bool SeriesFiles::Find(const std::string& name, int& value) const {
-  return !files.empty() && FindInFirstFile(*this, GenericDictionary().Entry(name), value);
+  return !files.empty() && FindInFirstFile(*this, GenericDictionary().Entry(name, held), value);
 }
 
 bool SeriesFiles::Find(const std::string& name, float& value) const {
-  return !files.empty() && FindInFirstFile(*this, GenericDictionary().Entry(name), value);
+  return !files.empty() && FindInFirstFile(*this, GenericDictionary().Entry(name, held), value);
 }
 
 bool SeriesFiles::Find(const DicomElement& entry, std::string& value) const {
@@ -138,38 +142,39 @@ int SeriesFiles::FindCsaImage(const std::string& name, std::string& value) const
       return item->found;
     }
   }
-  return AskFirstFile(files, 0, [&](DicomFile& file) { return file.FindCsaImage(name, value); });
+  return AskFirstFile(*this, 0, [&](DicomFile& file) { return file.FindCsaImage(name, value); });
 }
 
 bool SeriesFiles::IsBigEndian() const {
   const HeaderRecord* record = GetFirstRecord();
   if (record) return record->syntax->bigEndian;
-  return AskFirstFile(files, false, [](DicomFile& file) { return file.IsBigEndian(); });
+  return AskFirstFile(*this, false, [](DicomFile& file) { return file.IsBigEndian(); });
 }
 
 int SeriesFiles::GetPixelDataOffset() const {
   const HeaderRecord* record = GetFirstRecord();
   if (record) return static_cast<int>(record->pixelData.Offset());
-  return AskFirstFile(files, 0, [](DicomFile& file) { return static_cast<int>(file.GetPixelDataOffset()); });
+  return AskFirstFile(*this, 0, [](DicomFile& file) { return static_cast<int>(file.GetPixelDataOffset()); });
 }
 
 int SeriesFiles::GetFileSize() const {
   const HeaderRecord* record = GetFirstRecord();
   if (record) return static_cast<int>(record->fileSize);
-  return AskFirstFile(files, 0, [](DicomFile& file) { return static_cast<int>(file.GetFileSize()); });
+  return AskFirstFile(*this, 0, [](DicomFile& file) { return static_cast<int>(file.GetFileSize()); });
 }
 
-std::string SeriesFiles::FindChangedFile() const {
+std::optional<Problem> SeriesFiles::FindChangedFile() const {
   for (const auto& entry : files) {
     const HeaderRecord* record = GetRecord(entry.first);
     if (!record) continue;
     struct stat info;
-    if (::stat(entry.first.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return entry.first + ": the file is gone";
+    if (::stat(entry.first.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+      return Problem{Problem::Kind::Refusal, entry.first, entry.first + ": the file is gone"};
     const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     if (static_cast<uint64_t>(info.st_size) != record->fileSize || modified != record->modified)
-      return entry.first + ": the file changed after it was added";
+      return Problem{Problem::Kind::Refusal, entry.first, entry.first + ": the file changed after it was added"};
   }
-  return std::string();
+  return std::nullopt;
 }
 
 }  // namespace zel

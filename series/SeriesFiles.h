@@ -2,14 +2,23 @@
 // its header, and the SOP instance UIDs seen. Questions about the series are answered by its
 // first file, the one with the byte-wise smallest path, from the record read when it was
 // added; only that file keeps its element values.
+//
+// What the questions about the series find wrong (a dictionary look-up, a first file opened
+// again for a question, the handler's geometry) is held with the table, in order, until
+// whoever asked takes it (the converter's intake with the file that was added, a front end
+// after its questions), or goes at once to whoever listens (a series run, which says each in
+// its place among the series' lines).
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "dicom/HeaderRecord.h"
+#include "dicom/Problem.h"
 #include "series/VolumeId.h"
 
 namespace zel {
@@ -53,10 +62,14 @@ class SeriesFiles {
   // The same, with an empty record (no position, no pixel data) for a path without one.
   const HeaderRecord& RecordOf(const std::string& path) const;
 
-  // Before anything of the series is written: "" when every file is as it was when it was
-  // added, else the line for the first one that is not ("<path>: the file changed after it
-  // was added", "<path>: the file is gone").
-  std::string FindChangedFile() const;
+  // Before anything of the series is written: nothing when every file is as it was when it
+  // was added, else the refusal for the first one that is not ("<path>: the file changed
+  // after it was added", "<path>: the file is gone").
+  std::optional<Problem> FindChangedFile() const;
+
+  // Where the questions about the series say their problems (see above); a copy of the table
+  // holds copies of what is held.
+  HeldProblems& Held() const { return held; }
 
   // Path (as given to AddFile) -> volume key, in byte-wise path order.
   std::map<std::string, VolumeId> files;
@@ -65,6 +78,8 @@ class SeriesFiles {
  private:
   std::map<std::string, HeaderRecord> records;
   size_t revision = 0;
+  // Said by questions that do not change the table.
+  mutable HeldProblems held;
 };
 
 }  // namespace zel

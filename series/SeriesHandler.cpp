@@ -1,7 +1,5 @@
 #include "series/SeriesHandler.h"
 
-#include <wx/log.h>
-
 #include <algorithm>
 #include <deque>
 #include <set>
@@ -9,7 +7,6 @@
 #include "dicom/NumberText.h"
 #include "dicom/PixelData.h"
 #include "run/InOrder.h"
-#include "run/RunLog.h"
 #include "series/FrameInfo.h"
 #include "series/SyntaxInfo.h"
 #include "series/SetAsideLog.h"
@@ -88,19 +85,18 @@ template <typename T>
 bool SeriesHandler::ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series, const VolumeReady<T>& ready) {
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
-  // wxLogStatus exists only in GUI builds; a status record reaches the status bar alike.
-  wxLogGeneric(wxLOG_Status, "Reading series %s", uid.c_str());
+  series.Tell("Reading series " + std::string(uid.c_str()));
 
   const VolumePlan& plan = GetVolumePlan();
   const std::string printed = uid.c_str();
   if (plan.incompleteRepeats) {
-    LogWarningAsError("Warning: series " + printed + ": " + std::to_string(plan.positions) + " positions hold " +
-                      std::to_string(plan.fewestFiles) + " to " + std::to_string(plan.mostFiles) +
-                      " files; volumes are incomplete");
+    series.Warn("Warning: series " + printed + ": " + std::to_string(plan.positions) + " positions hold " +
+                std::to_string(plan.fewestFiles) + " to " + std::to_string(plan.mostFiles) +
+                " files; volumes are incomplete");
   }
   if (plan.unevenSpacing) {
-    LogWarningAsError("Warning: series " + printed + ": slice spacing varies from " + FloatToText(plan.smallestGap) +
-                      " to " + FloatToText(plan.largestGap) + " mm");
+    series.Warn("Warning: series " + printed + ": slice spacing varies from " + FloatToText(plan.smallestGap) +
+                " to " + FloatToText(plan.largestGap) + " mm");
   }
 
   // Every planned slice in plan order, volume after volume; `starts`: where each volume
@@ -141,7 +137,7 @@ bool SeriesHandler::ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series, c
   if (!plan.volumes.empty()) {
     std::set<VolumeId> ids;
     for (const auto& entry : plan.volumes) ids.insert(entry.first);
-    setAside.Report(uid, ids, "a later file has the same slice position");
+    setAside.Report(uid, ids, "a later file has the same slice position", series);
   }
 
   const unsigned makers = series.Readers();

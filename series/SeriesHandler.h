@@ -46,11 +46,16 @@ class SeriesHandler {
     };
     if (!StreamVolumes(keep, series, VolumeReady<T>())) volumes.clear();
   }
-  // The same outside any run: nothing yields, and a refusal is only logged.
+  // The same outside any run: nothing yields; what the series says (a refusal with it) is
+  // returned, in order.
   template <typename T>
-  void GetVolumes(VolumeMap<T>& volumes) {
+  std::vector<Problem> GetVolumes(VolumeMap<T>& volumes) {
     SeriesRun alone;
-    GetVolumes(volumes, alone);
+    {
+      const HeldProblems::Listening listening(seriesFiles.Held(), alone);
+      GetVolumes(volumes, alone);
+    }
+    return alone.TakeResult().messages;
   }
   // The most slices of any volume, and the number of volumes, that the writers will write.
   virtual int GetNumberOfSlices();

@@ -21,20 +21,20 @@ SeriesClass Kind(int kind) {
 
 }  // namespace
 
-SeriesClass ClassifySeries(const HeaderRecord& record) {
+SeriesClass ClassifySeries(const HeaderRecord& record, ProblemSink& said) {
   std::string manufacturer;
-  record.Find("MANUFACTURER", manufacturer);
+  record.Find("MANUFACTURER", manufacturer, said);
   if (!Contains(manufacturer, "SIEMENS")) return Kind(kPlainSeries);
   std::string version;
-  record.Find("SOFTWARE_VERSION", version);
+  record.Find("SOFTWARE_VERSION", version, said);
   if (Contains(version, "VA13")) {
     int rawMatrix = 0;
-    bool found = record.Find(NumarisDictionary().Lookup("BASE_RAW_MATRIX_SIZE"), rawMatrix);
+    bool found = record.Find(NumarisDictionary().Lookup("BASE_RAW_MATRIX_SIZE", said), rawMatrix);
     return Kind(found && rawMatrix == 64 ? kNumarisMosaic : kPlainSeries);
   }
   if (!IsSyngoVersion(version)) return Kind(kPlainSeries);
   std::string imageType;
-  record.Find("IMAGE_TYPE", imageType);
+  record.Find("IMAGE_TYPE", imageType, said);
   if (!Contains(imageType, "MOSAIC")) return Kind(kPlainSeries);
   if (Contains(version, "4VA")) return Kind(kSyngoMosaic);
   // Later software also marks images MOSAIC that it has already cut into slices: only a
@@ -48,17 +48,18 @@ SeriesClass ClassifySeries(const HeaderRecord& record) {
   return unusable;
 }
 
-SeriesClass ClassifySeries(const char* path) {
+int GetSeriesKind(const char* path, ProblemSink& said) {
   DicomFile file(path);
-  return ClassifySeries(ReadHeaderRecord(file));
+  const HeaderRecord record = ReadHeaderRecord(file);
+  file.Problems().PassTo(said);
+  return ClassifySeries(record, said).kind;
 }
-
-int GetSeriesKind(const char* path) { return ClassifySeries(path).kind; }
 
 int GetSeriesKind(const SeriesFiles& files) {
   if (files.files.empty()) return kPlainSeries;
   const HeaderRecord* record = files.GetFirstRecord();
-  return record ? ClassifySeries(*record).kind : GetSeriesKind(files.files.begin()->first.c_str());
+  return record ? ClassifySeries(*record, files.Held()).kind
+                : GetSeriesKind(files.files.begin()->first.c_str(), files.Held());
 }
 
 }  // namespace zel

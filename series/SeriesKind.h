@@ -1,6 +1,8 @@
 // Classification of a file by the handler its series needs.
 #pragma once
 
+#include "dicom/Problem.h"
+
 namespace zel {
 
 struct HeaderRecord;
@@ -15,11 +17,11 @@ struct SeriesClass {
   bool unusableMosaic = false;
 };
 
-// 3: Numaris (VA13) mosaic with raw matrix 64; 6: syngo mosaic; 0: anything else.
-SeriesClass ClassifySeries(const HeaderRecord& record);
-SeriesClass ClassifySeries(const char* path);
-int GetSeriesKind(const char* path);
-// The kind of a series' first file; 0 for an empty table.
+// 3: Numaris (VA13) mosaic with raw matrix 64; 6: syngo mosaic; 0: anything else. `said`
+// takes what the dictionary look-ups say (and, for a path, what reading the file says).
+SeriesClass ClassifySeries(const HeaderRecord& record, ProblemSink& said);
+int GetSeriesKind(const char* path, ProblemSink& said);
+// The kind of a series' first file; 0 for an empty table. Its problems are held with `files`.
 int GetSeriesKind(const SeriesFiles& files);
 
 }  // namespace zel

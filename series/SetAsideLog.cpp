@@ -1,11 +1,11 @@
 #include "series/SetAsideLog.h"
 
-#include <wx/log.h>
+#include "run/SeriesRun.h"
 
 namespace zel {
 
-void SetAsideLog::Report(const std::string& seriesUid, const std::set<VolumeId>& volumes,
-                         const char* reason) const {
+void SetAsideLog::Report(const std::string& seriesUid, const std::set<VolumeId>& volumes, const char* reason,
+                         SeriesRun& series) const {
   if (counts.empty()) return;
   int files = 0;
   std::string numbers;
@@ -19,8 +19,9 @@ void SetAsideLog::Report(const std::string& seriesUid, const std::set<VolumeId>&
     }
     ++number;
   }
-  wxLogError("Series %s: %d %s set aside in %s %s (%s)", seriesUid.c_str(), files, files == 1 ? "file" : "files",
-             counts.size() == 1 ? "volume" : "volumes", numbers.c_str(), reason);
+  series.Fail("Series " + std::string(seriesUid.c_str()) + ": " + std::to_string(files) + " " +
+              (files == 1 ? "file" : "files") + " set aside in " + (counts.size() == 1 ? "volume" : "volumes") + " " +
+              numbers + " (" + reason + ")");
 }
 
 }  // namespace zel

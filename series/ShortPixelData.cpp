@@ -6,7 +6,7 @@ namespace zel {
 
 void RefuseShortPixelData(SeriesRun& series, const std::string& path, int rows, int columns,
                           const std::string& problem) {
-  // The path as far as a NUL byte, as the C string it was logged as.
+  // The path as far as a NUL byte, as the C string it was always shown as.
   if (!problem.empty()) {
     series.Refuse(std::string(path.c_str()) + ": " + problem);
     return;

@@ -2,8 +2,6 @@
 
 #include <sstream>
 
-#include <wx/log.h>
-
 #include "dicom/DicomFile.h"
 #include "series/MosaicCount.h"
 #include "series/MosaicSliceBound.h"
@@ -14,15 +12,21 @@ namespace {
 
 std::string UpToNul(const std::string& text) { return text.substr(0, text.find('\0')); }
 
-// The CSA text "AcquisitionMatrixText", such as "64p*64", up to its NUL; false (and a message)
+// An error of the series' geometry, held with its files for whoever asked.
+void Hold(const SeriesFiles& seriesFiles, const std::string& text) {
+  const std::string where = seriesFiles.files.empty() ? std::string() : seriesFiles.files.begin()->first;
+  seriesFiles.Held().Say({Problem::Kind::Error, where, text});
+}
+
+// The CSA text "AcquisitionMatrixText", such as "64p*64", up to its NUL; false (and an error)
 // when it is missing.
 bool GetMatrixText(const SeriesFiles& seriesFiles, std::string& text) {
   switch (seriesFiles.FindCsaImage("AcquisitionMatrixText", text)) {
     case 0:
-      wxLogError("Unable to find acquisition matrix text: using 64*64");
+      Hold(seriesFiles, "Unable to find acquisition matrix text: using 64*64");
       return false;
     case -1:
-      wxLogError("Acquisition matrix text not provided: using 64*64");
+      Hold(seriesFiles, "Acquisition matrix text not provided: using 64*64");
       return false;
   }
   text = UpToNul(text);
@@ -35,16 +39,16 @@ int SyngoMosaicHandler::GetDeclaredSlices() {
   std::string text;
   switch (seriesFiles.FindCsaImage("NumberOfImagesInMosaic", text)) {
     case 0:
-      wxLogError("Unable to find number of slices");
+      Hold(seriesFiles, "Unable to find number of slices");
       return 1;
     case -1:
-      wxLogError("Number of slices not provided");
+      Hold(seriesFiles, "Number of slices not provided");
       return 1;
   }
   int slices = 0;
   if (ParseImagesInMosaic(text, slices)) return BoundMosaicSlices(seriesFiles, slices);
-  wxLogError("%s: number of images in mosaic \"%s\" is not a number; using 1 slice",
-             seriesFiles.files.begin()->first.c_str(), ImagesInMosaicText(text).c_str());
+  Hold(seriesFiles, std::string(seriesFiles.files.begin()->first.c_str()) + ": number of images in mosaic \"" +
+                        ImagesInMosaicText(text).c_str() + "\" is not a number; using 1 slice");
   return 1;
 }
 
@@ -101,6 +105,7 @@ SyngoProtocol SyngoMosaicHandler::GetProtocol() const {
   std::string version, header;
   file.Find("SOFTWARE_VERSION", version);
   const bool found = file.GetCsaSeriesHeader(header);
+  file.Problems().PassTo(seriesFiles.Held());
   return ReadSyngoProtocol(found ? &header : nullptr, version);
 }
 

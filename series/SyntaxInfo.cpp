@@ -39,11 +39,13 @@ std::vector<std::string> SyntaxInfoLines(const SeriesFiles& files) {
   return lines;
 }
 
-std::string LossyWarning(const std::string& uid, const SeriesFiles& files) {
+std::optional<Problem> LossyWarning(const std::string& uid, const SeriesFiles& files) {
   const std::string lossy = FindLossyCompression(files);
-  // The UID as far as a NUL byte, as the C string it is logged as.
-  return lossy.empty() ? std::string()
-                       : "Warning: series " + std::string(uid.c_str()) + ": lossy compressed (" + lossy + kNotOriginal;
+  if (lossy.empty()) return std::nullopt;
+  // The UID as far as a NUL byte, as the C string it was always shown as.
+  const std::string printed = uid.c_str();
+  return Problem{Problem::Kind::Warning, printed,
+                 "Warning: series " + printed + ": lossy compressed (" + lossy + kNotOriginal};
 }
 
 }  // namespace zel

@@ -2,8 +2,11 @@
 // where that is not plain little endian, and whether the values went through lossy compression.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "dicom/Problem.h"
 
 namespace zel {
 
@@ -15,8 +18,8 @@ class SeriesFiles;
 // originals" when a file's values went through lossy compression.
 std::vector<std::string> SyntaxInfoLines(const SeriesFiles& files);
 
-// "Warning: series <uid>: lossy compressed (<name>); values are not the scanner's originals"
-// for a series with such a file (the first one's syntax); empty for any other.
-std::string LossyWarning(const std::string& uid, const SeriesFiles& files);
+// The warning "Warning: series <uid>: lossy compressed (<name>); values are not the scanner's
+// originals" for a series with such a file (the first one's syntax); nothing for any other.
+std::optional<Problem> LossyWarning(const std::string& uid, const SeriesFiles& files);
 
 }  // namespace zel

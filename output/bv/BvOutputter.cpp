@@ -1,7 +1,5 @@
 #include "output/bv/BvOutputter.h"
 
-#include <wx/log.h>
-
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -13,7 +11,6 @@
 #include "output/files/OutputFolder.h"
 #include "output/PixelType.h"
 #include "output/bv/VmrCube.h"
-#include "run/RunLog.h"
 #include "series/SeriesHandler.h"
 #include "series/ShortPixelData.h"
 
@@ -52,7 +49,7 @@ std::vector<OutputFile> BvOutputter::ListFiles(SeriesHandler& handler, const std
 
 int BvOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
                                const std::string& dir, SeriesRun& series) const {
-  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid.c_str());
+  series.Tell("Getting image volumes for " + std::string(uid.c_str()));
   PixelType type;
   if (!GetConvertibleType(uid, handler, series, type)) return 0;
   return WithPixelType(type, [&](auto sample) {
@@ -116,7 +113,7 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& name, const std::stri
   MakeOutputFolder(dir, series);
   VolumeMap<T> volumes;
   handler.GetVolumes(volumes, series);
-  if (!std::is_same<T, unsigned short>::value) LogWarningAsError("Warning: data isn't 16 bit.");
+  if (!std::is_same<T, unsigned short>::value) series.Warn("Warning: data isn't 16 bit.");
 
   const int slices = handler.GetNumberOfSlices();
   const int rows = handler.GetRows();
@@ -175,7 +172,7 @@ void BvOutputter::WriteAnatomical(const std::string& name, const std::string& di
 
   VmrScale scale;
   if (writeVmr) {
-    wxLogGeneric(wxLOG_Status, "Calculating scaling factor...");
+    series.Tell("Calculating scaling factor...");
     T smallest = std::numeric_limits<T>::max();
     T largest = std::numeric_limits<T>::lowest();
     for (const auto& entry : volume.slices) {
@@ -188,7 +185,7 @@ void BvOutputter::WriteAnatomical(const std::string& name, const std::string& di
   }
 
   VmrCube cube(writeVmr, writeV16);
-  wxLogGeneric(wxLOG_Status, "Converting data....");
+  series.Tell("Converting data....");
   cube.Fill<T>(volume.slices, volumes.empty() ? handler.GetRows() : volume.rows,
                volumes.empty() ? handler.GetColumns() : volume.columns, scale);
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wx/log.h>
 
 #include <cerrno>
 #include <system_error>
@@ -29,7 +28,7 @@ std::unique_ptr<FileWriter> FileWriter::Written(const std::string& path, SeriesR
                                                 const std::string& cannotCreate) {
   auto file = std::make_unique<FileWriter>(path, series);
   if (!file->IsOpen()) {
-    if (!cannotCreate.empty()) wxLogError("%s", cannotCreate);
+    if (!cannotCreate.empty()) series.Fail(cannotCreate);
     return nullptr;
   }
   write(*file);
@@ -131,7 +130,7 @@ void FileWriter::Fail() { failure = Reason(errno); }
 
 void FileWriter::ReportFailure() {
   state = State::Done;
-  wxLogError("Cannot write file %s", path);
+  series->Fail("Cannot write file " + path);
   series->FileFailed(path, failure);
   if (!temporary.empty()) ::unlink(temporary.c_str());
 }

@@ -5,7 +5,7 @@
 //
 // What becomes of the file goes into the series' result: a file that cannot be created is
 // failed with the system's reason (the writer says so in its own words, or not at all); a
-// failed write (a full disk, a vanished directory) is reported once with wxLogError "Cannot
+// failed write (a full disk, a vanished directory) is reported once as the series' error "Cannot
 // write file <path>" when the file is finished, and failed too; a file put in place is
 // written. A failed file leaves no temporary, and an existing file under its name as it was.
 // A file dropped before it is closed (an exception on the way) is removed with its temporary
@@ -39,7 +39,7 @@ class FileWriter {
   FileWriter& operator=(const FileWriter&) = delete;
 
   // `path` written with `write` and finished, waiting for Close: null when it cannot be
-  // created (then `cannotCreate`, when given, is logged: the writer's own words) or when its
+  // created (then `cannotCreate`, when given, is said as an error of the series: the writer's own words) or when its
   // writing failed (reported). The caller has confirmed it (SeriesRun::ConfirmOverwrite).
   static std::unique_ptr<FileWriter> Written(const std::string& path, SeriesRun& series,
                                              const std::function<void(FileWriter&)>& write,
@@ -75,7 +75,7 @@ class FileWriter {
   std::FILE* OpenTemporary(bool targetExists, unsigned mode);
   // Keeps the reason of the first failure, from errno.
   void Fail();
-  // Logs and reports the failure, and removes the temporary.
+  // Says and reports the failure, and removes the temporary.
   void ReportFailure();
 
   std::string path;

@@ -1,7 +1,6 @@
 #include "output/files/OutputFolder.h"
 
 #include <unistd.h>
-#include <wx/log.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -24,10 +23,10 @@ void MakeOutputFolder(const std::string& dir, SeriesRun& series) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) {
-    wxLogError("Cannot create folder %s: %s", Shown(dir), error.message());
+    series.Fail("Cannot create folder " + Shown(dir) + ": " + error.message());
     series.FolderNotMade(dir, error.message());
   } else if (::access(dir.c_str(), W_OK | X_OK) != 0) {
-    wxLogError("Cannot write in folder %s: %s", Shown(dir), std::generic_category().message(errno));
+    series.Fail("Cannot write in folder " + Shown(dir) + ": " + std::generic_category().message(errno));
   }
 }
 

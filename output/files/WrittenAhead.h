@@ -30,8 +30,8 @@ class WrittenAhead {
   // On the series' thread, for `path` in its turn: asks whether it may be written, then
   // gives the file written ahead, or writes it now with `write`; finished (a failure is
   // reported then), waiting to be put in place (PendingFiles). Null when it is not written:
-  // "No" or "Cancel", or a failure; `cannotCreate`, when given, is logged for a file that
-  // cannot be created.
+  // "No" or "Cancel", or a failure; `cannotCreate`, when given, is said as an error for a
+  // file that cannot be created.
   std::unique_ptr<FileWriter> Take(const std::string& path, const std::function<void(FileWriter&)>& write,
                                    const std::string& cannotCreate = std::string());
 

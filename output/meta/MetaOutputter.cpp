@@ -1,7 +1,5 @@
 #include "output/meta/MetaOutputter.h"
 
-#include <wx/log.h>
-
 #include <algorithm>
 
 #include <filesystem>
@@ -89,7 +87,7 @@ std::vector<OutputFile> MetaOutputter::ListFiles(SeriesHandler& handler, const s
 
 int MetaOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
                                  const std::string& dir, SeriesRun& series) const {
-  wxLogGeneric(wxLOG_Status, "Converting series %s", uid.c_str());
+  series.Tell("Converting series " + std::string(uid.c_str()));
   PixelType type;
   if (!GetConvertibleType(uid, handler, series, type)) return 0;
   const int elementType = GetElementType(type);
@@ -236,7 +234,7 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
     for (const std::string& path : volume.Paths()) {
       header.dataFiles.push_back(volume.ListedName(path));
       if (!HasLineBreak(header.dataFiles.back())) continue;
-      wxLogError("Cannot list %s in a MetaImage header: its name holds a line break.", path);
+      series.Fail("Cannot list " + path + " in a MetaImage header: its name holds a line break.");
       listable = false;
     }
     header.dimSize[2] = static_cast<int>(header.dataFiles.size());

@@ -42,26 +42,28 @@ std::string ClockTime(double time) {
   return text;
 }
 
-// The series' first file, which keeps its element values.
+// The series' first file, which keeps its element values; `said` takes what the look-ups say.
 class FirstFile {
  public:
-  explicit FirstFile(const HeaderRecord* record) : record(record) {}
+  FirstFile(const HeaderRecord* record, ProblemSink& said) : record(record), said(said) {}
 
   bool Text(const char* name, std::string& out) const {
     std::string text;
-    if (!record || !record->Find(name, text)) return false;
+    if (!record || !record->Find(name, text, said)) return false;
     out = TrimSpaces(text);
     return !out.empty();
   }
   bool Number(const char* name, double& out) const {
-    const std::vector<std::string>* values = record ? record->Values(GenericDictionary().Entry(name)) : nullptr;
+    const std::vector<std::string>* values = record ? record->Values(GenericDictionary().Entry(name, said)) : nullptr;
     if (!values || values->empty()) return false;
     return ParseDouble(Split(values->front()).front(), out);
   }
   const HeaderTexts* Texts() const { return record ? record->texts.get() : nullptr; }
+  ProblemSink& Said() const { return said; }
 
  private:
   const HeaderRecord* record;
+  ProblemSink& said;
 };
 
 void PutText(Json& json, const char* key, const FirstFile& file, const char* name) {
@@ -109,7 +111,7 @@ void PutPhaseEncoding(Json& json, const FirstFile& file, SeriesHandler& handler)
 
 std::string MakeBidsSidecar(SeriesHandler& handler, const VolumeId& firstVolume, const std::vector<double>* sliceTimes,
                             const std::string& version) {
-  const FirstFile file(handler.GetSeriesFiles().GetFirstRecord());
+  const FirstFile file(handler.GetSeriesFiles().GetFirstRecord(), handler.GetSeriesFiles().Held());
   const FirstSlice volume = FindFirstSlice(handler, firstVolume);
   const FrameFacts* frame = volume.Frame();
   Json json;
@@ -125,7 +127,7 @@ std::string MakeBidsSidecar(SeriesHandler& handler, const VolumeId& firstVolume,
   std::string imageType;
   if (frame && !frame->frameType.empty())
     imageType = frame->frameType;
-  else if (!(volume.record && volume.record->texts && volume.record->Find("IMAGE_TYPE", imageType)))
+  else if (!(volume.record && volume.record->texts && volume.record->Find("IMAGE_TYPE", imageType, file.Said())))
     file.Text("IMAGE_TYPE", imageType);
   if (!imageType.empty()) json["ImageType"] = Split(imageType);
   if (volume.record && volume.record->acquisitionTime > 0)

@@ -1,8 +1,6 @@
 #include "output/nifti/NiftiOutputter.h"
 
 #include <nifti1.h>
-#include <wx/log.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -14,7 +12,6 @@
 #include "output/files/OutputFolder.h"
 #include "output/nifti/SliceTiming.h"
 #include "output/PixelType.h"
-#include "run/RunLog.h"
 #include "series/DiffusionTable.h"
 #include "series/SeriesHandler.h"
 
@@ -125,7 +122,7 @@ void WriteImage(const std::string& path, bool gzip, const std::string& header, b
   if (!series.ConfirmOverwrite(path)) return;
   NiftiFile file(path, gzip, series);
   if (!file.IsOpen()) {
-    wxLogError("Cannot create NIfTI file %s", path);
+    series.Fail("Cannot create NIfTI file " + path);
     return;
   }
   file.Write(header);
@@ -217,7 +214,7 @@ void NiftiOutputter::WriteCompanions(SeriesHandler& handler, const Image& image,
 
 int NiftiOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
                                   const std::string& dir, SeriesRun& series) const {
-  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
+  series.Tell("Getting image volumes for " + std::string(uid.c_str()));
   PixelType type;
   if (!GetConvertibleType(uid, handler, series, type)) return 0;
   WithPixelType(type, [&](auto sample) { WriteImages<decltype(sample)>(uid, handler, plan, dir, series); });
@@ -259,7 +256,7 @@ void NiftiOutputter::WriteImages(const std::string& uid, SeriesHandler& handler,
     const NiftiVolume& front = planned.volumes[group.front()];
     const bool real = !OneScale(planned, group);
     if (real && !realValuesLogged) {
-      LogWarningAsError("Warning: series " + printed + ": rescale differs between slices; written as real values");
+      series.Warn("Warning: series " + printed + ": rescale differs between slices; written as real values");
       realValuesLogged = true;
     }
 

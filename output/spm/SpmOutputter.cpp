@@ -1,7 +1,5 @@
 #include "output/spm/SpmOutputter.h"
 
-#include <wx/log.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -16,7 +14,6 @@
 #include "output/files/WrittenAhead.h"
 #include "output/OutputNaming.h"
 #include "output/PixelType.h"
-#include "run/RunLog.h"
 #include "series/SeriesHandler.h"
 #include "series/SliceGeometry.h"
 #include "series/SliceScales.h"
@@ -79,7 +76,7 @@ std::vector<OutputFile> SpmOutputter::ListFiles(SeriesHandler& handler, const st
 
 int SpmOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
                                 const std::string& dir, SeriesRun& series) const {
-  wxLogGeneric(wxLOG_Status, "Getting image volumes for %s", uid);
+  series.Tell("Getting image volumes for " + std::string(uid.c_str()));
   PixelType type;
   int bits = 0;
   if (!GetConvertibleType(uid, handler, series, type, &bits)) return 0;
@@ -183,7 +180,7 @@ void SpmOutputter::WriteVolumes(const std::string& uid, SeriesHandler& handler, 
   WriteVolumeByVolume<T>(handler, dir, series, ready, [&](const VolumeId& id, Volume<T>& volume, PendingFiles& pending) {
     const Planned& own = planned.at(id);
     if (ScalesVary(own.rescales) && !realValuesWarned)
-      LogWarningAsError("Warning: series " + std::string(uid.c_str()) +
+      series.Warn("Warning: series " + std::string(uid.c_str()) +
                         ": rescale differs between slices; written as real values");
     realValuesWarned = realValuesWarned || ScalesVary(own.rescales);
     // Worked out only for a file that is written here.

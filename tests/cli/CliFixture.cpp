@@ -10,7 +10,6 @@
 #include "convert/Converter.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 
@@ -114,7 +113,6 @@ testsupport::ProgramResult Convert(const std::vector<std::string>& arguments, co
 void ConvertWithCore(const std::string& inputDir, const std::string& root, const std::string& format,
                      bool separateDirectories,
                      const std::function<void(zel::Converter&)>& configure, const std::vector<std::string>& series) {
-  testsupport::LogCapture quiet;
   testsupport::ScriptedContext yes({}, zel::OverwriteAnswer::Yes);
   zel::Converter converter(format);
   std::vector<std::string> paths;

@@ -1,7 +1,8 @@
 // The dictionaries compiled into the program answer unless a file of the same name lies
 // beside it: then that file is read, whole and alone, as a dictionary file always was, with
-// its messages when it is empty or broken. Each case runs a copy of the program in a folder
-// of its own, since the program looks beside itself.
+// its messages when it is empty or broken, the same whether the files are read ahead on
+// several threads or one after another. Each case runs a copy of the program in a folder of
+// its own, since the program looks beside itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,18 +82,21 @@ TEST(DictionaryBesideProgram, AFileBesideTheProgramTakesTheTablesPlace) {
     const std::string program = bin.File("tessary-convert");
     fs::copy_file(clitest::ConvertProgram(), program);
     if (c.fileName) std::ofstream(bin.File(c.fileName), std::ios::binary) << c.text;
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-    argv.push_back(in);
-    testsupport::ProgramResult run = testsupport::RunProgram(argv);
-    EXPECT_EQ(run.status, c.status) << c.what;
-    EXPECT_EQ(run.err, c.err) << c.what;
-    if (c.numarisKind.empty()) {
-      EXPECT_EQ(run.out, "") << c.what;
-    } else {
-      EXPECT_NE(run.out.find("2.25.1004\n"), std::string::npos) << c.what << "\n" << run.out;
-      EXPECT_NE(run.out.find(c.numarisKind), std::string::npos) << c.what << "\n" << run.out;
-      EXPECT_NE(run.out.find("2.25.1001\n"), std::string::npos) << c.what << "\n" << run.out;
+    for (const char* jobs : {"4", "1"}) {
+      SCOPED_TRACE(std::string(c.what) + ", -j " + jobs);
+      std::vector<std::string> argv{program, "-j", jobs};
+      argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+      argv.push_back(in);
+      testsupport::ProgramResult run = testsupport::RunProgram(argv);
+      EXPECT_EQ(run.status, c.status);
+      EXPECT_EQ(run.err, c.err);
+      if (c.numarisKind.empty()) {
+        EXPECT_EQ(run.out, "");
+      } else {
+        EXPECT_NE(run.out.find("2.25.1004\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(c.numarisKind), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("2.25.1001\n"), std::string::npos) << run.out;
+      }
     }
   }
 }

@@ -11,6 +11,8 @@
 
 #include "CliFixture.h"
 #include "support/Command.h"
+#include "support/DicomWriter.h"
+#include "support/MosaicImage.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -127,6 +129,37 @@ TEST(Jobs, QuestionsComeInSeriesOrderAndCancelLeavesWhatOneThreadLeaves) {
     SCOPED_TRACE(script.what);
     const Outcome serial = ConvertInto(in, {"--overwrite", "ask", "-j", "1"}, script.answers, stale);
     ExpectSame(serial, ConvertInto(in, {"--overwrite", "ask", "-j", "4"}, script.answers, stale));
+  }
+}
+
+// What the questions about a series find wrong (a 2004A mosaic without its CSA headers: its
+// slice count and its matrix), and the lines that say which existing files were kept, keep
+// their places among the series' lines with every number of jobs.
+TEST(Jobs, HeldLinesAndNoticesKeepTheirPlacesOnEveryThread) {
+  TempDir temp;
+  const std::string in = temp.File("in");
+  clitest::WriteAllSeries(in);
+  fs::create_directories(in + "/old");
+  for (int v = 1; v <= 2; ++v) {
+    testdicom::SyngoMosaic mosaic;
+    mosaic.softwareVersion = "syngo MR 2004A 4VA25A";
+    mosaic.image.seriesUid = "2.25.1009";
+    mosaic.image.seriesNumber = 19;
+    mosaic.image.instance = mosaic.image.acquisition = v;
+    mosaic.image.rows = mosaic.image.columns = 8;
+    mosaic.image.pixels.assign(64, 7);
+    testdicom::DataSet data = testdicom::MakeSyngoMosaic(mosaic);
+    for (uint16_t element : {0x0010, 0x1008, 0x1010, 0x1018, 0x1020}) data.Remove(0x0029, element);
+    testdicom::WriteFile(in + "/old/MR" + std::to_string(v), data);
+  }
+  for (const char* format : {"spm", "bv"}) {
+    SCOPED_TRACE(format);
+    const Outcome fresh = ConvertInto(in, {"-f", format, "-j", "1"});
+    EXPECT_NE(fresh.err.find("\nUnable to find number of slices\n"), std::string::npos) << fresh.err;
+    ExpectSame(fresh, ConvertInto(in, {"-f", format, "-j", "4"}));
+    const Outcome kept = ConvertInto(in, {"-f", format, "-j", "1"}, "", fresh.files);
+    EXPECT_NE(kept.err.find(" exists: kept (use --overwrite always to replace it)\n"), std::string::npos) << kept.err;
+    ExpectSame(kept, ConvertInto(in, {"-f", format, "-j", "4"}, "", fresh.files));
   }
 }
 

@@ -15,7 +15,6 @@
 #include "support/Command.h"
 #include "support/DicomWriter.h"
 #include "support/Facts.h"
-#include "support/LogCapture.h"
 #include "support/MosaicImage.h"
 #include "support/TempDir.h"
 
@@ -139,7 +138,6 @@ TEST(Listing, InfoPrintsTheCoresInformationLines) {
   clitest::WriteMosaicSeries(temp.File("in"));
   std::string expected;
   {
-    testsupport::LogCapture quiet;
     zel::Converter converter("spm");
     for (const auto& entry : fs::directory_iterator(temp.File("in/mosaic")))
       converter.AddFile(entry.path().string().c_str(), true);

@@ -3,7 +3,6 @@
 // own that words its status differently, names another series, or says nothing, gives the
 // same summary as a real one would.
 #include <gtest/gtest.h>
-#include <wx/log.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -53,7 +52,7 @@ class TestWriter : public zel::Outputter {
   int ConvertSeries(const std::string& uid, zel::SeriesHandler&, const zel::OutputPlan& plan, const std::string& dir,
                     zel::SeriesRun& series) const override {
     const std::string text = options.status(uid);
-    if (!text.empty()) wxLogGeneric(wxLOG_Status, "%s", text);
+    if (!text.empty()) series.Tell(text);
     if (uid.c_str() == options.refused) {
       series.Refuse("the test writer refuses " + options.refused);
       return 0;
@@ -94,7 +93,7 @@ Printed RunFromTheCommandLine(zel::Converter& converter, const std::map<std::str
     zel::ConsoleLog log(console);
     std::istringstream noAnswers;
     zel::OverwritePolicy policy(mode, true, console, noAnswers);
-    const zel::RunSummary summary = zel::RunConversion(converter, jobs, console, policy, 1);
+    const zel::RunSummary summary = zel::RunConversion(converter, jobs, console, log, policy, 1);
     console.Status(zel::SummaryText(summary, 0));
     printed.allWritten = summary.AllWritten();
   }

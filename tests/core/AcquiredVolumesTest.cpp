@@ -17,7 +17,7 @@
 #include "series/SeriesHandler.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/TempDir.h"
 
@@ -51,17 +51,18 @@ struct Written {
 class Series {
  public:
   zel::Converter converter{"spm"};
-  testsupport::LogCapture log;
+  testsupport::Messages log;
 
   void Add(const std::string& name, const DataSet& data) {
     const std::string path = input.File(name);
     testdicom::WriteFile(path, data);
-    ASSERT_TRUE(converter.AddFile(path.c_str(), false)) << name;
+    ASSERT_TRUE(converter.AddFile(path.c_str(), false, &log)) << name;
   }
   std::string Uid() { return converter.GetSeriesList().at(0); }
   // Converts the series; its Analyze volumes in name order.
   std::vector<Written> Convert() {
-    converter.ConvertAll({{Uid(), output.Path().string() + "/"}});
+    log.Add(converter.TakeHeld());
+    log.Add(converter.ConvertAll({{Uid(), output.Path().string() + "/"}}));
     std::vector<Written> written;
     for (const auto& entry : fs::directory_iterator(output.Path())) {
       if (entry.path().extension() != ".hdr") continue;
@@ -332,10 +333,10 @@ TEST(AcquiredVolumes, PixelDataCutShortRefusesTheSeries) {
   const fs::path fixture = testsupport::FixturesDir() / "reader_truncated/MR_truncated.dcm";
   if (!fs::exists(fixture)) GTEST_SKIP() << "no real fixtures beside the project";
   testsupport::TempDir output;
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   zel::Converter converter("spm");
-  ASSERT_TRUE(converter.AddFile(fixture.string().c_str(), false));
-  converter.ConvertAll({{converter.GetSeriesList().at(0), output.Path().string() + "/"}});
+  ASSERT_TRUE(converter.AddFile(fixture.string().c_str(), false, &log));
+  log.Add(converter.ConvertAll({{converter.GetSeriesList().at(0), output.Path().string() + "/"}}));
   EXPECT_EQ(log.Errors(), std::vector<std::string>{fixture.string() + ": the pixel data holds fewer than 64 x 64 pixels"});
   EXPECT_TRUE(fs::is_empty(output.Path()));
 }

@@ -9,7 +9,7 @@
 
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
@@ -49,7 +49,7 @@ class BvOutputterTest : public ::testing::Test {
   void Add(const std::string& name, const DataSet& data) {
     const std::string path = input.File(name);
     testdicom::WriteFile(path, data);
-    ASSERT_TRUE(converter.AddFile(path.c_str(), false)) << path;
+    ASSERT_TRUE(converter.AddFile(path.c_str(), false, &log)) << path;
   }
 
   // A syngo mosaic series: one file per volume, acquisition numbers 1, 2, ...
@@ -96,7 +96,7 @@ class BvOutputterTest : public ::testing::Test {
 
   // Odd-length UIDs keep their NUL pad in the registry.
   std::string Uid() const { return converter.GetSeriesList().at(0); }
-  int Convert() { return testsupport::ConvertSeries(converter, {Uid(), Dir()}); }
+  int Convert() { return testsupport::ConvertSeries(converter, {Uid(), Dir()}, &log); }
   int Convert(zel::RunContext& answers) { return testsupport::ConvertSeries(converter, {Uid(), Dir()}, answers); }
 
   std::vector<std::string> FileNames(const std::string& uid = "") {
@@ -108,7 +108,7 @@ class BvOutputterTest : public ::testing::Test {
   testsupport::TempDir input;
   testsupport::TempDir output;
   zel::Converter converter{"bv"};
-  testsupport::LogCapture log;
+  testsupport::Messages log;
 };
 
 // The text after column 26 of the line that starts with `key`.
@@ -237,7 +237,7 @@ TEST_F(BvOutputterTest, CannotSkipAllVolumes) {
   for (const auto& c : cases) {
     testsupport::TempDir files;
     testsupport::TempDir out;
-    testsupport::LogCapture capture;
+    testsupport::Messages capture;
     zel::Converter local("bv");
     for (int v = 1; v <= c.volumes; ++v) {
       testdicom::SyngoMosaic mosaic;
@@ -247,10 +247,10 @@ TEST_F(BvOutputterTest, CannotSkipAllVolumes) {
       mosaic.matrixText = "4p*4";
       const std::string path = files.File("m" + std::to_string(v) + ".dcm");
       testdicom::WriteFile(path, testdicom::MakeSyngoMosaic(mosaic));
-      local.AddFile(path.c_str(), false);
+      local.AddFile(path.c_str(), false, &capture);
     }
     testsupport::EditOptions<zel::BvOptions>(local, [&](zel::BvOptions& options) { options.skipVolumes = c.skip; });
-    EXPECT_EQ(testsupport::ConvertSeries(local, {local.GetSeriesList().at(0), out.Path().string() + "/sub/"}), 0);
+    EXPECT_EQ(testsupport::ConvertSeries(local, {local.GetSeriesList().at(0), out.Path().string() + "/sub/"}, &capture), 0);
     EXPECT_EQ(capture.Errors(), std::vector<std::string>{c.error});
     EXPECT_FALSE(fs::exists(out.Path() / "sub"));
   }
@@ -271,7 +271,7 @@ TEST_F(BvOutputterTest, EightAndSixteenBitValuesWidenedToInt16WithOneWarning) {
     SCOPED_TRACE(std::to_string(c.bits) + " bits, representation " + std::to_string(c.representation));
     testsupport::TempDir files;
     testsupport::TempDir out;
-    testsupport::LogCapture capture;
+    testsupport::Messages capture;
     zel::Converter local("bv");
     for (int v = 1; v <= 3; ++v) {
       testdicom::SyngoMosaic mosaic;
@@ -284,9 +284,9 @@ TEST_F(BvOutputterTest, EightAndSixteenBitValuesWidenedToInt16WithOneWarning) {
       mosaic.matrixText = "2p*2";
       const std::string path = files.File("m" + std::to_string(v) + ".dcm");
       testdicom::WriteFile(path, testdicom::MakeSyngoMosaic(mosaic));
-      local.AddFile(path.c_str(), false);
+      local.AddFile(path.c_str(), false, &capture);
     }
-    local.ConvertAll({{local.GetSeriesList().at(0), out.Path().string() + "/"}});
+    capture.Add(local.ConvertAll({{local.GetSeriesList().at(0), out.Path().string() + "/"}}));
     const std::vector<std::string> warnings = c.warned ? std::vector<std::string>{"Warning: data isn't 16 bit."}
                                                        : std::vector<std::string>{};
     EXPECT_EQ(capture.Errors(), warnings);
@@ -382,7 +382,7 @@ TEST_F(BvOutputterTest, FailuresToCreateOrWriteAreReported) {
   AddFunctional(Functional(), [](int, int, int) { return 1; });
   fs::create_directories(Out(std::string(kName) + ".fmr"));  // a directory where the file would go
   fs::create_symlink("/dev/full", Out(std::string(kName) + "_2.stc"));
-  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
+  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes, &log);
   EXPECT_EQ(Convert(answers), 1);
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Cannot create file " + Out(kName) + ".fmr",
                                                    "Cannot write file " + Out(std::string(kName) + "_2.stc")}));
@@ -394,7 +394,7 @@ TEST_F(BvOutputterTest, AFullDiskIsReportedForTheCube) {
   AddAnatomical({std::vector<uint16_t>(16, 1)});
   fs::create_directories(Dir());
   fs::create_symlink("/dev/full", Out(std::string(kName) + ".vmr"));
-  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
+  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes, &log);
   Convert(answers);
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"Cannot write file " + Out(std::string(kName) + ".vmr")});
 }
@@ -404,7 +404,7 @@ TEST_F(BvOutputterTest, RefusedSeries) {
   DataSet data = testdicom::MakeMrImage(image);
   data.Remove(0x0028, 0x0100);
   Add("nobits.dcm", data);
-  EXPECT_EQ(testsupport::ConvertSeriesAs(converter, "", Uid(), Dir()), 0);
+  EXPECT_EQ(testsupport::ConvertSeriesAs(converter, "", Uid(), Dir(), &log), 0);
   EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Getting image volumes for "});
   EXPECT_EQ(Convert(), 0);
   EXPECT_EQ(log.Errors(),

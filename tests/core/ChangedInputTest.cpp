@@ -9,7 +9,7 @@
 #include "convert/Converter.h"
 #include "output/BuiltInFormats.h"
 #include "support/DicomWriter.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -53,8 +53,8 @@ TEST(ChangedInput, ASeriesWhoseFileChangedOrVanishedIsNotWritten) {
         ASSERT_TRUE(converter.AddFile(path.c_str(), true));
       }
       c.change(third);
-      testsupport::LogCapture log;
-      converter.ConvertAll({{converter.GetSeriesList().at(0), output.Path().string() + "/"}});
+      testsupport::Messages log;
+      log.Add(converter.ConvertAll({{converter.GetSeriesList().at(0), output.Path().string() + "/"}}));
       EXPECT_EQ(log.Errors(), std::vector<std::string>{third + c.line});
       EXPECT_EQ(CountFiles(output.Path()), 0u);
     }
@@ -71,10 +71,10 @@ TEST(ChangedInput, AnUnchangedSeriesBesideAChangedOneIsWritten) {
   ASSERT_TRUE(converter.AddFile(changed.c_str(), true));
   ASSERT_TRUE(converter.AddFile(kept.c_str(), true));
   fs::remove(changed);
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   std::map<std::string, std::string> jobs;
   for (const std::string& uid : converter.GetSeriesList()) jobs[uid] = output.Path().string() + "/" + std::to_string(jobs.size()) + "/";
-  converter.ConvertAll(jobs);
+  log.Add(converter.ConvertAll(jobs));
   EXPECT_EQ(log.Errors(), std::vector<std::string>{changed + ": the file is gone"});
   EXPECT_EQ(CountFiles(output.Path()), 2u) << "the other series' .hdr and .img";
 }

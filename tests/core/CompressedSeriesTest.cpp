@@ -13,7 +13,7 @@
 #include "support/Command.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/TempDir.h"
 #include "support/WriterOptions.h"
@@ -47,14 +47,17 @@ std::map<std::string, std::string> WrittenFiles(const fs::path& root) {
 }
 
 // One series of `paths` converted into `output` in `format`.
+// What adding the files and the run said goes into `log`.
 zel::RunResult Convert(const std::vector<std::string>& paths, const std::string& format, const fs::path& output,
-                       bool headerOnly = false) {
+                       testsupport::Messages& log, bool headerOnly = false) {
   zel::Converter converter{format};
   if (headerOnly)
     testsupport::EditOptions<zel::MetaOptions>(converter, [](zel::MetaOptions& options) { options.headerOnly = true; });
-  for (const std::string& path : paths) EXPECT_TRUE(converter.AddFile(path.c_str(), false)) << path;
+  for (const std::string& path : paths) EXPECT_TRUE(converter.AddFile(path.c_str(), false, &log)) << path;
   const std::string uid = converter.GetSeriesList().at(0);
-  return converter.ConvertAll({{uid, output.string() + "/"}});
+  const zel::RunResult result = converter.ConvertAll({{uid, output.string() + "/"}});
+  log.Add(result);
+  return result;
 }
 
 TEST(CompressedSeries, CompressedMosaicsGiveTheFilesOfTheirOriginals) {
@@ -78,7 +81,8 @@ TEST(CompressedSeries, CompressedMosaicsGiveTheFilesOfTheirOriginals) {
   } syntaxes[] = {{"JPEG Lossless", "--jpeg"}, {"JPEG-LS", "--jpegls"}};
   for (const char* format : {"spm", "meta", "bv"}) {
     testsupport::TempDir expectedRoot;
-    Convert(plain, format, expectedRoot.Path());
+    testsupport::Messages plainLog;
+    Convert(plain, format, expectedRoot.Path(), plainLog);
     const std::map<std::string, std::string> expected = WrittenFiles(expectedRoot.Path());
     ASSERT_FALSE(expected.empty());
     for (const auto& syntax : syntaxes) {
@@ -89,8 +93,8 @@ TEST(CompressedSeries, CompressedMosaicsGiveTheFilesOfTheirOriginals) {
         compressed.push_back(compressedInput.File("mosaic" + std::to_string(i)));
         ASSERT_TRUE(Compress(plain[i], compressed.back(), syntax.options));
       }
-      testsupport::LogCapture log;
-      const zel::RunResult result = Convert(compressed, format, outputRoot.Path());
+      testsupport::Messages log;
+      const zel::RunResult result = Convert(compressed, format, outputRoot.Path(), log);
       EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
       EXPECT_EQ(WrittenFiles(outputRoot.Path()), expected);
     }
@@ -149,8 +153,8 @@ TEST(CompressedSeries, LossyCompressionIsSaidOnceASeries) {
     ASSERT_GE(info.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(info.end() - static_cast<long>(tail.size()), info.end()), tail);
 
-    testsupport::LogCapture log;
-    converter.ConvertAll({{uid, output.Path().string() + "/"}});
+    testsupport::Messages log;
+    log.Add(converter.ConvertAll({{uid, output.Path().string() + "/"}}));
     std::vector<std::string> warnings;
     for (const std::string& line : log.Errors())
       if (line.rfind("Warning: ", 0) == 0) warnings.push_back(line);
@@ -169,8 +173,8 @@ TEST(CompressedSeries, AHeaderThatListsFilesRefusesCompressedFiles) {
     const std::string path = input.File("image");
     ASSERT_TRUE(Compress(plain, path, options));
     fs::remove(plain);
-    testsupport::LogCapture log;
-    const zel::RunResult result = Convert({path}, "meta", output.Path(), true);
+    testsupport::Messages log;
+    const zel::RunResult result = Convert({path}, "meta", output.Path(), log, true);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{"Series 1.2.3.4.5 is compressed: a header that lists its files "
                                                      "cannot point into compressed pixel data. No MetaImage header "
                                                      "written."});

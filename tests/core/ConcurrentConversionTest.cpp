@@ -25,7 +25,7 @@
 #include "support/DicomWriter.h"
 #include "support/EnhancedMr.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/RleFrame.h"
 #include "support/ScriptedContext.h"
@@ -194,8 +194,8 @@ std::string Describe(const zel::SeriesResult& series, const std::string& root) {
   for (const std::string& path : series.kept) line += " kept " + path;
   for (const zel::FileProblem& file : series.failed) line += " failed " + file.path + " (" + file.reason + ")";
   if (series.refused) line += " refused: " + series.refusal;
-  for (const std::string& error : series.errors) line += " error: " + error;
-  for (const std::string& warning : series.warnings) line += " warning: " + warning;
+  for (const std::string& error : series.Errors()) line += " error: " + error;
+  for (const std::string& warning : series.Warnings()) line += " warning: " + warning;
   if (series.cancelled) line += " cancelled";
   return Relative(line, root);
 }
@@ -205,11 +205,11 @@ std::string Describe(const zel::SeriesResult& series, const std::string& root) {
 // series' readers then write their volumes' files themselves).
 class JobsContext : public testsupport::ScriptedContext {
  public:
-  JobsContext(unsigned jobs, std::vector<OverwriteAnswer> script, wxLog* log, bool atOnce = false)
+  JobsContext(unsigned jobs, std::vector<OverwriteAnswer> script, zel::ProblemSink* log, bool atOnce = false)
       : ScriptedContext(std::move(script), OverwriteAnswer::Yes, log), jobs(jobs), atOnce(atOnce) {}
   unsigned Jobs() override { return jobs; }
   bool AnswersAtOnce() override { return atOnce; }
-  OverwriteAnswer AskOverwrite(const std::string& path) override {
+  zel::OverwriteReply AskOverwrite(const std::string& path) override {
     std::lock_guard<std::mutex> lock(mutex);
     return ScriptedContext::AskOverwrite(path);
   }
@@ -224,8 +224,8 @@ class JobsContext : public testsupport::ScriptedContext {
 // for everything else.
 class RuleContext : public zel::RunContext {
  public:
-  RuleContext(unsigned jobs, wxLog* log) : jobs(jobs), log(log) {}
-  OverwriteAnswer AskOverwrite(const std::string& path) override {
+  RuleContext(unsigned jobs, zel::ProblemSink* log) : jobs(jobs), log(log) {}
+  zel::OverwriteReply AskOverwrite(const std::string& path) override {
     std::lock_guard<std::mutex> lock(mutex);
     asked.insert(path);
     const std::string extension = fs::path(path).extension().string();
@@ -234,13 +234,13 @@ class RuleContext : public zel::RunContext {
   }
   unsigned Jobs() override { return jobs; }
   bool AnswersAtOnce() override { return true; }
-  wxLog* GetLog() override { return log; }
+  void Report(const zel::Problem& message) override { log->Say(message); }
 
   std::set<std::string> asked;
 
  private:
   unsigned jobs;
-  wxLog* log;
+  zel::ProblemSink* log;
   std::mutex mutex;
 };
 
@@ -271,14 +271,14 @@ const Format kFormats[] = {
 // Converts every series of `input` in `format` into `root`: series n into root/study/<n>/,
 // every third one into root/flat/ with others.
 Outcome Convert(const std::vector<std::string>& paths, const Format& format, const std::string& root, zel::RunContext& context,
-                testsupport::LogCapture& log) {
+                testsupport::Messages& log) {
   zel::Converter converter(format.key);
   if (format.configure) {
     std::any options = converter.GetFormatOptions();
     format.configure(options);
     converter.SetFormatOptions(std::move(options));
   }
-  for (const std::string& path : paths) converter.AddFile(path.c_str(), false);
+  for (const std::string& path : paths) converter.AddFile(path.c_str(), false, &log);
   std::map<std::string, std::string> jobs;
   for (const std::string& uid : converter.GetSeriesList()) {
     const int n = std::stoi(uid.substr(uid.rfind('.') + 3));
@@ -293,7 +293,12 @@ Outcome Convert(const std::vector<std::string>& paths, const Format& format, con
       if (entry.is_regular_file())
         outcome.files[fs::relative(entry.path(), root).string()] = testsupport::ReadFileBytes(entry.path().string());
   }
-  for (const std::string& line : log.All()) outcome.lines.push_back(Relative(line, root));
+  // Each message with its kind and what it is about: a worker's series says the same as one
+  // converted on the running thread.
+  for (const zel::Problem& message : log.List())
+    outcome.lines.push_back(Relative(std::to_string(static_cast<int>(message.kind)) + " " + message.where + ": " +
+                                         message.text,
+                                     root));
   for (const zel::SeriesResult& series : result.series) outcome.results.push_back(Describe(series, root));
   outcome.cancelled = result.cancelled;
   return outcome;
@@ -301,7 +306,7 @@ Outcome Convert(const std::vector<std::string>& paths, const Format& format, con
 
 Outcome ConvertScripted(const std::vector<std::string>& paths, const Format& format, const std::string& root, unsigned jobs,
                         const std::vector<OverwriteAnswer>& answers = {}, bool atOnce = false) {
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   JobsContext context(jobs, answers, &log, atOnce);
   Outcome outcome = Convert(paths, format, root, context, log);
   outcome.started = context.Started();
@@ -413,7 +418,7 @@ TEST(ConcurrentConversion, AnswersByARuleAreGivenOnTheWorkers) {
   for (int k = 0; k < 2; ++k) {
     const std::string root = out.File(k == 0 ? "serial" : "parallel");
     WriteStale(written.files, root);
-    testsupport::LogCapture log;
+    testsupport::Messages log;
     RuleContext context(k == 0 ? 1 : kWorkers, &log);
     outcomes[k] = Convert(input.paths, format, root, context, log);
     for (const std::string& path : context.asked) asked[k].insert(Relative(path, root));

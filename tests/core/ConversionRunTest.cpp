@@ -1,23 +1,26 @@
 // What a conversion run reports and where it reports it: for every series the files written,
 // kept and failed, a refusal with its line, the series the run was cancelled in; the run's
-// messages go to its own log, apart from every other run's, on the main thread and on a
-// worker thread.
+// messages go to its own context, apart from every other run's, on the thread the run runs
+// on, the main thread or another.
 #include <gtest/gtest.h>
-#include <wx/thread.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "output/bv/BvOutputter.h"
 #include "output/BuiltInFormats.h"
 #include "convert/Converter.h"
+#include "run/ConversionRun.h"
+#include "run/SeriesRun.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
@@ -25,7 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::LogCapture;
+using testsupport::Messages;
 using testsupport::ScriptedContext;
 using testsupport::TempDir;
 using zel::OverwriteAnswer;
@@ -88,7 +91,7 @@ std::string Describe(const zel::SeriesResult& series) {
   list("folder not made", folders);
   if (series.refused) list("refused:", {series.refusal});
   list("cancelled", series.cancelled ? std::vector<std::string>{"here"} : std::vector<std::string>{});
-  return line + "; " + std::to_string(series.errors.size()) + " errors";
+  return line + "; " + std::to_string(series.Errors().size()) + " errors";
 }
 
 std::vector<std::string> Describe(const zel::RunResult& result) {
@@ -159,8 +162,8 @@ TEST(ConversionRun, ReportsWhatBecameOfEverySeries) {
     SCOPED_TRACE(c.title);
     ThreeSeries series(c.change);
     if (c.prepare) c.prepare(series);
-    LogCapture log;
-    ScriptedContext answers(c.answers, OverwriteAnswer::Yes);
+    Messages log;
+    ScriptedContext answers(c.answers, OverwriteAnswer::Yes, &log);
     const zel::RunResult result = series.converter.ConvertAll(series.jobs, answers);
 
     std::vector<std::string> expected = c.expected;
@@ -170,12 +173,17 @@ TEST(ConversionRun, ReportsWhatBecameOfEverySeries) {
     }
     EXPECT_EQ(Describe(result), expected);
     EXPECT_EQ(result.cancelled, c.cancelled);
-    // The error lines of each series are those it logged.
+    // The error lines of each series are those the context was told, and its messages all the
+    // context was told, in order.
     std::vector<std::string> errors;
+    Messages kept;
     for (const zel::SeriesResult& one : result.series) {
-      errors.insert(errors.end(), one.errors.begin(), one.errors.end());
+      const std::vector<std::string> own = one.Errors();
+      errors.insert(errors.end(), own.begin(), own.end());
+      kept.Add(one.messages);
     }
     EXPECT_EQ(errors, log.Errors());
+    EXPECT_EQ(kept.List(), log.List());
     EXPECT_EQ(answers.Started().size(), result.series.size());
   }
 }
@@ -197,27 +205,27 @@ TEST(ConversionRun, KeepsAWarningShownAsAnErrorApart) {
     testdicom::WriteFile(path, testdicom::MakeSyngoMosaic(mosaic));
     converter.AddFile(path.c_str(), false);
   }
-  LogCapture log;
+  Messages log;
   const zel::RunResult result = converter.ConvertAll({{converter.GetSeriesList().at(0), output.File("bv") + "/"}});
   ASSERT_EQ(result.series.size(), 1u);
+  log.Add(result);
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"Warning: data isn't 16 bit."});
-  EXPECT_TRUE(result.series[0].errors.empty());
-  EXPECT_EQ(result.series[0].warnings, std::vector<std::string>{"Warning: data isn't 16 bit."});
+  EXPECT_TRUE(result.series[0].Errors().empty());
+  EXPECT_EQ(result.series[0].Warnings(), std::vector<std::string>{"Warning: data isn't 16 bit."});
   EXPECT_EQ(result.series[0].written.size(), 5u);  // the .fmr and four .stc files
 }
 
 // Two converters in one process on the same existing files: one answers "Yes to All", the
 // other "No" to every question, and the second runs while the first one yields, in the middle
 // of its run. Each gets its own questions, results and messages; neither run's state or
-// messages reach the other, nor the process's log target.
+// messages reach the other.
 TEST(ConversionRun, TwoRunsInOneProcessKeepTheirAnswersResultsAndMessages) {
   ThreeSeries yes, no;
   no.jobs.clear();
   for (int n = 1; n <= 3; ++n) no.jobs["1.2.3.4" + std::to_string(n)] = yes.Dir(n);
   yes.WriteStale();
 
-  LogCapture yesLog, noLog;
-  LogCapture process;
+  Messages yesLog, noLog;
   ScriptedContext keepAll({}, OverwriteAnswer::No, &noLog);
   zel::RunResult kept;
   class Nesting : public ScriptedContext {
@@ -247,33 +255,128 @@ TEST(ConversionRun, TwoRunsInOneProcessKeepTheirAnswersResultsAndMessages) {
                                              "Getting image volumes for 1.2.3.43", "Reading series 1.2.3.43"};
   EXPECT_EQ(yesLog.Statuses(), statuses);
   EXPECT_EQ(noLog.Statuses(), statuses);
-  EXPECT_TRUE(process.All().empty());
   EXPECT_NE(testsupport::ReadFileBytes(yes.File(3, "img")), "old");
 }
 
-// A run on a worker thread logs to its own log from there; the main thread's target sees
-// nothing of it.
-TEST(ConversionRun, ARunOnAWorkerThreadLogsApart) {
-  ThreeSeries series;
-  LogCapture workerLog;
-  LogCapture process;
-  ScriptedContext context({}, OverwriteAnswer::No, &workerLog);
-  zel::RunResult result;
-  class Worker : public wxThread {
-   public:
-    explicit Worker(std::function<void()> work) : wxThread(wxTHREAD_JOINABLE), work(std::move(work)) {}
-    ExitCode Entry() override {
-      work();
-      return nullptr;
-    }
-    std::function<void()> work;
-  } worker([&] { result = series.converter.ConvertAll(series.jobs, context); });
-  ASSERT_EQ(worker.Run(), wxTHREAD_NO_ERROR);
-  worker.Wait();
+// A series says every kind of message through its run: each goes into the result in the order
+// said and to the context as it is said, its text up to a NUL (a UID's pad). The first
+// refusal is the series'; its errors are the refusals and the errors, its warnings the
+// warnings and the notices.
+TEST(ConversionRun, ASeriesSaysEveryMessageInOrderToItsResultAndItsContext) {
+  using Kind = zel::Problem::Kind;
+  const std::string padded("1.2.3", 6);
+  Messages log;
+  ScriptedContext context({}, OverwriteAnswer::No, &log);
+  zel::ConversionRun run(context);
+  zel::SeriesRun series(run, padded);
+  series.Tell("Reading series " + padded + " after the pad");
+  series.Warn("Warning: series 1.2.3: slice spacing varies");
+  series.Fail("Cannot write file a.img");
+  series.Say({Kind::Notice, "a.hdr", "a.hdr exists: kept"});
+  series.Refuse("the first reason");
+  series.Refuse("the second reason");
+  const zel::SeriesResult result = series.TakeResult();
 
-  EXPECT_EQ(result.series.size(), 3u);
-  EXPECT_EQ(workerLog.Statuses().size(), 6u);
-  EXPECT_TRUE(process.All().empty());
+  const std::vector<zel::Problem> said = {
+      {Kind::Status, "1.2.3", "Reading series 1.2.3"},
+      {Kind::Warning, "1.2.3", "Warning: series 1.2.3: slice spacing varies"},
+      {Kind::Error, "1.2.3", "Cannot write file a.img"},
+      {Kind::Notice, "a.hdr", "a.hdr exists: kept"},
+      {Kind::Refusal, "1.2.3", "the first reason"},
+      {Kind::Refusal, "1.2.3", "the second reason"},
+  };
+  EXPECT_EQ(result.messages, said);
+  EXPECT_EQ(log.List(), said);
+  EXPECT_TRUE(result.refused);
+  EXPECT_EQ(result.refusal, "the first reason");
+  EXPECT_EQ(result.Errors(),
+            (std::vector<std::string>{"Cannot write file a.img", "the first reason", "the second reason"}));
+  EXPECT_EQ(result.Warnings(),
+            (std::vector<std::string>{"Warning: series 1.2.3: slice spacing varies", "a.hdr exists: kept"}));
+}
+
+// A context that keeps files by its rule says so in a notice of the series that asked, in its
+// place among the series' lines: with one job, and with several asked on the workers or, in
+// the series' turn, on the running thread.
+TEST(ConversionRun, TheNoticeOfAnAnswerTakesItsPlaceAmongTheSeriesLines) {
+  class KeepByRule : public ScriptedContext {
+   public:
+    KeepByRule(unsigned jobs, bool atOnce, Messages& log)
+        : ScriptedContext({}, OverwriteAnswer::No, &log), jobs(jobs), atOnce(atOnce) {}
+    zel::OverwriteReply AskOverwrite(const std::string& path) override {
+      return {OverwriteAnswer::No, path + " exists: kept"};
+    }
+    unsigned Jobs() override { return jobs; }
+    bool AnswersAtOnce() override { return atOnce; }
+
+   private:
+    unsigned jobs;
+    bool atOnce;
+  };
+  // Every file is kept: each run finds what the first found.
+  ThreeSeries series;
+  series.WriteStale();
+  const std::pair<unsigned, bool> runs[] = {{1, false}, {4, true}, {4, false}};
+  std::vector<zel::Problem> lines[3];
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(std::to_string(runs[k].first) + " jobs" + (runs[k].second ? ", at once" : ""));
+    Messages log;
+    KeepByRule context(runs[k].first, runs[k].second, log);
+    const zel::RunResult result = series.converter.ConvertAll(series.jobs, context);
+    ASSERT_EQ(result.series.size(), 3u);
+    for (const zel::SeriesResult& one : result.series) {
+      std::vector<std::string> notices;
+      for (const zel::Problem& message : one.messages) {
+        if (message.kind != zel::Problem::Kind::Notice) continue;
+        notices.push_back(message.text);
+        EXPECT_EQ(message.where + " exists: kept", message.text);
+      }
+      std::vector<std::string> kept;
+      for (const std::string& path : one.kept) kept.push_back(path + " exists: kept");
+      EXPECT_EQ(notices, kept);
+      EXPECT_EQ(one.Warnings(), kept);
+      EXPECT_TRUE(one.Errors().empty());
+    }
+    lines[k] = log.List();
+  }
+  ASSERT_EQ(lines[0].size(), 12u);  // two statuses and two notices a series
+  EXPECT_EQ(lines[1], lines[0]);
+  EXPECT_EQ(lines[2], lines[0]);
+}
+
+// A run on another thread tells its context every message on that thread, with one job and
+// with several.
+TEST(ConversionRun, ARunOnAnotherThreadReportsThere) {
+  class ThreadContext : public ScriptedContext {
+   public:
+    ThreadContext(unsigned jobs, Messages& log) : ScriptedContext({}, OverwriteAnswer::No, &log), jobs(jobs) {}
+    unsigned Jobs() override { return jobs; }
+    void Report(const zel::Problem& message) override {
+      threads.insert(std::this_thread::get_id());
+      ScriptedContext::Report(message);
+    }
+    std::set<std::thread::id> threads;
+
+   private:
+    unsigned jobs;
+  };
+  for (unsigned jobs : {1u, 4u}) {
+    SCOPED_TRACE(std::to_string(jobs) + " jobs");
+    ThreeSeries series;
+    Messages log;
+    ThreadContext context(jobs, log);
+    zel::RunResult result;
+    std::thread::id runner;
+    std::thread worker([&] {
+      runner = std::this_thread::get_id();
+      result = series.converter.ConvertAll(series.jobs, context);
+    });
+    worker.join();
+
+    EXPECT_EQ(result.series.size(), 3u);
+    EXPECT_EQ(log.Statuses().size(), 6u);
+    EXPECT_EQ(context.threads, std::set<std::thread::id>{runner});
+  }
 }
 
 }  // namespace

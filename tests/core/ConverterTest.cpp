@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/DicomWriter.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
@@ -16,7 +16,7 @@ namespace {
 
 using testdicom::MakeMrImage;
 using testdicom::MrImage;
-using testsupport::LogCapture;
+using testsupport::Messages;
 using testsupport::TempDir;
 
 std::string WriteImage(const TempDir& dir, const std::string& name, const MrImage& image = {}) {
@@ -42,11 +42,10 @@ TEST(Converter, TakesDicomFilesFromWalkedFoldersWhateverTheirNames) {
     SCOPED_TRACE(std::string(c.name) + (c.checkExtension ? " checked" : " unchecked"));
     TempDir dir;
     const std::string path = WriteImage(dir, c.name);
-    LogCapture log;
+    Messages log;
     zel::Converter converter("spm");
-    bool refused = false;
-    EXPECT_EQ(converter.AddFile(path.c_str(), c.checkExtension, &refused), c.taken);
-    EXPECT_FALSE(refused);  // a name skipped is not refused
+    EXPECT_EQ(converter.AddFile(path.c_str(), c.checkExtension, &log), c.taken);
+    EXPECT_FALSE(log.HasRefusal());  // a name skipped is not refused
     EXPECT_EQ(converter.GetSeriesList().size(), c.taken ? 1u : 0u);
     EXPECT_TRUE(log.Errors().empty());
   }
@@ -66,25 +65,23 @@ TEST(Converter, FilesOfOtherNamesWithoutTheDicomMarkerAreSkippedSilently) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::string path = testdicom::WriteFile(dir.File(c.name), c.bytes);
-    LogCapture log;
+    Messages log;
     zel::Converter converter("spm");
-    bool refused = false;
-    EXPECT_FALSE(converter.AddFile(path.c_str(), true, &refused));
-    EXPECT_FALSE(refused);
+    EXPECT_FALSE(converter.AddFile(path.c_str(), true, &log));
+    EXPECT_FALSE(log.HasRefusal());
     EXPECT_TRUE(log.Errors().empty());
     // Named on their own (no name check), they are tried and refused with the reason.
-    EXPECT_FALSE(converter.AddFile(path.c_str(), false, &refused));
-    EXPECT_TRUE(refused);
+    EXPECT_FALSE(converter.AddFile(path.c_str(), false, &log));
+    EXPECT_TRUE(log.HasRefusal());
     EXPECT_EQ(log.Errors().size(), 1u);
   }
   // A file of another name with the marker is a DICOM file: its faults are reported.
   TempDir dir;
   const std::string path = testdicom::WriteFile(dir.File("broken.IMA"), MakeMrImage({}).Remove(0x0020, 0x000E));
-  LogCapture log;
+  Messages log;
   zel::Converter converter("spm");
-  bool refused = false;
-  EXPECT_FALSE(converter.AddFile(path.c_str(), true, &refused));
-  EXPECT_TRUE(refused);
+  EXPECT_FALSE(converter.AddFile(path.c_str(), true, &log));
+  EXPECT_TRUE(log.HasRefusal());
   EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": Unable to find series UID."});
 }
 
@@ -92,11 +89,10 @@ TEST(Converter, ReportsARefusedFileInOneLineAndMakesNoSeries) {
   TempDir dir;
   const std::string path = dir.File("no-series.dcm");
   testdicom::WriteFile(path, MakeMrImage({}).Remove(0x0020, 0x000E));
-  LogCapture log;
+  Messages log;
   zel::Converter converter("spm");
-  bool refused = false;
-  EXPECT_FALSE(converter.AddFile(path.c_str(), true, &refused));
-  EXPECT_TRUE(refused);
+  EXPECT_FALSE(converter.AddFile(path.c_str(), true, &log));
+  EXPECT_TRUE(log.HasRefusal());
   EXPECT_EQ(log.Errors(), std::vector<std::string>{path + ": Unable to find series UID."});
   EXPECT_TRUE(converter.GetSeriesList().empty());
 
@@ -105,11 +101,45 @@ TEST(Converter, ReportsARefusedFileInOneLineAndMakesNoSeries) {
   mosaic.softwareVersion = "syngo MR D13D";
   mosaic.imagesInMosaic = "";
   const std::string taken = testdicom::WriteFile(dir.File("mosaic.dcm"), testdicom::MakeSyngoMosaic(mosaic));
-  refused = false;
   log.Clear();
-  EXPECT_TRUE(converter.AddFile(taken.c_str(), true, &refused));
-  EXPECT_FALSE(refused);
+  EXPECT_TRUE(converter.AddFile(taken.c_str(), true, &log));
+  EXPECT_FALSE(log.HasRefusal());
   EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+// What taking a file says reaches the caller as values, the same whether the file is added at
+// once or read ahead and taken later: a refusal, a line of the handler's choice that takes the
+// file all the same, or nothing.
+TEST(Converter, TakingAFileSaysTheSameOnBothRoads) {
+  using Kind = zel::Problem::Kind;
+  TempDir dir;
+  testdicom::SyngoMosaic mosaic;
+  mosaic.softwareVersion = "syngo MR D13D";
+  mosaic.imagesInMosaic = "";
+  const std::string refused = testdicom::WriteFile(dir.File("no-series.dcm"), MakeMrImage({}).Remove(0x0020, 0x000E));
+  const std::string single = testdicom::WriteFile(dir.File("mosaic.dcm"), testdicom::MakeSyngoMosaic(mosaic));
+  const std::string plain = WriteImage(dir, "plain.dcm");
+  const std::string other = testdicom::WriteFile(dir.File("notes.txt"), "not DICOM");
+  const struct {
+    std::string path;
+    bool taken;
+    std::vector<zel::Problem> said;
+  } cases[] = {
+      {refused, false, {{Kind::Refusal, refused, refused + ": Unable to find series UID."}}},
+      {single, true,
+       {{Kind::Error, single, single + ": mosaic image without a usable Siemens CSA header; converted as a single image"}}},
+      {plain, true, {}},
+      {other, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Messages added, read;
+    zel::Converter now("spm"), later("spm");
+    EXPECT_EQ(now.AddFile(c.path.c_str(), true, &added), c.taken);
+    EXPECT_EQ(later.AddRead(zel::Converter::ReadAhead(c.path, true), &read), c.taken);
+    EXPECT_EQ(added.List(), c.said);
+    EXPECT_EQ(read.List(), c.said);
+  }
 }
 
 TEST(Converter, ListsSeriesInByteWiseUidOrder) {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "dicom/DicomDictionary.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,16 +28,17 @@ class DictionaryFile {
 };
 
 TEST(DicomDictionary, ReadsNameHexadecimalTagAndVr) {
+  testsupport::Messages log;
   DictionaryFile file("IMAGE_ROWS 0028 0010 US\nSERIES_INSTANCE_UID 0020 000E UI trailing words\n");
   DicomDictionary dictionary = file.Load();
-  zel::DicomElement rows = dictionary.Lookup("IMAGE_ROWS");
+  zel::DicomElement rows = dictionary.Lookup("IMAGE_ROWS", log);
   EXPECT_EQ(rows.tag, DicomTag(0x0028, 0x0010));  // hexadecimal, not decimal 28 and 10
   EXPECT_EQ(rows.vr, "US");
   EXPECT_EQ(rows.description, "IMAGE_ROWS");
   EXPECT_EQ(rows.value, "");
-  EXPECT_EQ(dictionary.Lookup("SERIES_INSTANCE_UID").vr, "UI");
-  EXPECT_EQ(dictionary.LookupTag("SERIES_INSTANCE_UID"), DicomTag(0x0020, 0x000E));
-  EXPECT_EQ(dictionary.Lookup(DicomTag(0x0020, 0x000E)).description, "SERIES_INSTANCE_UID");
+  EXPECT_EQ(dictionary.Lookup("SERIES_INSTANCE_UID", log).vr, "UI");
+  EXPECT_EQ(dictionary.LookupTag("SERIES_INSTANCE_UID", log), DicomTag(0x0020, 0x000E));
+  EXPECT_EQ(dictionary.Lookup(DicomTag(0x0020, 0x000E), log).description, "SERIES_INSTANCE_UID");
 }
 
 TEST(DicomDictionary, LineRules) {
@@ -53,19 +54,20 @@ TEST(DicomDictionary, LineRules) {
       "   INDENTED 0010 0040 CS\n"
       "LAST_WITHOUT_LINE_FEED 0010 0050 CS");
   DicomDictionary dictionary = file.Load();
-  testsupport::LogCapture log;
-  EXPECT_EQ(dictionary.LookupTag("//SLASHES"), DicomTag(0x0010, 0x0020));
-  EXPECT_EQ(dictionary.Lookup("NO_VR").vr, "");
-  EXPECT_EQ(dictionary.LookupTag("NO_VR"), DicomTag(0x0010, 0x0030));
-  EXPECT_EQ(dictionary.Lookup("INDENTED").vr, "CS");
+  testsupport::Messages log;
+  EXPECT_EQ(dictionary.LookupTag("//SLASHES", log), DicomTag(0x0010, 0x0020));
+  EXPECT_EQ(dictionary.Lookup("NO_VR", log).vr, "");
+  EXPECT_EQ(dictionary.LookupTag("NO_VR", log), DicomTag(0x0010, 0x0030));
+  EXPECT_EQ(dictionary.Lookup("INDENTED", log).vr, "CS");
   EXPECT_TRUE(log.Errors().empty());
   for (const char* missing : {"NOT_HEX", "TOO_WIDE", "NO_ELEMENT", "LAST_WITHOUT_LINE_FEED", "//"}) {
-    EXPECT_EQ(dictionary.LookupTag(missing), DicomTag(0, 0)) << missing;
+    EXPECT_EQ(dictionary.LookupTag(missing, log), DicomTag(0, 0)) << missing;
   }
   EXPECT_EQ(dictionary.GetNames(), (std::vector<std::string>{"//SLASHES", "NO_VR", "INDENTED"}));
 }
 
 TEST(DicomDictionary, LaterLineWinsTagAndName) {
+  testsupport::Messages log;
   DictionaryFile file(
       "ROWS 0028 0010 US\n"
       "IMAGE_ROWS 0028 0010 US\n"
@@ -73,26 +75,26 @@ TEST(DicomDictionary, LaterLineWinsTagAndName) {
       "COLUMNS 0028 0012 US\n");
   DicomDictionary dictionary = file.Load();
   // Both names of one tag resolve to it; by tag only the later name is known.
-  EXPECT_EQ(dictionary.LookupTag("ROWS"), DicomTag(0x0028, 0x0010));
-  EXPECT_EQ(dictionary.LookupTag("IMAGE_ROWS"), DicomTag(0x0028, 0x0010));
-  EXPECT_EQ(dictionary.Lookup(DicomTag(0x0028, 0x0010)).description, "IMAGE_ROWS");
+  EXPECT_EQ(dictionary.LookupTag("ROWS", log), DicomTag(0x0028, 0x0010));
+  EXPECT_EQ(dictionary.LookupTag("IMAGE_ROWS", log), DicomTag(0x0028, 0x0010));
+  EXPECT_EQ(dictionary.Lookup(DicomTag(0x0028, 0x0010), log).description, "IMAGE_ROWS");
   // One name on two lines: the later line wins the name; the earlier tag keeps its entry.
-  EXPECT_EQ(dictionary.Lookup("COLUMNS").tag, DicomTag(0x0028, 0x0012));
-  EXPECT_EQ(dictionary.Lookup(DicomTag(0x0028, 0x0011)).vr, "SS");
+  EXPECT_EQ(dictionary.Lookup("COLUMNS", log).tag, DicomTag(0x0028, 0x0012));
+  EXPECT_EQ(dictionary.Lookup(DicomTag(0x0028, 0x0011), log).vr, "SS");
   EXPECT_EQ(dictionary.GetNames(), (std::vector<std::string>{"IMAGE_ROWS", "COLUMNS", "COLUMNS"}));
 }
 
 TEST(DicomDictionary, UnknownNameAndTag) {
   DictionaryFile file("IMAGE_ROWS 0028 0010 US\n");
   DicomDictionary dictionary = file.Load();
-  testsupport::LogCapture log;
-  zel::DicomElement byName = dictionary.Lookup("NO_SUCH_NAME");
+  testsupport::Messages log;
+  zel::DicomElement byName = dictionary.Lookup("NO_SUCH_NAME", log);
   EXPECT_EQ(byName.tag, DicomTag(0, 0));
   EXPECT_EQ(byName.vr, "UN");
   EXPECT_EQ(byName.description, "");
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{"NO_SUCH_NAME not in dictionary"}));
   log.Clear();
-  zel::DicomElement byTag = dictionary.Lookup(DicomTag(0x0019, 0x1010));
+  zel::DicomElement byTag = dictionary.Lookup(DicomTag(0x0019, 0x1010), log);
   EXPECT_EQ(byTag.tag, DicomTag(0x0019, 0x1010));
   EXPECT_EQ(byTag.vr, "UN");
   EXPECT_EQ(byTag.description, "unknown");
@@ -103,12 +105,12 @@ TEST(DicomDictionary, MissingOrEmptyFileReportsEveryLookupOnly) {
   testsupport::TempDir dir;
   std::ofstream(dir.File("numaris.txt")) << "// only a comment\n";
   for (const char* name : {"numaris.txt", "absent.txt"}) {
-    testsupport::LogCapture log;
+    testsupport::Messages log;
     DicomDictionary dictionary(name, dir.Path().string());
     EXPECT_TRUE(log.Errors().empty()) << "loading alone reports nothing";
     std::string expected = std::string("Dictionary file ") + name + " empty or missing";
-    EXPECT_EQ(dictionary.LookupTag("ORDER_OF_SLICES"), DicomTag(0, 0));
-    zel::DicomElement byTag = dictionary.Lookup(DicomTag(0x0021, 0x134F));
+    EXPECT_EQ(dictionary.LookupTag("ORDER_OF_SLICES", log), DicomTag(0, 0));
+    zel::DicomElement byTag = dictionary.Lookup(DicomTag(0x0021, 0x134F), log);
     EXPECT_EQ(byTag.description, "unknown");
     EXPECT_EQ(byTag.tag, DicomTag(0x0021, 0x134F));
     EXPECT_EQ(log.Errors(), (std::vector<std::string>{expected, expected}));
@@ -154,32 +156,33 @@ TEST(DicomDictionary, BuiltInGenericHoldsTheProgramsNames) {
       {"RESCALE_SLOPE", 0x0028, 0x1053, "DS"},        {"PIXEL_DATA", 0x7FE0, 0x0010, "OW"},
       {"ITEM_DELIMITER", 0xFFFE, 0xE00D, ""},         {"SQ_DELIMITER", 0xFFFE, 0xE0DD, ""},
   };
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   const DicomDictionary generic("generic.txt", zel::kBuiltinGeneric);
   for (const Name& n : names) {
-    zel::DicomElement entry = generic.Lookup(n.name);
+    zel::DicomElement entry = generic.Lookup(n.name, log);
     EXPECT_EQ(entry.tag, DicomTag(n.group, n.element)) << n.name;
     EXPECT_EQ(entry.vr, n.vr) << n.name;
-    EXPECT_EQ(generic.Lookup(DicomTag(n.group, n.element)).description, n.name) << "by tag";
+    EXPECT_EQ(generic.Lookup(DicomTag(n.group, n.element), log).description, n.name) << "by tag";
   }
   // The rest of the standard dictionary, in the same style.
-  EXPECT_EQ(generic.Lookup(DicomTag(0x0008, 0x0060)).description, "MODALITY");
-  EXPECT_EQ(generic.Lookup(DicomTag(0x0028, 0x0004)).description, "PHOTOMETRIC_INTERPRETATION");
-  EXPECT_EQ(generic.Lookup(DicomTag(0x6002, 0x3000)).description, "OVERLAY_DATA");
-  EXPECT_EQ(generic.LookupTag("SOP_INSTANCE_UID"), DicomTag(0x0008, 0x0018));
+  EXPECT_EQ(generic.Lookup(DicomTag(0x0008, 0x0060), log).description, "MODALITY");
+  EXPECT_EQ(generic.Lookup(DicomTag(0x0028, 0x0004), log).description, "PHOTOMETRIC_INTERPRETATION");
+  EXPECT_EQ(generic.Lookup(DicomTag(0x6002, 0x3000), log).description, "OVERLAY_DATA");
+  EXPECT_EQ(generic.LookupTag("SOP_INSTANCE_UID", log), DicomTag(0x0008, 0x0018));
   EXPECT_GT(generic.GetNames().size(), 4000u);
   EXPECT_TRUE(log.Errors().empty());
 }
 
 TEST(DicomDictionary, BuiltInNumarisHoldsTheThreeNames) {
+  testsupport::Messages log;
   const DicomDictionary numaris("numaris.txt", zel::kBuiltinNumaris);
-  EXPECT_EQ(numaris.LookupTag("BASE_RAW_MATRIX_SIZE"), DicomTag(0x0019, 0x14D4));
-  EXPECT_EQ(numaris.Lookup("BASE_RAW_MATRIX_SIZE").vr, "IS");
-  EXPECT_EQ(numaris.LookupTag("NUMBER_OF_SLICES_CURRENT"), DicomTag(0x0021, 0x1341));
-  EXPECT_EQ(numaris.Lookup("NUMBER_OF_SLICES_CURRENT").vr, "IS");
-  EXPECT_EQ(numaris.LookupTag("ORDER_OF_SLICES"), DicomTag(0x0021, 0x134F));
-  EXPECT_EQ(numaris.Lookup("ORDER_OF_SLICES").vr, "CS");
-  EXPECT_EQ(numaris.Lookup(DicomTag(0x0021, 0x134F)).description, "ORDER_OF_SLICES");
+  EXPECT_EQ(numaris.LookupTag("BASE_RAW_MATRIX_SIZE", log), DicomTag(0x0019, 0x14D4));
+  EXPECT_EQ(numaris.Lookup("BASE_RAW_MATRIX_SIZE", log).vr, "IS");
+  EXPECT_EQ(numaris.LookupTag("NUMBER_OF_SLICES_CURRENT", log), DicomTag(0x0021, 0x1341));
+  EXPECT_EQ(numaris.Lookup("NUMBER_OF_SLICES_CURRENT", log).vr, "IS");
+  EXPECT_EQ(numaris.LookupTag("ORDER_OF_SLICES", log), DicomTag(0x0021, 0x134F));
+  EXPECT_EQ(numaris.Lookup("ORDER_OF_SLICES", log).vr, "CS");
+  EXPECT_EQ(numaris.Lookup(DicomTag(0x0021, 0x134F), log).description, "ORDER_OF_SLICES");
 }
 
 // Every name and every tag of data/*.txt answers from the table as from the file, the names
@@ -189,7 +192,7 @@ TEST(DicomDictionary, BuiltInTablesAnswerAsTheDataFiles) {
   const std::pair<const char*, const zel::BuiltinDictionary*> tables[] = {{"generic.txt", &zel::kBuiltinGeneric},
                                                                           {"numaris.txt", &zel::kBuiltinNumaris}};
   for (const auto& table : tables) {
-    testsupport::LogCapture log;
+    testsupport::Messages log;
     const DicomDictionary builtIn(table.first, *table.second);
     const DicomDictionary file(table.first, data);
     EXPECT_EQ(builtIn.GetNames(), file.GetNames()) << table.first;
@@ -200,13 +203,13 @@ TEST(DicomDictionary, BuiltInTablesAnswerAsTheDataFiles) {
       std::string name;
       if (line.compare(0, 2, "//") == 0 || !(std::istringstream(line) >> name)) continue;
       ++names;
-      const zel::DicomElement fromTable = builtIn.Lookup(name), fromFile = file.Lookup(name);
+      const zel::DicomElement fromTable = builtIn.Lookup(name, log), fromFile = file.Lookup(name, log);
       EXPECT_EQ(fromTable.tag, fromFile.tag) << name;
       EXPECT_EQ(fromTable.vr, fromFile.vr) << name;
       EXPECT_EQ(fromTable.description, name);
-      const zel::DicomElement byTag = builtIn.Lookup(fromFile.tag);
-      EXPECT_EQ(byTag.description, file.Lookup(fromFile.tag).description) << fromFile.tag.ToString();
-      EXPECT_EQ(byTag.vr, file.Lookup(fromFile.tag).vr) << fromFile.tag.ToString();
+      const zel::DicomElement byTag = builtIn.Lookup(fromFile.tag, log);
+      EXPECT_EQ(byTag.description, file.Lookup(fromFile.tag, log).description) << fromFile.tag.ToString();
+      EXPECT_EQ(byTag.vr, file.Lookup(fromFile.tag, log).vr) << fromFile.tag.ToString();
     }
     EXPECT_GT(names, 80u) << table.first;
     EXPECT_TRUE(log.Errors().empty()) << table.first;
@@ -237,11 +240,11 @@ TEST(DicomDictionary, OpenTakesAFileInTheFolderInsteadOfTheTable) {
     testsupport::TempDir dir;
     if (c.beside == Beside::File) std::ofstream(dir.File("generic.txt"), std::ios::binary) << c.text;
     if (c.beside == Beside::Folder) std::filesystem::create_directory(dir.File("generic.txt"));
-    testsupport::LogCapture log;
+    testsupport::Messages log;
     const DicomDictionary dictionary = DicomDictionary::Open("generic.txt", dir.Path().string(), zel::kBuiltinGeneric);
     EXPECT_TRUE(log.Errors().empty()) << c.what << ": opening alone reports nothing";
-    EXPECT_EQ(dictionary.LookupTag("SERIES_INSTANCE_UID"), c.seriesUid) << c.what;
-    EXPECT_EQ(dictionary.LookupTag("PATIENT_NAME"), c.patientName) << c.what;
+    EXPECT_EQ(dictionary.LookupTag("SERIES_INSTANCE_UID", log), c.seriesUid) << c.what;
+    EXPECT_EQ(dictionary.LookupTag("PATIENT_NAME", log), c.patientName) << c.what;
     EXPECT_EQ(log.Errors(), c.errors) << c.what;
   }
 }

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "dicom/DicomFile.h"
+#include "support/Entries.h"
 #include "support/DicomWriter.h"
-#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -69,7 +69,7 @@ TEST_F(DicomFileTest, FindElementGivesVrAndLengthAndStandsAfterTheValue) {
   DataSet data = testdicom::MakeMrImage({});
   for (Syntax syntax : kBothSyntaxes) {
     DicomFile file(Write(data, syntax));
-    DicomElement element = zel::GenericDictionary().Lookup("PATIENT_NAME");
+    DicomElement element = testsupport::GenericEntry("PATIENT_NAME");
     element.vr = "XX";
     ASSERT_TRUE(file.FindElement(element));
     EXPECT_EQ(element.valueLength, 8u);
@@ -321,7 +321,7 @@ TEST_F(DicomFileTest, ErrorBitsStopEverySearch) {
   std::string text = "unchanged";
   EXPECT_FALSE(file.Find("PATIENT_NAME", text));
   EXPECT_EQ(text, "unchanged");
-  DicomElement element = zel::GenericDictionary().Lookup("MANUFACTURER");
+  DicomElement element = testsupport::GenericEntry("MANUFACTURER");
   EXPECT_FALSE(file.FindElement(element));
 }
 

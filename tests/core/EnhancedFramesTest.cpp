@@ -18,7 +18,7 @@
 #include "support/EnhancedMr.h"
 #include "support/Facts.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/WriterOptions.h"
 
@@ -28,14 +28,14 @@ namespace fs = std::filesystem;
 
 // The volumes of one real series: slice positions along the normal, per volume.
 struct RealSeries {
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   zel::Converter converter{"spm"};
   std::vector<testsupport::FileFacts> facts;
   zel::VolumeMap<unsigned short> volumes;
 
   explicit RealSeries(const std::string& folder) : facts(testsupport::LoadFacts(folder)) {
-    for (const auto& file : facts) EXPECT_TRUE(converter.AddFile(file.path.c_str(), false)) << file.path;
-    if (!facts.empty()) Handler().GetVolumes(volumes);
+    for (const auto& file : facts) EXPECT_TRUE(converter.AddFile(file.path.c_str(), false, &log)) << file.path;
+    if (!facts.empty()) log.Add(Handler().GetVolumes(volumes));
   }
   zel::SeriesHandler& Handler() { return *converter.GetHandler(converter.GetSeriesList().at(0)); }
 };
@@ -119,18 +119,27 @@ struct Written {
 // Enhanced files converted by one Converter.
 class Frames {
  public:
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   zel::Converter converter{"spm"};
 
   std::string Add(const EnhancedMrImage& image, const std::string& name = "enhanced.dcm") {
     const std::string path = input.File(name);
     testdicom::WriteEnhancedMrFile(path, image);
-    EXPECT_TRUE(converter.AddFile(path.c_str(), false));
+    EXPECT_TRUE(converter.AddFile(path.c_str(), false, &log));
     return path;
   }
   std::string Uid() { return converter.GetSeriesList().at(0); }
-  std::vector<std::string> Info() { return converter.GetStringInfo(Uid()); }
-  zel::RunResult Run() { return converter.ConvertAll({{Uid(), output.Path().string() + "/"}}); }
+  std::vector<std::string> Info() {
+    const std::vector<std::string> info = converter.GetStringInfo(Uid());
+    log.Add(converter.TakeHeld(Uid()));
+    return info;
+  }
+  zel::RunResult Run() {
+    log.Add(converter.TakeHeld());
+    const zel::RunResult result = converter.ConvertAll({{Uid(), output.Path().string() + "/"}});
+    log.Add(result);
+    return result;
+  }
   // The Analyze volumes written, in name order.
   std::vector<Written> Convert() {
     Run();

@@ -15,7 +15,7 @@
 #include "output/BuiltInFormats.h"
 #include "series/MosaicHandler.h"
 #include "support/DicomWriter.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/TempDir.h"
 
@@ -90,13 +90,13 @@ TEST(FileOpens, AConversionOpensEachInputFileOnceForItsHeaderAndOnceForItsPixels
   for (const char* format : {"spm", "meta", "bv"}) {
     SCOPED_TRACE(zel::OutputFormats().Label(format));
     testsupport::TempDir output;
-    testsupport::LogCapture log;
+    testsupport::Messages log;
     OpenCounter counter(input.Path().string());
     ASSERT_TRUE(counter.Ok());
 
     zel::Converter converter(format);
     for (const auto& entry : std::filesystem::directory_iterator(input.Path()))
-      ASSERT_TRUE(converter.AddFile(entry.path().string().c_str(), true));
+      ASSERT_TRUE(converter.AddFile(entry.path().string().c_str(), true, &log));
     ASSERT_EQ(converter.GetSeriesList().size(), 2u);
     std::map<std::string, int> opens = counter.Take();
     ASSERT_EQ(opens.size(), 30u);
@@ -106,9 +106,10 @@ TEST(FileOpens, AConversionOpensEachInputFileOnceForItsHeaderAndOnceForItsPixels
     for (const std::string& uid : converter.GetSeriesList()) {
       converter.GetStringInfo(uid);
       converter.GetOutputFiles(uid);
+      log.Add(converter.TakeHeld(uid));
       jobs[uid] = output.Path().string() + "/" + std::to_string(jobs.size()) + "/";
     }
-    converter.ConvertAll(jobs);
+    log.Add(converter.ConvertAll(jobs));
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
     opens = counter.Take();
     EXPECT_EQ(opens.size(), 30u);
@@ -124,14 +125,15 @@ TEST(FileOpens, TheFileThatAnswersForAMosaicSeriesHasItsCsaFactsWhateverTheOrder
   std::vector<std::string> paths;
   for (const auto& entry : std::filesystem::directory_iterator(input.Path())) paths.push_back(entry.path().string());
   std::sort(paths.rbegin(), paths.rend());
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   zel::Converter converter("spm");
-  for (const std::string& path : paths) ASSERT_TRUE(converter.AddFile(path.c_str(), true));
+  for (const std::string& path : paths) ASSERT_TRUE(converter.AddFile(path.c_str(), true, &log));
   zel::SeriesHandler& handler = *converter.GetHandler(converter.GetSeriesList().at(0));
   ASSERT_TRUE(handler.IsMosaic());
   EXPECT_EQ(handler.GetNumberOfSlices(), 4);
   EXPECT_EQ(handler.GetRows(), 4);
   EXPECT_EQ(dynamic_cast<zel::MosaicHandler&>(handler).GetAcquisitionOrder(), "ascending");
+  log.Add(handler.GetSeriesFiles().Held().Take());
   EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 }
 

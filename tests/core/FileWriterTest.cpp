@@ -26,7 +26,7 @@
 #include "run/SeriesRun.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
@@ -34,7 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::LogCapture;
 using testsupport::ReadFileBytes;
 using testsupport::ScriptedContext;
 using testsupport::TempDir;
@@ -96,7 +95,6 @@ TEST(FileWriter, TheFileTakesItsNameOnlyWhenClosed) {
     const std::string file = dir.File(c.file);
     const std::set<std::string> names = Names(dir.Path());
     zel::SeriesRun series;
-    LogCapture log;
     {
       zel::FileWriter out(path, series);
       ASSERT_TRUE(out.IsOpen());
@@ -119,7 +117,7 @@ TEST(FileWriter, TheFileTakesItsNameOnlyWhenClosed) {
     EXPECT_TRUE(fs::is_symlink(path) == (path != file));
     EXPECT_EQ(series.GetResult().written, std::vector<std::string>{path});
     EXPECT_TRUE(series.GetResult().failed.empty());
-    EXPECT_TRUE(log.Errors().empty());
+    EXPECT_TRUE(testsupport::ErrorTexts(series.GetResult().messages).empty());
   }
 }
 
@@ -188,7 +186,6 @@ TEST(FileWriter, AFailedOrDroppedFileLeavesNeitherItselfNorATemporary) {
     const std::string path = dir.File("a.img");
     if (c.existing != "-") WriteText(path, c.existing);
     zel::SeriesRun series;
-    LogCapture log;
     {
       zel::FileWriter out(path, series);
       ASSERT_TRUE(out.IsOpen());
@@ -212,12 +209,12 @@ TEST(FileWriter, AFailedOrDroppedFileLeavesNeitherItselfNorATemporary) {
     EXPECT_TRUE(series.GetResult().written.empty());
     if (c.reason.empty()) {
       EXPECT_TRUE(series.GetResult().failed.empty());
-      EXPECT_TRUE(log.Errors().empty());
+      EXPECT_TRUE(testsupport::ErrorTexts(series.GetResult().messages).empty());
     } else {
       ASSERT_EQ(series.GetResult().failed.size(), 1u);
       EXPECT_EQ(series.GetResult().failed[0].path, path);
       EXPECT_EQ(series.GetResult().failed[0].reason, c.reason);
-      EXPECT_EQ(log.Errors(), std::vector<std::string>{"Cannot write file " + path});
+      EXPECT_EQ(testsupport::ErrorTexts(series.GetResult().messages), std::vector<std::string>{"Cannot write file " + path});
     }
   }
 }
@@ -243,7 +240,6 @@ TEST(FileWriter, AWriterMadeAheadReportsWhenAttached) {
     const std::string path = dir.File("a.img");
     WriteText(path, "old");
     zel::SeriesRun series;
-    LogCapture log;
     {
       std::unique_ptr<zel::FileWriter> out = zel::FileWriter::Ahead(path);
       ASSERT_TRUE(out);
@@ -253,7 +249,7 @@ TEST(FileWriter, AWriterMadeAheadReportsWhenAttached) {
         out->Write(std::string(300 * 1024, 'x'));
         EXPECT_EQ(out->Finish(), !c.fails);
       }
-      EXPECT_TRUE(log.Errors().empty());
+      EXPECT_TRUE(testsupport::ErrorTexts(series.GetResult().messages).empty());
       EXPECT_TRUE(series.GetResult().failed.empty());
       if (c.attach) {
         EXPECT_EQ(out->Attach(series), !c.fails);
@@ -268,7 +264,7 @@ TEST(FileWriter, AWriterMadeAheadReportsWhenAttached) {
     EXPECT_EQ(series.GetResult().written, written ? std::vector<std::string>{path} : std::vector<std::string>());
     const bool reported = c.attach && c.fails;
     EXPECT_EQ(series.GetResult().failed.size(), reported ? 1u : 0u);
-    EXPECT_EQ(log.Errors(), reported ? std::vector<std::string>{"Cannot write file " + path} : std::vector<std::string>());
+    EXPECT_EQ(testsupport::ErrorTexts(series.GetResult().messages), reported ? std::vector<std::string>{"Cannot write file " + path} : std::vector<std::string>());
   }
   // Something other than a regular file, or a folder without the temporary's name free.
   TempDir dir;
@@ -303,7 +299,6 @@ TEST(FileWriter, WhatCannotBeWrittenFailsAtOnce) {
     c.prepare(dir);
     const std::set<std::string> names = fs::exists(dir.File("out")) ? Names(dir.File("out")) : std::set<std::string>();
     zel::SeriesRun series;
-    LogCapture log;
     zel::FileWriter out(dir.File("out/a.img"), series);
     EXPECT_FALSE(out.IsOpen());
     out.Write("x");
@@ -311,7 +306,7 @@ TEST(FileWriter, WhatCannotBeWrittenFailsAtOnce) {
     ASSERT_EQ(series.GetResult().failed.size(), 1u);
     EXPECT_EQ(series.GetResult().failed[0].reason, c.reason);
     EXPECT_TRUE(series.GetResult().written.empty());
-    EXPECT_TRUE(log.Errors().empty());  // the writer says so in its own words
+    EXPECT_TRUE(testsupport::ErrorTexts(series.GetResult().messages).empty());  // the writer says so in its own words
     if (fs::exists(dir.File("out"))) {
       EXPECT_EQ(Names(dir.File("out")), names);
     }
@@ -327,7 +322,6 @@ TEST(FileWriter, AFileThatMayNotBeWrittenFailsAsItWas) {
   WriteText(path, "old");
   fs::permissions(path, fs::perms::owner_read);
   zel::SeriesRun series;
-  LogCapture log;
   zel::FileWriter out(path, series);
   EXPECT_FALSE(out.IsOpen());
   EXPECT_FALSE(out.Close());
@@ -335,7 +329,7 @@ TEST(FileWriter, AFileThatMayNotBeWrittenFailsAsItWas) {
   EXPECT_EQ(series.GetResult().failed[0].reason, "Permission denied");
   EXPECT_EQ(ReadFileBytes(path), "old");
   EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"a.hdr"});
-  EXPECT_TRUE(log.Errors().empty());
+  EXPECT_TRUE(testsupport::ErrorTexts(series.GetResult().messages).empty());
 }
 
 // One series of two single-slice volumes, or a mosaic run of two volumes for BrainVoyager,
@@ -378,7 +372,6 @@ class OneSeries {
   TempDir input, output;
   zel::Converter converter;
   std::map<std::string, std::string> jobs;
-  LogCapture log;  // keeps the status lines out of the test's output
 };
 
 std::vector<std::string> Extensions(const std::vector<std::string>& paths) {

@@ -9,7 +9,7 @@
 #include "output/BuiltInFormats.h"
 #include "series/SeriesHandler.h"
 #include "support/DicomWriter.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -71,12 +71,12 @@ TEST(FolderFiles, AWalkedTreeGivesExactlyItsDicomFiles) {
   fs::create_directory_symlink(dir.Path() / "linked", root / "linked");
   fs::create_directory_symlink(root, root / "linked-root");
 
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   std::vector<std::string> problems;
   zel::Converter converter("spm");
   std::vector<std::string> taken;
   for (const std::string& path : zel::ListFolderFiles(root.string(), problems)) {
-    if (converter.AddFile(path.c_str(), true)) taken.push_back(fs::path(path).lexically_relative(root).string());
+    if (converter.AddFile(path.c_str(), true, &log)) taken.push_back(fs::path(path).lexically_relative(root).string());
   }
   EXPECT_EQ(taken, (std::vector<std::string>{"MR.1.2.3", "a.dcm", "b.DCM", "c.IMA", "i123.MRDC.4", "linked/IM5"}));
   EXPECT_TRUE(problems.empty());

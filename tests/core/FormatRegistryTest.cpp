@@ -15,7 +15,8 @@
 #include "output/bv/BvOptions.h"
 #include "output/meta/MetaOptions.h"
 #include "output/spm/SpmOutputter.h"
-#include "support/LogCapture.h"
+#include "convert/Converter.h"
+#include "support/Messages.h"
 
 namespace {
 
@@ -110,13 +111,11 @@ TEST(FormatRegistry, BuiltInOptionChecks) {
     EXPECT_EQ(skip.checkValue(wrong), std::string("--skip-volumes needs a whole number of 0 or more, not '") + wrong + "'");
   }
 
-  testsupport::LogCapture log;
   const FormatEntry& meta = *zel::OutputFormats().Find("meta");
   EXPECT_EQ(meta.CheckOptions({{"field", "ECHO_TIME"}, {"header-only", ""}}), "");
   EXPECT_EQ(meta.CheckOptions({{"field", "ECHO_TIME"}, {"field", "MF_GROUP_LENGTH"}, {"field", "NOPE"}}),
             "--field MF_GROUP_LENGTH: not an element name of the data dictionary");
   EXPECT_EQ(meta.CheckOptions({{"field", "echo_time"}}), "--field echo_time: not an element name of the data dictionary");
-  EXPECT_EQ(log.All(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "convert/Converter.h"
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
@@ -34,7 +34,7 @@ class MetaOutputterTest : public ::testing::Test {
     const std::string path = input.File(name);
     fs::create_directories(fs::path(path).parent_path());
     testdicom::WriteFile(path, data, options);
-    EXPECT_TRUE(converter.AddFile(path.c_str(), false)) << path;
+    EXPECT_TRUE(converter.AddFile(path.c_str(), false, &log)) << path;
     return path;
   }
 
@@ -76,13 +76,13 @@ class MetaOutputterTest : public ::testing::Test {
 
   // Odd-length UIDs keep their NUL pad in the registry.
   std::string Uid() const { return converter.GetSeriesList().at(0); }
-  int Convert() { return testsupport::ConvertSeries(converter, {Uid(), Dir()}); }
+  int Convert() { return testsupport::ConvertSeries(converter, {Uid(), Dir()}, &log); }
   int Convert(zel::RunContext& answers) { return testsupport::ConvertSeries(converter, {Uid(), Dir()}, answers); }
 
   testsupport::TempDir input;
   testsupport::TempDir output;
   zel::Converter converter{"meta"};
-  testsupport::LogCapture log;
+  testsupport::Messages log;
 };
 
 TEST_F(MetaOutputterTest, TwoVolumesByAcquisitionNumber) {
@@ -254,7 +254,6 @@ TEST(MetaOutputterHeaderOnly, WithoutAUsableOrientationEveryFileIsAVolume) {
   for (bool absent : {true, false}) {
     SCOPED_TRACE(absent ? "absent" : "overflowing");
     testsupport::TempDir files;
-    testsupport::LogCapture log;
     zel::Converter converter("meta");
     for (const char* name : {"c.dcm", "a.dcm", "b.dcm"}) {
       testdicom::MrImage image;
@@ -366,7 +365,7 @@ TEST_F(MetaOutputterTest, FailuresToCreateOrWriteAreReported) {
   converter.SetOutputName(Uid(), "S");
   fs::create_directories(Dir() + "S_1.mhd");
   fs::create_symlink("/dev/full", Dir() + "S_2.raw");
-  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
+  testsupport::ScriptedContext answers({}, zel::OverwriteAnswer::Yes, &log);
   Convert(answers);
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Cannot create meta image header file " + Dir() + "S_1.mhd",
                                                    "Cannot write file " + Dir() + "S_2.raw"}));

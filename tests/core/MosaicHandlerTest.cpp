@@ -10,7 +10,7 @@
 #include "series/MosaicGrid.h"
 #include "series/NumarisMosaicHandler.h"
 #include "series/SyngoMosaicHandler.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
@@ -160,10 +160,11 @@ TEST(SyngoMosaicHandler, MissingCsaItemsAreReportedWithFallbacks) {
   testsupport::TempDir dir;
   SyngoMosaic missing = Syngo(1, "", "", "");
   auto noItems = LoadSyngo(dir, {missing});
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   EXPECT_EQ(noItems->GetNumberOfSlices(), 1);
   EXPECT_EQ(noItems->GetRows(), 64);
   EXPECT_EQ(noItems->GetColumns(), 64);
+  log.Add(noItems->GetSeriesFiles().Held().Take());
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Unable to find number of slices",
                                                     "Unable to find acquisition matrix text: using 64*64",
                                                     "Unable to find acquisition matrix text: using 64*64"}));
@@ -182,6 +183,7 @@ TEST(SyngoMosaicHandler, MissingCsaItemsAreReportedWithFallbacks) {
   EXPECT_EQ(empty.GetNumberOfSlices(), 1);
   EXPECT_EQ(empty.GetRows(), 64);
   EXPECT_EQ(empty.GetColumns(), 64);
+  log.Add(empty.GetSeriesFiles().Held().Take());
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{"Number of slices not provided",
                                                     "Acquisition matrix text not provided: using 64*64",
                                                     "Acquisition matrix text not provided: using 64*64"}));
@@ -196,8 +198,9 @@ TEST(SyngoMosaicHandler, NumberOfImagesIsReadDespiteItsPadding) {
   for (const Case& c : cases) {
     testsupport::TempDir dir;
     auto handler = LoadSyngo(dir, {Syngo(1, c.text, "64p*64", "")});
-    testsupport::LogCapture log;
+    testsupport::Messages log;
     EXPECT_EQ(handler->GetNumberOfSlices(), c.slices) << c.text;
+    log.Add(handler->GetSeriesFiles().Held().Take());
     std::vector<std::string> errors;
     if (c.error)
       errors.push_back(dir.File("mosaic1") + ": number of images in mosaic \"" + c.text +
@@ -226,9 +229,9 @@ TEST(SyngoMosaicHandler, GeometryTheImageCannotHoldReadsOnlyWholeTiles) {
     mosaic.image.columns = static_cast<uint16_t>(c.columns);
     mosaic.image.pixels.resize(size_t(c.rows) * c.columns);
     auto handler = LoadSyngo(dir, {mosaic});
-    testsupport::LogCapture log;
+    testsupport::Messages log;
     zel::VolumeMap<unsigned char> volumes;
-    handler->GetVolumes(volumes);
+    log.Add(handler->GetVolumes(volumes));
     ASSERT_EQ(volumes.size(), 1u);
     EXPECT_EQ(volumes.begin()->second.slices.size(), c.tiles.size()) << c.matrix;
     EXPECT_EQ(log.Errors(), std::vector<std::string>{c.error});
@@ -247,8 +250,8 @@ TEST(SyngoMosaicHandler, TwoMosaicsWithOneKeyKeepTheLaterPath) {
   auto handler = LoadSyngo(dir, {first, second, other});
   EXPECT_EQ(handler->GetNumberOfVolumes(), 2);
 
-  testsupport::LogCapture log;
-  testsupport::ScriptedContext context;
+  testsupport::Messages log;
+  testsupport::ScriptedContext context({}, zel::OverwriteAnswer::No, &log);
   zel::ConversionRun run(context);
   zel::SeriesRun series(run, "");
   zel::VolumeMap<short> volumes;
@@ -341,9 +344,10 @@ TEST(MosaicHandlers, ACountTheImageCannotHoldIsHeldToIt) {
   for (const Case& c : cases) {
     ASSERT_EQ(c.handler->GetNumberOfSlices(), c.slices);
     EXPECT_EQ(c.handler->GetSlicePositions().size(), static_cast<size_t>(c.slices));
-    testsupport::LogCapture log;
+    c.handler->GetSeriesFiles().Held().Take();
+    testsupport::Messages log;
     zel::VolumeMap<unsigned short> volumes;
-    c.handler->GetVolumes(volumes);
+    log.Add(c.handler->GetVolumes(volumes));
     ASSERT_EQ(volumes.size(), 1u);
     EXPECT_EQ(volumes.begin()->second.slices.size(), c.slices == 384 * 384 ? 36u : 9u);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{c.error});

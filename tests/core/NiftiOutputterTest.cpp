@@ -12,7 +12,7 @@
 
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using testdicom::DataSet;
 using testdicom::MakeMrImage;
 using testdicom::MrImage;
-using testsupport::LogCapture;
+using testsupport::Messages;
 using testsupport::TempDir;
 
 using Vector = std::array<double, 3>;
@@ -53,7 +53,8 @@ class NiftiSeries {
   }
   std::string Dir() const { return (output.Path() / "out").string() + "/"; }
   std::string Uid() const { return converter.GetSeriesList().at(0); }
-  int Convert() { return testsupport::ConvertSeries(converter, {Uid(), Dir()}); }
+  // What the series says goes to `log` when given.
+  int Convert(zel::ProblemSink* log = nullptr) { return testsupport::ConvertSeries(converter, {Uid(), Dir()}, log); }
   // The listed file names, in order.
   std::vector<std::string> Names() {
     std::vector<std::string> names;
@@ -341,8 +342,8 @@ TEST(NiftiOutputter, RefusesSlicesOffTheirNormal) {
   // A gantry tilt: every slice 3 mm further along z moves 0.5 mm along y.
   for (int slice = 0; slice < 3; ++slice)
     series.Add(Slice({0, 0.5 * slice, 3.0 * slice}, {1, 0, 0, 0, 1, 0}, slice + 1), "im" + std::to_string(slice));
-  LogCapture log;
-  EXPECT_EQ(series.Convert(), 0);
+  Messages log;
+  EXPECT_EQ(series.Convert(&log), 0);
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"Series 1.2.3.4.5: its slices are not stacked along their normal "
                                                    "(gantry tilt); no NIfTI file written."});
   EXPECT_FALSE(fs::exists(series.Dir()));
@@ -362,8 +363,8 @@ TEST(NiftiOutputter, AnImageWhoseHeaderIsNotValidRefusesTheSeriesBeforeAnythingI
   wide.pixels.assign(40000, 7);
   series.Add(MakeMrImage(wide), "im2");
   ASSERT_EQ(series.Names(), (std::vector<std::string>{"DOE^JOHN_4711_12_1.nii", "DOE^JOHN_4711_12_2.nii"}));
-  LogCapture log;
-  EXPECT_EQ(series.Convert(), 0);
+  Messages log;
+  EXPECT_EQ(series.Convert(&log), 0);
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_EQ(log.Errors()[0].rfind("Series 1.2.3.4.5: the NIfTI header is not valid (", 0), 0u) << log.Errors()[0];
   EXPECT_FALSE(fs::exists(series.Dir()));
@@ -436,8 +437,8 @@ TEST(NiftiOutputter, RescaleTheSameForAllIsScaledElseRealValues) {
                      .Text(0x0028, 0x1053, "DS", k.slopes[slice]),
                  "im" + std::to_string(slice));
     }
-    LogCapture log;
-    EXPECT_EQ(series.Convert(), 1);
+    Messages log;
+    EXPECT_EQ(series.Convert(&log), 1);
     EXPECT_EQ(log.Errors(), k.errors);
     const nifti_1_header header = series.Header();
     EXPECT_EQ(header.datatype, k.datatype);

@@ -10,7 +10,7 @@
 #include "convert/Converter.h"
 #include "output/BuiltInFormats.h"
 #include "support/DicomWriter.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -24,10 +24,10 @@ const char* const kFormats[] = {"spm", "meta", "bv", "nifti"};
 // The first error line of one run of a one-file series into `dir`, with the folders the
 // result gives as not made.
 std::string FirstError(const std::string& format, const std::string& input, const std::string& dir) {
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   zel::Converter converter(format);
-  converter.AddFile(input.c_str(), false);
-  testsupport::ScriptedContext yes({}, zel::OverwriteAnswer::Yes);
+  converter.AddFile(input.c_str(), false, &log);
+  testsupport::ScriptedContext yes({}, zel::OverwriteAnswer::Yes, &log);
   const zel::RunResult result = converter.ConvertAll({{converter.GetSeriesList().at(0), dir}}, yes);
   std::string text = log.Errors().empty() ? "no error" : log.Errors().front();
   for (const zel::FileProblem& folder : result.series.at(0).foldersNotMade) {

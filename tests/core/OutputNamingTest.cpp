@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "support/Entries.h"
 #include "support/DicomWriter.h"
 #include "support/TempDir.h"
 #include "dicom/DicomDictionary.h"
@@ -177,7 +178,7 @@ DataSet NumarisImage(int instance) {
   image.instance = instance;
   image.acquisition = 1;
   DataSet dataSet = MakeMrImage(image);
-  const zel::DicomElement entry = zel::NumarisDictionary().Lookup("BASE_RAW_MATRIX_SIZE");
+  const zel::DicomElement entry = testsupport::NumarisEntry("BASE_RAW_MATRIX_SIZE");
   if (entry.vr == "US") {
     dataSet.U16(entry.tag.group, entry.tag.element, {64});
   } else {

@@ -16,7 +16,6 @@
 #include "output/nifti/NiftiOptions.h"
 #include "output/OutputDirectory.h"
 #include "support/DicomWriter.h"
-#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -56,7 +55,6 @@ class OneSeries {
 
   zel::Converter converter;
   TempDir input, output;
-  testsupport::LogCapture log;  // keeps the status lines out of the test's output
 };
 
 TEST(OutputPlan, RenamesAndFoldersLastUntilAFileJoinsOrTheFormatChanges) {

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "support/DicomWriter.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 #include "output/BuiltInFormats.h"
@@ -82,11 +82,11 @@ TEST_F(Runs, YesToAllLastsTheRunIncludingLaterSeries) {
 TEST_F(Runs, CancelAtTheSecondSeriesWritesNothingMore) {
   Empty(Files());
   fs::remove_all(jobs["1.2.3.43"]);
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   zel::RunResult cancelled;
   {
     ScriptedContext answers({OverwriteAnswer::Yes, OverwriteAnswer::Yes, OverwriteAnswer::Cancel},
-                            OverwriteAnswer::Yes);
+                            OverwriteAnswer::Yes, &log);
     cancelled = converter.ConvertAll(jobs, answers);
     EXPECT_EQ(answers.Asked(), (std::vector<std::string>{Files()[0], Files()[1], Files()[2]}));
   }

@@ -11,7 +11,7 @@
 #include "convert/Converter.h"
 #include "series/MosaicHandler.h"
 #include "support/DicomWriter.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 
@@ -102,8 +102,8 @@ TEST(ResourceBounds, SeriesWithDeclaredHugeImageIsRefused) {
     ASSERT_EQ(converter.GetSeriesList().size(), 1u);
 
     long before = PeakResidentKiB();
-    testsupport::LogCapture log;
-    converter.ConvertAll({{converter.GetSeriesList()[0], output.Path().string() + "/"}}, answers);
+    testsupport::Messages log;
+    log.Add(converter.ConvertAll({{converter.GetSeriesList()[0], output.Path().string() + "/"}}, answers));
     EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);
     std::vector<std::string> errors = log.Errors();
     EXPECT_EQ(errors, std::vector<std::string>{path + ": the pixel data holds fewer than 65535 x 65535 pixels"});
@@ -137,7 +137,6 @@ TEST(ResourceBounds, MosaicSliceCountIsBoundedByTheFile) {
   EXPECT_LE(handler->GetSlicePositions().size(), static_cast<size_t>(size));
 
   long before = PeakResidentKiB();
-  testsupport::LogCapture log;
   converter.ConvertAll({{uid, output.Path().string() + "/"}}, answers);
   // KiB; some slack for the sanitizer's quarantine of freed blocks, unbounded it is gigabytes.
   EXPECT_LT(PeakResidentKiB() - before, 64 * 1024);
@@ -155,8 +154,8 @@ TEST(ResourceBounds, MosaicTileLargerThanTheFileIsRefused) {
   std::string uid = converter.GetSeriesList().at(0);
 
   long before = PeakResidentKiB();
-  testsupport::LogCapture log;
-  converter.ConvertAll({{uid, output.Path().string() + "/"}}, answers);
+  testsupport::Messages log;
+  log.Add(converter.ConvertAll({{uid, output.Path().string() + "/"}}, answers));
   EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);
   std::vector<std::string> errors = log.Errors();
   EXPECT_EQ(std::count(errors.begin(), errors.end(), path + ": the pixel data holds fewer than 65535 x 65535 pixels"), 1)

@@ -5,7 +5,7 @@
 
 #include "series/SeriesHandler.h"
 #include "support/DicomWriter.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/TempDir.h"
 
@@ -195,9 +195,9 @@ TEST(SeriesFiles, FirstFileAnswersAndAnEmptyTableAnswersNothing) {
 TEST(SeriesFiles, FilesSharingAPositionAreSplitInInstanceOrderAndNoneIsLost) {
   testsupport::TempDir dir;
   auto handler = MakeSeries(dir, {File("im2", 2, 1, 1, 0), File("im10", 10, 1, 1, 0), File("im3", 3, 1, 1, 1)});
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   zel::VolumeMap<unsigned short> volumes;
-  handler->GetVolumes(volumes);
+  log.Add(handler->GetVolumes(volumes));
   ASSERT_EQ(volumes.size(), 2u);
   // MakeMrImage's ramp starts at 100 * instance: instance 2 comes first at position 0.
   const auto& first = volumes.begin()->second.slices;
@@ -216,10 +216,9 @@ TEST(SeriesFiles, EachVolumeKeyIsSplitOnItsOwn) {
   auto handler = MakeSeries(dir, {File("a1", 1, 1, 1, 0), File("a2", 2, 1, 1, 0), File("a3", 3, 1, 1, 0),
                                   File("b1", 4, 2, 1, 0), File("b2", 5, 2, 1, 1),
                                   File("c1", 6, 3, 1, 0), File("c2", 7, 3, 1, 0)});
-  testsupport::LogCapture log;
   EXPECT_EQ(SliceCounts(*handler), (std::vector<size_t>{1, 1, 1, 2, 1, 1}));
   EXPECT_EQ(handler->GetNumberOfVolumes(), 6);
-  EXPECT_TRUE(log.Errors().empty());
+  EXPECT_TRUE(handler->GetSeriesFiles().Held().Take().empty());
 }
 
 }  // namespace

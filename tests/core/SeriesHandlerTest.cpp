@@ -11,8 +11,9 @@
 #include "series/SeriesHandlerFactory.h"
 #include "series/SeriesKind.h"
 #include "series/SyngoMosaicHandler.h"
+#include "support/Entries.h"
 #include "support/DicomWriter.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
@@ -169,9 +170,9 @@ TEST(SeriesHandler, MissingGeometryReadsAsZero) {
     data.Remove(0x0020, 0x0037);  // no orientation: every position is 0
     handler.AddFile(testdicom::WriteFile(dir.File("im" + std::to_string(i)), data).c_str());
   }
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   zel::VolumeMap<unsigned short> volumes;
-  handler.GetVolumes(volumes);
+  log.Add(handler.GetVolumes(volumes));
   // Both files lie at 0: two volumes of one slice, in instance order.
   ASSERT_EQ(volumes.size(), 2u);
   int instance = 1;
@@ -244,11 +245,12 @@ TEST(SeriesKind, ClassifiesTheFirstFile) {
     DataSet data = testdicom::MakeMrImage(image);
     if (!*c.manufacturer) data.Remove(0x0008, 0x0070).Remove(0x0018, 0x1020);
     if (*c.rawMatrix) {
-      zel::DicomElement entry = zel::NumarisDictionary().Lookup("BASE_RAW_MATRIX_SIZE");
+      zel::DicomElement entry = testsupport::NumarisEntry("BASE_RAW_MATRIX_SIZE");
       data.Text(entry.tag.group, entry.tag.element, entry.vr, c.rawMatrix);
     }
     std::string path = testdicom::WriteFile(dir.File("im1"), data);
-    EXPECT_EQ(zel::GetSeriesKind(path.c_str()), c.kind) << c.manufacturer << " / " << c.version << " / " << c.rawMatrix;
+    zel::ProblemList said;
+    EXPECT_EQ(zel::GetSeriesKind(path.c_str(), said), c.kind) << c.manufacturer << " / " << c.version << " / " << c.rawMatrix;
 
     std::unique_ptr<zel::SeriesHandler> handler(zel::CreateSeriesHandler(path.c_str()));
     EXPECT_EQ(dynamic_cast<zel::NumarisMosaicHandler*>(handler.get()) != nullptr, c.kind == 3);

@@ -4,7 +4,6 @@
 #include "dicom/NumberText.h"
 #include "series/NumarisMosaicHandler.h"
 #include "series/SyngoMosaicHandler.h"
-#include "support/LogCapture.h"
 #include "support/MosaicImage.h"
 #include "support/TempDir.h"
 

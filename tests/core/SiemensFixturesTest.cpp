@@ -11,7 +11,7 @@
 #include "series/SyngoMosaicHandler.h"
 #include "support/Command.h"
 #include "support/Facts.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -64,7 +64,7 @@ const char* const kMosaics[] = {
 
 TEST_F(SiemensFixtures, MosaicGeometryAndOrderMatchNibabel) {
   for (const char* folder : kMosaics) {
-    testsupport::LogCapture log;
+    testsupport::Messages log;
     auto handler = Load(folder);
     ASSERT_NE(dynamic_cast<zel::SyngoMosaicHandler*>(handler.get()), nullptr) << folder;
     std::vector<testsupport::FileFacts> facts = testsupport::LoadFacts(folder);
@@ -77,6 +77,7 @@ TEST_F(SiemensFixtures, MosaicGeometryAndOrderMatchNibabel) {
     std::vector<std::string> info = handler->GetStringInfo();
     EXPECT_EQ(info.back(), "Acquisition order: " + OrderOf(first)) << folder;
     EXPECT_EQ(info[info.size() - 3], "Mosaic rows: " + std::to_string(shape[0])) << folder;
+    log.Add(handler->GetSeriesFiles().Held().Take());
     EXPECT_EQ(log.Errors(), std::vector<std::string>()) << folder;
   }
 }
@@ -134,14 +135,14 @@ TEST_F(SiemensFixtures, MosaicVoxelsEqualNibabelsVolumes) {
 }
 
 TEST_F(SiemensFixtures, PlainSeriesGroupAsTheirFilesSay) {
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   // GE EPI: 16 time points told apart by the Temporal Position Identifier alone.
   auto ge = Load("plain_ge_epi_16vol_TPI");
   EXPECT_FALSE(ge->IsMosaic());
   EXPECT_EQ(ge->GetNumberOfVolumes(), 16);
   EXPECT_EQ(ge->GetNumberOfSlices(), 8);
   zel::VolumeMap<short> geVolumes;
-  ge->GetVolumes(geVolumes);
+  log.Add(ge->GetVolumes(geVolumes));
   int temporal = 1;
   for (const auto& [id, volume] : geVolumes) {
     EXPECT_EQ(id.temporalPositionId, temporal++);
@@ -152,7 +153,7 @@ TEST_F(SiemensFixtures, PlainSeriesGroupAsTheirFilesSay) {
   auto echoes = Load("plain_siemens_b17_multiecho");
   EXPECT_FALSE(echoes->IsMosaic());
   zel::VolumeMap<unsigned short> echoVolumes;
-  echoes->GetVolumes(echoVolumes);
+  log.Add(echoes->GetVolumes(echoVolumes));
   std::vector<size_t> slices;
   for (const auto& volume : echoVolumes) slices.push_back(volume.second.slices.size());
   EXPECT_EQ(slices, (std::vector<size_t>{3, 2, 2}));

@@ -9,7 +9,7 @@
 
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
 #include "output/BuiltInFormats.h"
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using testdicom::DataSet;
 using testdicom::MakeMrImage;
 using testdicom::MrImage;
-using testsupport::LogCapture;
+using testsupport::Messages;
 using testsupport::ScriptedContext;
 using testsupport::TempDir;
 
@@ -254,8 +254,8 @@ TEST(SpmOutputter, RefusesASeriesWithoutNumericBitsAllocated) {
     if (present) dataSet.Text(0x0028, 0x0100, "IS", "abc");
     SpmSeries series;
     series.Add(dataSet, "im");
-    LogCapture log;
-    EXPECT_EQ(testsupport::ConvertSeries(series.converter, {series.Uid(), series.Dir()}), 0);
+    Messages log;
+    EXPECT_EQ(testsupport::ConvertSeries(series.converter, {series.Uid(), series.Dir()}, &log), 0);
     EXPECT_EQ(log.Errors(), std::vector<std::string>{
                                 "Cannot convert series 1.2.3.4.56: BITS_ALLOCATED is missing or not a number"});
     EXPECT_FALSE(fs::exists(series.Dir()));
@@ -265,8 +265,8 @@ TEST(SpmOutputter, RefusesASeriesWithoutNumericBitsAllocated) {
 TEST(SpmOutputter, AnEmptyUidWritesNothing) {
   SpmSeries series;
   series.Add(MakeMrImage({}), "im");
-  LogCapture log;
-  EXPECT_EQ(testsupport::ConvertSeriesAs(series.converter, "", series.Uid(), series.Dir()), 0);
+  Messages log;
+  EXPECT_EQ(testsupport::ConvertSeriesAs(series.converter, "", series.Uid(), series.Dir(), &log), 0);
   EXPECT_EQ(log.Statuses(), std::vector<std::string>{"Getting image volumes for "});
   EXPECT_FALSE(fs::exists(series.Dir()));
   EXPECT_EQ(testsupport::ConvertSeries(series.converter, {series.Uid(), series.Dir()}), 1);
@@ -277,8 +277,8 @@ TEST(SpmOutputter, FailuresToCreateOrWriteAreReported) {
   series.Add(MakeMrImage({}), "im");
   const std::string base = series.Bases().at(0);
   fs::create_directories(base + ".hdr");  // a header that cannot be created
-  ScriptedContext answers({}, zel::OverwriteAnswer::Yes);
-  LogCapture log;
+  Messages log;
+  ScriptedContext answers({}, zel::OverwriteAnswer::Yes, &log);
   series.Convert(answers);
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"Cannot create SPM Analyze header file " + base + ".hdr"});
   EXPECT_EQ(series.Image().size(), 4u * 4 * 2);

@@ -7,7 +7,7 @@
 #include "series/SeriesHandlerFactory.h"
 #include "series/SeriesKind.h"
 #include "series/SyngoMosaicHandler.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/MosaicImage.h"
 #include "support/TempDir.h"
 
@@ -64,9 +64,12 @@ TEST(SyngoReleases, AMosaicIsRecognisedByItsMosaicCount) {
   for (const Case& c : cases) {
     testsupport::TempDir dir;
     std::string path = testdicom::WriteFile(dir.File("mosaic"), c.data);
-    EXPECT_EQ(zel::GetSeriesKind(path.c_str()), c.kind) << c.what;
-    testsupport::LogCapture log;
+    zel::ProblemList said;
+    EXPECT_EQ(zel::GetSeriesKind(path.c_str(), said), c.kind) << c.what;
+    EXPECT_TRUE(said.Take().empty()) << c.what;
+    testsupport::Messages log;
     std::unique_ptr<zel::SeriesHandler> handler(zel::CreateSeriesHandler(path.c_str()));
+    log.Add(handler->GetSeriesFiles().Held().Take());
     EXPECT_EQ(handler->IsMosaic(), c.kind == 6) << c.what;
     std::vector<std::string> errors;
     if (c.error)
@@ -93,10 +96,11 @@ TEST(SyngoReleases, AMosaicWithoutItsCountIsConvertedAsOneImage) {
   // A 2004A file keeps the messages of its handler.
   std::string old = dir.File("old");
   testdicom::WriteFile(old, WithoutCsa(testdicom::MakeSyngoMosaic(Mosaic("syngo MR 2004A 4VA25A", "36"))));
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   std::unique_ptr<zel::SeriesHandler> syngo(zel::CreateSeriesHandler(old.c_str()));
   syngo->AddFile(old.c_str());
   EXPECT_EQ(syngo->GetNumberOfSlices(), 1);
+  log.Add(syngo->GetSeriesFiles().Held().Take());
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"Unable to find number of slices"});
 }
 

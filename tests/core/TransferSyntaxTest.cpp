@@ -19,7 +19,7 @@
 #include "support/DicomWriter.h"
 #include "support/EnhancedMr.h"
 #include "support/FileBytes.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/RleFrame.h"
 #include "support/TempDir.h"
 
@@ -108,19 +108,19 @@ std::string DecodedBytes(const std::string& path, std::string* problem = nullptr
   return std::string(pixels.begin(), pixels.end());
 }
 
-// One file converted to Analyze on its own: what was logged as errors, and every file written.
+// One file converted to Analyze on its own: what was said as errors, and every file written.
 struct Conversion {
   explicit Conversion(const std::string& path) {
     zel::Converter converter{"spm"};
-    EXPECT_TRUE(converter.AddFile(path.c_str(), false)) << path;
+    EXPECT_TRUE(converter.AddFile(path.c_str(), false, &log)) << path;
     if (converter.GetSeriesList().empty()) return;
-    converter.ConvertAll({{converter.GetSeriesList().front(), output.Path().string() + "/"}});
+    log.Add(converter.ConvertAll({{converter.GetSeriesList().front(), output.Path().string() + "/"}}));
     errors = log.Errors();
     for (const auto& entry : fs::directory_iterator(output.Path()))
       written[entry.path().filename().string()] = testsupport::ReadFileBytes(entry.path().string());
   }
 
-  testsupport::LogCapture log;
+  testsupport::Messages log;
   testsupport::TempDir output;
   std::vector<std::string> errors;
   std::map<std::string, std::string> written;

@@ -13,7 +13,7 @@
 #include "dicom/DicomFile.h"
 #include "output/BuiltInFormats.h"
 #include "support/DicomWriter.h"
-#include "support/LogCapture.h"
+#include "support/Messages.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -24,26 +24,24 @@ using testsupport::TempDir;
 // "<how>: <error lines> [refused]" for one file taken through each road.
 std::string Intake(const std::string& path, bool checkExtension) {
   std::string text;
-  auto record = [&](const char* how, const testsupport::LogCapture& log, bool taken, bool refused) {
+  auto record = [&](const char* how, const testsupport::Messages& log, bool taken) {
     text += how;
     text += ":";
     for (const std::string& line : log.Errors()) text += " " + line;
-    text += taken ? " [taken]" : refused ? " [refused]" : " [skipped]";
+    text += taken ? " [taken]" : log.HasRefusal() ? " [refused]" : " [skipped]";
     text += "\n";
   };
   {
-    testsupport::LogCapture log;
+    testsupport::Messages log;
     zel::Converter converter("spm");
-    bool refused = false;
-    const bool taken = converter.AddFile(path.c_str(), checkExtension, &refused);
-    record("added", log, taken, refused);
+    const bool taken = converter.AddFile(path.c_str(), checkExtension, &log);
+    record("added", log, taken);
   }
   {
-    testsupport::LogCapture log;
+    testsupport::Messages log;
     zel::Converter converter("spm");
-    bool refused = false;
-    const bool taken = converter.AddRead(zel::Converter::ReadAhead(path, checkExtension), &refused);
-    record("read ahead", log, taken, refused);
+    const bool taken = converter.AddRead(zel::Converter::ReadAhead(path, checkExtension), &log);
+    record("read ahead", log, taken);
   }
   return text;
 }

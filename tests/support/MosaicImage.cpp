@@ -1,6 +1,6 @@
 #include "MosaicImage.h"
 
-#include "dicom/DicomDictionary.h"
+#include "Entries.h"
 
 namespace testdicom {
 
@@ -33,7 +33,7 @@ DataSet MakeNumarisMosaic(const NumarisMosaic& mosaic) {
   };
   for (const auto& [name, value] : privates) {
     if (value.empty()) continue;
-    zel::DicomElement entry = zel::NumarisDictionary().Lookup(name);
+    zel::DicomElement entry = testsupport::NumarisEntry(name);
     data.Text(entry.tag.group, entry.tag.element, entry.vr, value);
   }
   return data;

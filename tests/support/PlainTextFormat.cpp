@@ -1,7 +1,5 @@
 #include "PlainTextFormat.h"
 
-#include <wx/log.h>
-
 #include "output/files/FileWriter.h"
 #include "output/files/OutputFolder.h"
 #include "output/Outputter.h"
@@ -30,7 +28,7 @@ class PlainTextOutputter : public zel::Outputter {
                     const std::string& dir, zel::SeriesRun& series) const override {
     if (uid.empty()) return 0;
     // Worded unlike any real writer's status text, and naming no UID.
-    wxLogGeneric(wxLOG_Status, "Typing some text");
+    series.Tell("Typing some text");
     zel::MakeOutputFolder(dir, series);
     const std::string path = dir + plan.name + ".txt";
     if (series.ConfirmOverwrite(path)) {

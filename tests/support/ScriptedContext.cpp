@@ -8,10 +8,11 @@
 
 namespace testsupport {
 
-ScriptedContext::ScriptedContext(std::vector<zel::OverwriteAnswer> script, zel::OverwriteAnswer otherwise, wxLog* log)
+ScriptedContext::ScriptedContext(std::vector<zel::OverwriteAnswer> script, zel::OverwriteAnswer otherwise,
+                                 zel::ProblemSink* log)
     : answers(script.begin(), script.end()), otherwise(otherwise), log(log) {}
 
-zel::OverwriteAnswer ScriptedContext::AskOverwrite(const std::string& path) {
+zel::OverwriteReply ScriptedContext::AskOverwrite(const std::string& path) {
   asked.push_back(path);
   if (answers.empty()) return otherwise;
   const zel::OverwriteAnswer answer = answers.front();
@@ -46,13 +47,14 @@ int ConvertSeries(zel::Converter& converter, const std::pair<std::string, std::s
   return Write(converter, job.first, job.first, job.second, context, result);
 }
 
-int ConvertSeries(zel::Converter& converter, const std::pair<std::string, std::string>& job) {
-  zel::RunContext replaceNothing;
+int ConvertSeries(zel::Converter& converter, const std::pair<std::string, std::string>& job, zel::ProblemSink* log) {
+  ScriptedContext replaceNothing({}, zel::OverwriteAnswer::No, log);
   return ConvertSeries(converter, job, replaceNothing);
 }
 
-int ConvertSeriesAs(zel::Converter& converter, const std::string& uid, const std::string& of, const std::string& dir) {
-  zel::RunContext replaceNothing;
+int ConvertSeriesAs(zel::Converter& converter, const std::string& uid, const std::string& of, const std::string& dir,
+                    zel::ProblemSink* log) {
+  ScriptedContext replaceNothing({}, zel::OverwriteAnswer::No, log);
   return Write(converter, uid, of, dir, replaceNothing, nullptr);
 }
 

@@ -4,10 +4,8 @@
 // FORMAT is a format's key as tessary-convert takes it (spm, meta, bv); the options before
 // it set its writer's options, as tessary-convert names them: --header-only and --field NAME
 // (meta), --skip-volumes N and --v16 (bv).
-// Exit status 1 when anything was reported as an error.
-#include <wx/init.h>
-#include <wx/log.h>
-
+// Exit status 1 when anything was reported as an error; every message but the status lines
+// is printed on standard error.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -18,26 +16,29 @@
 #include "output/BuiltInFormats.h"
 #include "output/OutputDirectory.h"
 #include "convert/Converter.h"
-#include "run/RunLog.h"
 #include "run/RunContext.h"
 
 namespace {
 
-class ReplaceAll : public zel::RunContext {
- public:
-  zel::OverwriteAnswer AskOverwrite(const std::string&) override { return zel::OverwriteAnswer::YesToAll; }
-};
-
-class CountingLog : public wxLogStderr {
+// Counts the failures among the messages, and prints all but the status lines.
+class CountingLog : public zel::ProblemSink {
  public:
   int errors = 0;
 
- protected:
-  void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override {
-    // Warnings the core logs at error level fail nothing.
-    if (level <= wxLOG_Error && !zel::IsWarningAsError(info)) ++errors;
-    if (level != wxLOG_Status) wxLogStderr::DoLogRecord(level, message, info);
+  void Say(zel::Problem problem) override {
+    if (problem.Fails()) ++errors;
+    if (problem.kind != zel::Problem::Kind::Status) std::fprintf(stderr, "%s\n", problem.text.c_str());
   }
+};
+
+class ReplaceAll : public zel::RunContext {
+ public:
+  explicit ReplaceAll(CountingLog& log) : log(log) {}
+  zel::OverwriteReply AskOverwrite(const std::string&) override { return zel::OverwriteAnswer::YesToAll; }
+  void Report(const zel::Problem& message) override { log.Say(message); }
+
+ private:
+  CountingLog& log;
 };
 
 std::vector<std::string> FilesIn(const std::string& folder) {
@@ -83,27 +84,24 @@ int main(int argc, char** argv) {
   }
   argv += format - 1;
   argc -= format - 1;
-  wxInitializer initializer;
-  if (!initializer.IsOk()) return 1;
-  CountingLog* log = new CountingLog;
-  delete wxLog::SetActiveTarget(log);
-
+  CountingLog log;
   zel::Converter converter(chosen->key);
   std::any values = converter.GetFormatOptions();
   chosen->ApplyOptions(values, options);
   converter.SetFormatOptions(std::move(values));
   for (int i = 3; i < argc; ++i) {
     if (std::filesystem::is_directory(argv[i])) {
-      for (const std::string& file : FilesIn(argv[i])) converter.AddFile(file.c_str(), true);
+      for (const std::string& file : FilesIn(argv[i])) converter.AddFile(file.c_str(), true, &log);
     } else {
-      converter.AddFile(argv[i], false);
+      converter.AddFile(argv[i], false, &log);
     }
   }
   std::map<std::string, std::string> jobs;
   for (const std::string& uid : converter.GetSeriesList()) {
     jobs[uid] = zel::MakeOutputPath(argv[2], converter.GetOutputFolder(uid), true);
+    for (zel::Problem& problem : converter.TakeHeld(uid)) log.Say(std::move(problem));
   }
-  ReplaceAll replaceAll;
+  ReplaceAll replaceAll(log);
   converter.ConvertAll(jobs, replaceAll);
-  return log->errors == 0 ? 0 : 1;
+  return log.errors == 0 ? 0 : 1;
 }

@@ -1,4 +1,5 @@
-// Captures what the code logs through wxWidgets so that tests can assert the exact texts.
+// Captures what the desktop program logs through wxWidgets (the core's messages among it, as
+// the program shows them) so that tests can assert the exact texts.
 #pragma once
 
 #include <wx/log.h>
