@@ -49,7 +49,8 @@ bool MakeInOrder(size_t count, unsigned makers, size_t window, Make make, Take t
       make(index, slots[index % window], worker);
       lock.lock();
       ready[index % window] = 1;
-      madeOne.notify_one();
+      // The taker waits for the next item to take only: one made further ahead does not wake it.
+      if (index == taken) madeOne.notify_one();
     }
   };
   std::vector<std::thread> pool;
