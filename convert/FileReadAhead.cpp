@@ -4,68 +4,51 @@
 
 #include "dicom/DicomDictionary.h"
 #include "run/HeldLog.h"
+#include "run/InOrder.h"
 
 namespace zel {
 namespace {
 
-const size_t kRun = 8;  // files a reader takes at once
+// A reader takes up to 32 files at once, so that a run costs one hand-over (and one wake-up)
+// for as many files; at most two runs per reader are read ahead of the taker, so that a
+// reader held up on its run does not hold up the others.
+const size_t kRun = 32;
+const size_t kRunsAhead = 2;
 
 }  // namespace
 
-FileReadAhead::FileReadAhead(std::vector<std::pair<std::string, bool>> files, unsigned jobs)
-    : files(std::move(files)), window(16 * std::max(jobs, 1u)) {
+void ReadFilesAhead(const std::vector<std::pair<std::string, bool>>& files, unsigned jobs,
+                    const std::function<void(size_t index, Converter::ReadFile file)>& take) {
   // Made here, so that what making them logs comes first, as it does when the first file is read.
   GenericDictionary();
   NumarisDictionary();
-  for (unsigned k = 0; k < std::max(jobs, 1u) && k < this->files.size(); ++k) workers.emplace_back([this] { Work(); });
-}
-
-FileReadAhead::~FileReadAhead() {
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    stopping = true;
-  }
-  roomToRead.notify_all();
-  for (std::thread& worker : workers) worker.join();
-}
-
-void FileReadAhead::Work() {
-  std::vector<Converter::ReadFile> run;
-  std::unique_lock<std::mutex> lock(mutex);
-  for (;;) {
-    roomToRead.wait(lock, [&] { return stopping || nextToRead >= files.size() || nextToRead < nextToTake + window; });
-    if (stopping || nextToRead >= files.size()) return;
-    const size_t first = nextToRead;
-    nextToRead = std::min(files.size(), first + kRun);
-    const size_t end = nextToRead;
-    lock.unlock();
-    run.clear();
-    for (size_t index = first; index < end; ++index) {
-      HeldLog held;
-      wxLog* previous = wxLog::SetThreadActiveTarget(&held);
-      run.push_back(Converter::ReadAhead(files[index].first, files[index].second));
-      wxLog::SetThreadActiveTarget(previous);
-      run.back().messages = held.Take();
-    }
-    lock.lock();
-    for (size_t index = first; index < end; ++index) ready.emplace(index, std::move(run[index - first]));
-    if (first <= nextToTake && nextToTake < end) fileReady.notify_one();
-  }
-}
-
-Converter::ReadFile FileReadAhead::Next() {
-  if (taken.empty()) {
-    std::unique_lock<std::mutex> lock(mutex);
-    fileReady.wait(lock, [&] { return ready.count(nextToTake) > 0; });
-    for (auto entry = ready.begin(); entry != ready.end() && entry->first == nextToTake; entry = ready.erase(entry)) {
-      taken.push_back(std::move(entry->second));
-      ++nextToTake;
-    }
-    roomToRead.notify_all();
-  }
-  Converter::ReadFile read = std::move(taken.front());
-  taken.pop_front();
-  return read;
+  const unsigned readers = std::max(jobs, 1u);
+  // Never fewer than two runs of two files or more: only a single file is read on the calling
+  // thread.
+  const size_t run = std::clamp<size_t>((files.size() + 1) / 2, 1, kRun);
+  const size_t runs = (files.size() + run - 1) / run;
+  MakeInOrder<std::vector<Converter::ReadFile>>(
+      runs, readers, kRunsAhead * readers,
+      [&](size_t k, std::vector<Converter::ReadFile>& read, unsigned worker) {
+        read.clear();
+        for (size_t index = k * run; index < std::min(files.size(), (k + 1) * run); ++index) {
+          // The one run of a single file is read on the calling thread, whose records go out as
+          // they come, just before the file is taken.
+          if (worker == 0) {
+            read.push_back(Converter::ReadAhead(files[index].first, files[index].second));
+            continue;
+          }
+          HeldLog held;
+          wxLog* previous = wxLog::SetThreadActiveTarget(&held);
+          read.push_back(Converter::ReadAhead(files[index].first, files[index].second));
+          wxLog::SetThreadActiveTarget(previous);
+          read.back().messages = held.Take();
+        }
+      },
+      [&](size_t k, std::vector<Converter::ReadFile>& read) {
+        for (size_t i = 0; i < read.size(); ++i) take(k * run + i, std::move(read[i]));
+        return true;
+      });
 }
 
 }  // namespace zel
