@@ -72,8 +72,8 @@ struct Taken {
   std::vector<Slices> slices;
   std::atomic<int> ready{0};
   int mostAhead = 0;  // volumes seen by `ready` and not yet taken
-  bool readyOnCaller = false;
-  bool readyElsewhere = false;
+  std::atomic<bool> readyOnCaller{false};
+  std::atomic<bool> readyElsewhere{false};
 };
 
 // Runs `plan` with `readers` readers beside the calling thread; stops taking after `takeUpTo`
