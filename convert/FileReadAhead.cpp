@@ -9,11 +9,9 @@
 namespace zel {
 namespace {
 
-// A reader takes up to 32 files at once, so that a run costs one hand-over (and one wake-up)
-// for as many files; at most two runs per reader are read ahead of the taker, so that a
-// reader held up on its run does not hold up the others.
-const size_t kRun = 32;
-const size_t kRunsAhead = 2;
+// A reader takes up to 16 files at once, so that a run costs one hand-over (and one wake-up)
+// for as many files.
+const size_t kRun = 16;
 
 }  // namespace
 
@@ -28,7 +26,9 @@ void ReadFilesAhead(const std::vector<std::pair<std::string, bool>>& files, unsi
   const size_t run = std::clamp<size_t>((files.size() + 1) / 2, 1, kRun);
   const size_t runs = (files.size() + run - 1) / run;
   MakeInOrder<std::vector<Converter::ReadFile>>(
-      runs, readers, kRunsAhead * readers,
+      // At most a run per reader read and not yet taken: while the taker takes one, the
+      // others are read on one thread fewer than the jobs, which leaves the taker its core.
+      runs, readers, readers,
       [&](size_t k, std::vector<Converter::ReadFile>& read, unsigned worker) {
         read.clear();
         for (size_t index = k * run; index < std::min(files.size(), (k + 1) * run); ++index) {
