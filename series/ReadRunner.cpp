@@ -50,16 +50,24 @@ void ReportSetAside(const ReadPlan& plan, const SeriesFiles& files) {
   setAside.Report(uid, ids, plan.setAsideReason);
 }
 
-// The slice at `position` of `slices`: one already there, else the one `earlier` held there
-// (whose memory is kept), else a new one.
+// Whether an entry gives a slice of its volume.
+bool Keeps(const ReadEntry& entry) { return !entry.setAside && entry.tile != kNoSlice; }
+
+// Empties `slices` unless it holds a slice at each position the volume's entries keep and at
+// no other, as a slot mostly does for the next volume: then each keeps its memory for it.
+// `positions` is room to work in.
 template <typename T>
-std::vector<T>& SliceAt(std::map<float, std::vector<T>>& slices, std::map<float, std::vector<T>>& earlier,
-                        float position) {
-  auto found = slices.find(position);
-  if (found != slices.end()) return found->second;
-  auto kept = earlier.extract(position);
-  if (kept) return slices.insert(std::move(kept)).position->second;
-  return slices[position];
+void MakeRoomFor(const VolumeRead& volume, std::map<float, std::vector<T>>& slices, std::vector<float>& positions) {
+  positions.clear();
+  for (const ReadEntry& entry : volume.entries) {
+    if (Keeps(entry)) positions.push_back(entry.position);
+  }
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  if (slices.size() != positions.size() ||
+      !std::equal(positions.begin(), positions.end(), slices.begin(),
+                  [](float position, const auto& slice) { return position == slice.first; }))
+    slices.clear();
 }
 
 template <typename T>
@@ -97,6 +105,7 @@ class PlanReader {
     struct Read {
       Volume<T> volume;
       std::vector<T> image;
+      std::vector<float> positions;
       const ReadEntry* failed = nullptr;
       std::string problem;
     };
@@ -108,8 +117,7 @@ class PlanReader {
           read.failed = nullptr;
           read.volume.rows = volume.rows;
           read.volume.columns = volume.columns;
-          std::map<float, std::vector<T>> earlier = std::move(read.volume.slices);
-          read.volume.slices.clear();
+          MakeRoomFor(volume, read.volume.slices, read.positions);
           const std::vector<ReadEntry>& entries = volume.entries;
           for (size_t i = 0, end = 0; i < entries.size(); i = end) {
             if (!ReadImage(volume, entries[i], read.image, read.problem, worker)) {
@@ -119,8 +127,8 @@ class PlanReader {
             for (end = i + 1; end < entries.size() && SameImage(entries[end], entries[i]);) ++end;
             for (size_t e = i; e < end; ++e) {
               const ReadEntry& entry = entries[e];
-              if (entry.setAside || entry.tile == kNoSlice) continue;
-              std::vector<T>& slice = SliceAt(read.volume.slices, earlier, entry.position);
+              if (!Keeps(entry)) continue;
+              std::vector<T>& slice = read.volume.slices[entry.position];
               if (entry.tile >= 0) {
                 grid.ExtractTile(read.image, entry.tile, slice);
               } else if (e + 1 < end) {
