@@ -178,7 +178,7 @@ class PlanReader {
           }
           built.rows = volume.rows;
           built.columns = volume.columns;
-          if (!entry.setAside) built.slices[entry.position] = std::move(read.pixels);
+          if (Keeps(entry)) built.slices[entry.position] = std::move(read.pixels);
           if (images[i].entry + 1 < volume.entries.size()) return true;
           if (ready) ready(volume.id, built);
           const bool more = take(volume.id, built);
