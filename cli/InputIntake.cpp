@@ -6,7 +6,6 @@
 #include "convert/FileReadAhead.h"
 #include "convert/FolderFiles.h"
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,21 +23,13 @@ std::string SkippedText(int skipped) { return Files(static_cast<size_t>(skipped)
 Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& console, ConsoleLog& log,
                      unsigned jobs) {
   Intake intake;
-  std::unique_ptr<FileReadAhead> ahead;
-  if (jobs > 1) {
-    std::vector<std::pair<std::string, bool>> files;
-    for (const InputFile& file : inputs.files) files.emplace_back(file.path, file.checkExtension);
-    ahead = std::make_unique<FileReadAhead>(std::move(files), jobs);
-  }
   // Per walked folder: the files it holds and how many of them are DICOM files.
   std::vector<size_t> seen(inputs.folders.size()), dicom(inputs.folders.size());
   size_t seriesCount = 0;
   const size_t total = inputs.files.size();
-  for (size_t i = 0; i < total; ++i) {
+  // File i once the converter has taken it (into a series) or not, and what that said.
+  auto added = [&](size_t i, bool taken, ProblemList& problems) {
     const InputFile& file = inputs.files[i];
-    ProblemList problems;
-    const bool taken = ahead ? converter.AddRead(ahead->Next(), &problems)
-                             : converter.AddFile(file.path.c_str(), file.checkExtension, &problems);
     const std::vector<Problem> said = problems.Take();
     log.Show(said);
     const bool fileRefused = HasRefusal(said);
@@ -59,6 +50,21 @@ Intake AddInputFiles(Converter& converter, const InputFiles& inputs, Console& co
       console.Progress("series " + std::to_string(now) + " found: " + file.path);
     }
     seriesCount = now;
+  };
+  if (jobs > 1) {
+    std::vector<std::pair<std::string, bool>> files;
+    for (const InputFile& file : inputs.files) files.emplace_back(file.path, file.checkExtension);
+    ReadFilesAhead(files, jobs, [&](size_t i, Converter::ReadFile read) {
+      ProblemList problems;
+      const bool taken = converter.AddRead(std::move(read), &problems);
+      added(i, taken, problems);
+    });
+  } else {
+    for (size_t i = 0; i < total; ++i) {
+      ProblemList problems;
+      const bool taken = converter.AddFile(inputs.files[i].path.c_str(), inputs.files[i].checkExtension, &problems);
+      added(i, taken, problems);
+    }
   }
   console.EndProgress();
   for (size_t k = 0; k < inputs.folders.size(); ++k) {

@@ -3,63 +3,41 @@
 #include <algorithm>
 
 #include "dicom/DicomDictionary.h"
+#include "run/InOrder.h"
 
 namespace zel {
 namespace {
 
-const size_t kRun = 8;  // files a reader takes at once
+// A reader takes up to 16 files at once, so that a run costs one hand-over (and one wake-up)
+// for as many files.
+const size_t kRun = 16;
 
 }  // namespace
 
-FileReadAhead::FileReadAhead(std::vector<std::pair<std::string, bool>> files, unsigned jobs)
-    : files(std::move(files)), window(16 * std::max(jobs, 1u)) {
+void ReadFilesAhead(const std::vector<std::pair<std::string, bool>>& files, unsigned jobs,
+                    const std::function<void(size_t index, Converter::ReadFile file)>& take) {
   // Made here, before the readers start, as they are when the first file is read.
   GenericDictionary();
   NumarisDictionary();
-  for (unsigned k = 0; k < std::max(jobs, 1u) && k < this->files.size(); ++k) workers.emplace_back([this] { Work(); });
-}
-
-FileReadAhead::~FileReadAhead() {
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    stopping = true;
-  }
-  roomToRead.notify_all();
-  for (std::thread& worker : workers) worker.join();
-}
-
-void FileReadAhead::Work() {
-  std::vector<Converter::ReadFile> run;
-  std::unique_lock<std::mutex> lock(mutex);
-  for (;;) {
-    roomToRead.wait(lock, [&] { return stopping || nextToRead >= files.size() || nextToRead < nextToTake + window; });
-    if (stopping || nextToRead >= files.size()) return;
-    const size_t first = nextToRead;
-    nextToRead = std::min(files.size(), first + kRun);
-    const size_t end = nextToRead;
-    lock.unlock();
-    run.clear();
-    for (size_t index = first; index < end; ++index)
-      run.push_back(Converter::ReadAhead(files[index].first, files[index].second));
-    lock.lock();
-    for (size_t index = first; index < end; ++index) ready.emplace(index, std::move(run[index - first]));
-    if (first <= nextToTake && nextToTake < end) fileReady.notify_one();
-  }
-}
-
-Converter::ReadFile FileReadAhead::Next() {
-  if (taken.empty()) {
-    std::unique_lock<std::mutex> lock(mutex);
-    fileReady.wait(lock, [&] { return ready.count(nextToTake) > 0; });
-    for (auto entry = ready.begin(); entry != ready.end() && entry->first == nextToTake; entry = ready.erase(entry)) {
-      taken.push_back(std::move(entry->second));
-      ++nextToTake;
-    }
-    roomToRead.notify_all();
-  }
-  Converter::ReadFile read = std::move(taken.front());
-  taken.pop_front();
-  return read;
+  const unsigned readers = std::max(jobs, 1u);
+  // Never fewer than two runs of two files or more: only a single file is read on the calling
+  // thread.
+  const size_t run = std::clamp<size_t>((files.size() + 1) / 2, 1, kRun);
+  const size_t runs = (files.size() + run - 1) / run;
+  MakeInOrder<std::vector<Converter::ReadFile>>(
+      // At most a run per reader read and not yet taken: while the taker takes one, the
+      // others are read on one thread fewer than the jobs, which leaves the taker its core.
+      runs, readers, readers,
+      [&](size_t k, std::vector<Converter::ReadFile>& read, unsigned) {
+        read.clear();
+        for (size_t index = k * run; index < std::min(files.size(), (k + 1) * run); ++index) {
+          read.push_back(Converter::ReadAhead(files[index].first, files[index].second));
+        }
+      },
+      [&](size_t k, std::vector<Converter::ReadFile>& read) {
+        for (size_t i = 0; i < read.size(); ++i) take(k * run + i, std::move(read[i]));
+        return true;
+      });
 }
 
 }  // namespace zel

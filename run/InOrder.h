@@ -49,7 +49,8 @@ bool MakeInOrder(size_t count, unsigned makers, size_t window, Make make, Take t
       make(index, slots[index % window], worker);
       lock.lock();
       ready[index % window] = 1;
-      madeOne.notify_one();
+      // The taker waits for the next item to take only: one made further ahead does not wake it.
+      if (index == taken) madeOne.notify_one();
     }
   };
   std::vector<std::thread> pool;
@@ -57,25 +58,22 @@ bool MakeInOrder(size_t count, unsigned makers, size_t window, Make make, Take t
   for (unsigned worker = 1; worker <= threads; ++worker) pool.emplace_back(makeItems, worker);
 
   bool whole = true;
+  // The lock is let go only while an item is taken.
+  std::unique_lock<std::mutex> lock(mutex);
   for (size_t index = 0; index < count && whole; ++index) {
-    Item* item = &slots[index % window];
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      madeOne.wait(lock, [&] { return ready[index % window] != 0; });
-    }
-    whole = take(index, *item);
-    std::lock_guard<std::mutex> lock(mutex);
+    madeOne.wait(lock, [&] { return ready[index % window] != 0; });
+    lock.unlock();
+    whole = take(index, slots[index % window]);
+    lock.lock();
     ready[index % window] = 0;
     taken = index + 1;
     // One more item may be made now: one maker goes on, the others sleep on.
     if (whole) takenOne.notify_one();
   }
   // Makers still waiting for an item to make are told that none is left.
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    stopped = true;
-    takenOne.notify_all();
-  }
+  stopped = true;
+  takenOne.notify_all();
+  lock.unlock();
   for (std::thread& thread : pool) thread.join();
   return whole;
 }

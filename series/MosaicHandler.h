@@ -12,12 +12,10 @@ namespace zel {
 class MosaicHandler : public SeriesHandler {
  public:
   std::vector<std::string> GetStringInfo() override;
-  // One volume per mosaic file; of files with the same volume key the last in path order
-  // gives the volume, and the others are only read to see that they are whole.
-  bool StreamVolumes(const VolumeTaker<unsigned char>& take, SeriesRun& series, const VolumeReady<unsigned char>& ready) override;
-  bool StreamVolumes(const VolumeTaker<signed char>& take, SeriesRun& series, const VolumeReady<signed char>& ready) override;
-  bool StreamVolumes(const VolumeTaker<unsigned short>& take, SeriesRun& series, const VolumeReady<unsigned short>& ready) override;
-  bool StreamVolumes(const VolumeTaker<short>& take, SeriesRun& series, const VolumeReady<short>& ready) override;
+  // One volume per mosaic file, its slices the tiles of the file's image; of files with the
+  // same volume key the last in path order gives the volume, and the others are only read to
+  // see that they are whole. Their headers are asked in path order.
+  ReadPlan GetReadPlan() override;
   bool IsMosaic() override { return true; }
   // One volume per volume key of the files.
   std::vector<VolumeId> GetVolumeIds() override;
@@ -34,9 +32,6 @@ class MosaicHandler : public SeriesHandler {
   // The number of slices as the series' first file gives it.
   virtual int GetDeclaredSlices() = 0;
 
- private:
-  template <typename T>
-  bool ReadMosaics(const VolumeTaker<T>& take, SeriesRun& series, const VolumeReady<T>& ready);
 };
 
 }  // namespace zel

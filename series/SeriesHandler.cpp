@@ -1,16 +1,12 @@
 #include "series/SeriesHandler.h"
 
 #include <algorithm>
-#include <deque>
-#include <set>
+#include <map>
 
 #include "dicom/NumberText.h"
-#include "dicom/PixelData.h"
-#include "run/InOrder.h"
 #include "series/FrameInfo.h"
+#include "series/ReadRunner.h"
 #include "series/SyntaxInfo.h"
-#include "series/SetAsideLog.h"
-#include "series/ShortPixelData.h"
 
 namespace zel {
 namespace {
@@ -86,135 +82,43 @@ bool SeriesHandler::ReadVolumes(const VolumeTaker<T>& take, SeriesRun& series, c
   std::string uid;
   seriesFiles.Find("SERIES_INSTANCE_UID", uid);
   series.Tell("Reading series " + std::string(uid.c_str()));
+  return RunReadPlan(GetReadPlan(), seriesFiles, series, take, ready);
+}
 
+ReadPlan SeriesHandler::GetReadPlan() {
+  std::string uid;
+  seriesFiles.Find("SERIES_INSTANCE_UID", uid);
   const VolumePlan& plan = GetVolumePlan();
   const std::string printed = uid.c_str();
+  ReadPlan reads;
   if (plan.incompleteRepeats) {
-    series.Warn("Warning: series " + printed + ": " + std::to_string(plan.positions) + " positions hold " +
-                std::to_string(plan.fewestFiles) + " to " + std::to_string(plan.mostFiles) +
-                " files; volumes are incomplete");
+    reads.said.push_back({Problem::Kind::Warning, uid,
+                          "Warning: series " + printed + ": " + std::to_string(plan.positions) + " positions hold " +
+                              std::to_string(plan.fewestFiles) + " to " + std::to_string(plan.mostFiles) +
+                              " files; volumes are incomplete"});
   }
   if (plan.unevenSpacing) {
-    series.Warn("Warning: series " + printed + ": slice spacing varies from " + FloatToText(plan.smallestGap) +
-                " to " + FloatToText(plan.largestGap) + " mm");
+    reads.said.push_back({Problem::Kind::Warning, uid,
+                          "Warning: series " + printed + ": slice spacing varies from " +
+                              FloatToText(plan.smallestGap) + " to " + FloatToText(plan.largestGap) + " mm"});
   }
 
-  // Every planned slice in plan order, volume after volume; `starts`: where each volume
-  // starts among them, then their end. A later file at a position of its volume sets the file
-  // before it aside (a file without a position beside one placed at 0 still cannot be placed).
-  struct Planned {
-    const VolumeId* id;
-    const PlannedSlice* slice;
-  };
-  std::vector<Planned> planned;
-  std::vector<size_t> starts;
-  size_t mostSlices = 1;
-  SetAsideLog setAside;
+  // Every planned slice in plan order, volume after volume, its header asked in that order. A
+  // later file at a position of its volume sets the file before it aside (a file without a
+  // position beside one placed at 0 still cannot be placed).
+  reads.setAsideReason = "a later file has the same slice position";
   for (const auto& [id, volume] : plan.volumes) {
-    if (!volume.slices.empty()) starts.push_back(planned.size());
-    std::set<float> positions;
-    for (const PlannedSlice& slice : volume.slices) {
-      planned.push_back({&id, &slice});
-      if (!positions.insert(slice.position).second) setAside.Count(id);
-    }
-    mostSlices = std::max(mostSlices, volume.slices.size());
-  }
-  starts.push_back(planned.size());
-  auto valuesOf = [](const VolumeId& id) {
-    return id.rows > 0 && id.columns > 0 ? std::size_t(id.rows) * std::size_t(id.columns) : 0;
-  };
-  // What the headers tell refuses the series before anything is read: the first slice in
-  // plan order that falls short.
-  for (const Planned& slice : planned) {
-    const VolumeId& id = *slice.id;
-    std::string problem;
-    if (!PixelDataMayHold(seriesFiles.RecordOf(*slice.slice->path), slice.slice->frame,
-                          static_cast<unsigned>(valuesOf(id) * sizeof(T)), &problem)) {
-      RefuseShortPixelData(series, *slice.slice->path, id.rows, id.columns, problem);
-      return false;
+    std::map<float, size_t> last;  // the last slice at each position
+    for (size_t k = 0; k < volume.slices.size(); ++k) last[volume.slices[k].position] = k;
+    reads.volumes.push_back({id, id.rows, id.columns, id.rows, id.columns, {}});
+    for (size_t k = 0; k < volume.slices.size(); ++k) {
+      const PlannedSlice& slice = volume.slices[k];
+      reads.headerChecks.push_back({reads.volumes.size() - 1, k});
+      reads.volumes.back().entries.push_back(
+          {slice.path, slice.frame, kWholeImage, slice.position, last[slice.position] != k});
     }
   }
-  if (!plan.volumes.empty()) {
-    std::set<VolumeId> ids;
-    for (const auto& entry : plan.volumes) ids.insert(entry.first);
-    setAside.Report(uid, ids, "a later file has the same slice position", series);
-  }
-
-  const unsigned makers = series.Readers();
-  std::deque<SliceReader> slices(makers + 1);
-  // One planned slice read on `worker`'s reader: true when it holds every value.
-  auto readSlice = [&](const Planned& one, std::vector<T>& pixels, std::string& problem, unsigned worker) {
-    const std::string& path = *one.slice->path;
-    problem.clear();
-    const bool complete = slices[worker].Read(path, seriesFiles.RecordOf(path), one.slice->frame, pixels,
-                                              static_cast<unsigned>(valuesOf(*one.id) * sizeof(T)), &problem);
-    // Worker 0 is the calling thread.
-    if (worker == 0) series.Yield();
-    return complete && pixels.size() >= valuesOf(*one.id);
-  };
-  // The first slice in plan order that falls short refuses the series, as when they are read
-  // one by one.
-  auto refuse = [&](const Planned& one, const std::string& problem) {
-    RefuseShortPixelData(series, *one.slice->path, one.id->rows, one.id->columns, problem);
-  };
-
-  // A series of more volumes than readers is read a volume per reader, each volume whole on
-  // one of them, which sees it first (`ready`); one of fewer volumes a slice per reader, the
-  // volumes put together here. Either way at most a volume per reader is ahead.
-  if (plan.volumes.size() > makers) {
-    struct ReadVolume {
-      Volume<T> volume;
-      const Planned* failed = nullptr;
-      std::string problem;
-    };
-    return MakeInOrder<ReadVolume>(
-        starts.size() - 1, makers, makers + 1,
-        [&](size_t k, ReadVolume& read, unsigned worker) {
-          const VolumeId& id = *planned[starts[k]].id;
-          read.volume = Volume<T>{id.rows, id.columns, {}};
-          read.failed = nullptr;
-          for (size_t i = starts[k]; i < starts[k + 1]; ++i) {
-            std::vector<T> pixels;
-            if (!readSlice(planned[i], pixels, read.problem, worker)) {
-              read.failed = &planned[i];
-              return;
-            }
-            read.volume.slices[planned[i].slice->position] = std::move(pixels);
-          }
-          if (ready) ready(id, read.volume);
-        },
-        [&](size_t k, ReadVolume& read) {
-          if (read.failed) {
-            refuse(*read.failed, read.problem);
-            return false;
-          }
-          return take(*planned[starts[k]].id, read.volume);
-        });
-  }
-  struct Read {
-    std::vector<T> pixels;
-    bool complete = false;
-    std::string problem;
-  };
-  Volume<T> volume;
-  return MakeInOrder<Read>(
-      planned.size(), makers, (makers + 1) * mostSlices,
-      [&](size_t i, Read& read, unsigned worker) { read.complete = readSlice(planned[i], read.pixels, read.problem, worker); },
-      [&](size_t i, Read& read) {
-        const VolumeId& id = *planned[i].id;
-        if (!read.complete) {
-          refuse(planned[i], read.problem);
-          return false;
-        }
-        volume.rows = id.rows;
-        volume.columns = id.columns;
-        volume.slices[planned[i].slice->position] = std::move(read.pixels);
-        if (i + 1 < planned.size() && planned[i + 1].id == planned[i].id) return true;
-        if (ready) ready(id, volume);
-        const bool more = take(id, volume);
-        volume = Volume<T>();
-        return more;
-      });
+  return reads;
 }
 
 const VolumePlan& SeriesHandler::GetVolumePlan() {

@@ -1,5 +1,5 @@
 // Owns the files of one series and turns them into volumes: one image per file, one slice
-// per image. The mosaic handlers override the geometry and the volume reading.
+// per image. The mosaic handlers override the geometry and what is read for each volume.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "series/SeriesFiles.h"
 #include "run/SeriesRun.h"
+#include "series/ReadPlan.h"
 #include "series/Volume.h"
 #include "series/VolumePlan.h"
 
@@ -62,6 +63,9 @@ class SeriesHandler {
   virtual int GetNumberOfVolumes();
   // The keys of the volumes StreamVolumes gives, in their order.
   virtual std::vector<VolumeId> GetVolumeIds();
+  // What StreamVolumes reads for each of them, in that order; what is found amiss in the
+  // headers on the way is logged, or given as the plan's warnings.
+  virtual ReadPlan GetReadPlan();
   // How the files of a plain series make volumes; made again when files were added.
   const VolumePlan& GetVolumePlan();
   // Pixel spacing x, y and the slice distance.
