@@ -2,24 +2,17 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "run/SeriesRun.h"
 
 namespace zel {
 
-WrittenAhead::WrittenAhead(SeriesRun& series) : series(series), enabled(series.WritesAhead()) {}
+WrittenAhead::WrittenAhead(SeriesRun& series) : series(series) {}
 
-void WrittenAhead::Write(const std::string& dir, const std::string& path,
-                         const std::function<void(FileWriter&)>& write) {
-  // Whether a file that is there may be replaced is for the series' thread to ask: it writes
-  // that file itself once it may.
+void WrittenAhead::Write(const std::string& path, const WriteFile& write) {
   struct stat existing {};
   if (::lstat(path.c_str(), &existing) == 0) return;
-  std::error_code ignored;
-  if (!dir.empty()) std::filesystem::create_directories(dir, ignored);
   std::unique_ptr<FileWriter> file = FileWriter::Ahead(path);
   if (!file) return;
   write(*file);
@@ -28,10 +21,10 @@ void WrittenAhead::Write(const std::string& dir, const std::string& path,
   files[path] = std::move(file);
 }
 
-std::unique_ptr<FileWriter> WrittenAhead::Take(const std::string& path, const std::function<void(FileWriter&)>& write,
+std::unique_ptr<FileWriter> WrittenAhead::Take(const std::string& path, const WriteFile& write,
                                                const std::string& cannotCreate) {
   std::unique_ptr<FileWriter> file;
-  if (enabled) {
+  {
     std::lock_guard<std::mutex> lock(mutex);
     auto written = files.find(path);
     if (written != files.end()) {

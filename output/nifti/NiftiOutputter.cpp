@@ -8,11 +8,10 @@
 
 #include "convert/Converter.h"
 #include "output/nifti/BidsSidecar.h"
-#include "output/files/FileWriter.h"
 #include "output/nifti/NiftiFile.h"
 #include "output/nifti/NiftiHeader.h"
 #include "output/nifti/NiftiVolumes.h"
-#include "output/files/OutputFolder.h"
+#include "output/files/SeriesWriter.h"
 #include "output/nifti/SliceTiming.h"
 #include "output/PixelType.h"
 #include "run/RunLog.h"
@@ -122,36 +121,32 @@ void WriteStoredVoxels(NiftiFile& file, const Volume<T>& volume, size_t values, 
 template <typename T>
 void WriteImage(const std::string& path, bool gzip, const std::string& header, bool real, int slices,
                 const std::vector<size_t>& group, const SeriesImages& planned, const VolumeMap<T>& volumes,
-                SeriesRun& series) {
-  if (!series.ConfirmOverwrite(path)) return;
-  NiftiFile file(path, gzip, series);
-  if (!file.IsOpen()) {
-    wxLogError("Cannot create NIfTI file %s", path);
-    return;
-  }
-  file.Write(header);
-  for (size_t v : group) {
-    const NiftiVolume& placed = planned.volumes[v];
-    const auto read = volumes.find(placed.id);
-    static const Volume<T> none;
-    const Volume<T>& volume = read == volumes.end() ? none : read->second;
-    if (real) {
-      WriteVoxels<float>(file, volume, SliceValues(placed), slices, [&](float position) {
-        const auto scale = placed.scales.find(position);
-        const SliceScale rescale = scale == placed.scales.end() ? SliceScale() : scale->second;
-        return [rescale](T value) { return static_cast<float>(double(value) * rescale.slope + rescale.intercept); };
-      });
-    } else {
-      WriteStoredVoxels(file, volume, SliceValues(placed), slices);
+                SeriesWriter& writer) {
+  writer.Write(path, [&](FileWriter& out) {
+    NiftiFile file(out, gzip);
+    file.Write(header);
+    for (size_t v : group) {
+      const NiftiVolume& placed = planned.volumes[v];
+      const auto read = volumes.find(placed.id);
+      static const Volume<T> none;
+      const Volume<T>& volume = read == volumes.end() ? none : read->second;
+      if (real) {
+        WriteVoxels<float>(file, volume, SliceValues(placed), slices, [&](float position) {
+          const auto scale = placed.scales.find(position);
+          const SliceScale rescale = scale == placed.scales.end() ? SliceScale() : scale->second;
+          return [rescale](T value) { return static_cast<float>(double(value) * rescale.slope + rescale.intercept); };
+        });
+      } else {
+        WriteStoredVoxels(file, volume, SliceValues(placed), slices);
+      }
     }
-  }
-  file.Close();
+    file.End();
+  }, "Cannot create NIfTI file " + path);
 }
 
 // Writes `text` to `path` when the overwrite rules let it.
-void WriteText(const std::string& path, const std::string& text, SeriesRun& series) {
-  if (!series.ConfirmOverwrite(path)) return;
-  if (auto out = FileWriter::Written(path, series, [&](FileWriter& file) { file.Write(text); })) out->Close();
+void WriteText(const std::string& path, const std::string& text, SeriesWriter& writer) {
+  writer.Write(path, [&](FileWriter& file) { file.Write(text); });
 }
 
 std::string Description(double echoTime, double repetitionTime) {
@@ -205,16 +200,16 @@ void NiftiOutputter::MakeOutputFiles(const std::string& uid) {
 
 void NiftiOutputter::WriteCompanions(SeriesHandler& handler, const Image& image, const NiftiVolume& front,
                                      const std::vector<double>& sliceTimes, bool diffusion, const std::string& base,
-                                     SeriesRun& series) {
-  if (sidecar) WriteText(base + ".json", MakeBidsSidecar(handler, front.id, &sliceTimes, TESSARY_VERSION), series);
+                                     SeriesWriter& writer) {
+  if (sidecar) WriteText(base + ".json", MakeBidsSidecar(handler, front.id, &sliceTimes, TESSARY_VERSION), writer);
   // A diffusion series gives its tables beside every image, its b = 0 images' too.
   if (!diffusion) return;
   const DiffusionTable table = ReadDiffusionTable(handler, image.volumes);
   double voxelToWorld[3][3];
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) voxelToWorld[r][c] = front.geometry.affine[size_t(r)][size_t(c)];
-  WriteText(base + ".bval", FslBvalText(table), series);
-  WriteText(base + ".bvec", FslBvecText(FslDirections(table, voxelToWorld)), series);
+  WriteText(base + ".bval", FslBvalText(table), writer);
+  WriteText(base + ".bvec", FslBvecText(FslDirections(table, voxelToWorld)), writer);
 }
 
 void NiftiOutputter::ResetSeries(const std::string& uid) {
@@ -295,17 +290,19 @@ void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir,
     headers.push_back({header, real, facts.slices, sliceTimes});
   }
 
-  MakeOutputFolder(dir, series);
+  SeriesWriter writer(series, dir);
+  writer.MakeFolder();
   const bool diffusion = WritesDiffusionTables(handler);
   for (size_t n = 0; n < images.size(); ++n) {
     const Header& header = headers[n];
     const std::string base = dir + GetOutputName(uid) + images[n].suffix;
     WriteImage(base + "." + ImageExtension(), gzip, header.bytes, header.real, header.slices, planned.images[n], planned,
-               volumes, series);
+               volumes, writer);
     WriteCompanions(handler, images[n], planned.volumes[planned.images[n].front()], header.sliceTimes, diffusion, base,
-                    series);
+                    writer);
     series.Yield();
   }
+  writer.PutInPlace();
 }
 
 }  // namespace zel

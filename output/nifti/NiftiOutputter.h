@@ -14,6 +14,7 @@
 namespace zel {
 struct NiftiVolume;
 class SeriesHandler;
+class SeriesWriter;
 }  // namespace zel
 
 namespace zel {
@@ -54,7 +55,7 @@ class NiftiOutputter : public Outputter {
   // beside the image at `base` (its path without extension).
   void WriteCompanions(SeriesHandler& handler, const Image& image, const NiftiVolume& front,
                        const std::vector<double>& sliceTimes, bool diffusion, const std::string& base,
-                       SeriesRun& series);
+                       SeriesWriter& writer);
 
   std::map<VolumeId, std::string> volumeSuffixes;
 };

@@ -21,8 +21,7 @@
 #include "cli/ConversionRun.h"
 #include "cli/OverwritePolicy.h"
 #include "cli/SeriesChoice.h"
-#include "output/files/FileWriter.h"
-#include "output/files/OutputFolder.h"
+#include "output/files/SeriesWriter.h"
 #include "output/BuiltInFormats.h"
 #include "output/Outputter.h"
 #include "convert/Converter.h"
@@ -50,13 +49,10 @@ class TestWriter : public zel::Outputter {
       series.Refuse("the test writer refuses " + refused);
       return 0;
     }
-    zel::MakeOutputFolder(job.second, series);
-    const std::string path = job.second + GetOutputName(job.first) + ".txt";
-    if (series.ConfirmOverwrite(path)) {
-      zel::FileWriter out(path, series);
-      out.Write("test");
-      out.Close();
-    }
+    zel::SeriesWriter writer(series, job.second);
+    writer.MakeFolder();
+    writer.Write(job.second + GetOutputName(job.first) + ".txt", [](zel::FileWriter& out) { out.Write("test"); });
+    writer.PutInPlace();
     return 1;
   }
 

@@ -2,8 +2,7 @@
 
 #include <wx/log.h>
 
-#include "output/files/FileWriter.h"
-#include "output/files/OutputFolder.h"
+#include "output/files/SeriesWriter.h"
 #include "output/Outputter.h"
 #include "convert/Converter.h"
 #include "series/SeriesFiles.h"
@@ -26,13 +25,13 @@ class PlainTextOutputter : public zel::Outputter {
     if (uid.empty() || !converter->HasSeries(uid)) return 0;
     // Worded unlike any real writer's status text, and naming no UID.
     wxLogGeneric(wxLOG_Status, "Typing some text");
-    zel::MakeOutputFolder(job.second, series);
+    zel::SeriesWriter writer(series, job.second);
+    writer.MakeFolder();
     const std::string path = job.second + GetOutputName(uid) + ".txt";
-    if (series.ConfirmOverwrite(path)) {
-      zel::FileWriter file(path, series);
+    writer.Write(path, [&](zel::FileWriter& file) {
       file.Write(PlainTextContents(heading, uid.c_str(), converter->GetSeriesFiles(uid).files.size()));
-      file.Close();
-    }
+    });
+    writer.PutInPlace();
     return 1;
   }
 

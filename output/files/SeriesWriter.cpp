@@ -1,0 +1,90 @@
+#include "output/files/SeriesWriter.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace zel {
+
+// On a reader: each file written ahead, its folder made first.
+class SeriesWriter::AheadFiles : public VolumeFiles {
+ public:
+  AheadFiles(WrittenAhead& ahead, OutputFolder& folder) : ahead(ahead), folder(folder) {}
+
+ protected:
+  void Add(const std::string& path, const WriteFile& write, const std::string&, bool) override {
+    folder.MakeQuietly();
+    ahead.Write(path, write);
+  }
+
+ private:
+  WrittenAhead& ahead;
+  OutputFolder& folder;
+};
+
+// On the series' thread: each file asked for in its turn and taken as written ahead, or written
+// now; the volume's data waits before its headers.
+class SeriesWriter::TakenFiles : public VolumeFiles {
+ public:
+  explicit TakenFiles(WrittenAhead& ahead) : ahead(ahead) {}
+
+  void Keep(PendingFiles& pending) {
+    for (std::unique_ptr<FileWriter>& file : data) pending.Add(std::move(file), Placing::InTurn);
+    for (std::unique_ptr<FileWriter>& file : headers) pending.Add(std::move(file), Placing::InTurn);
+  }
+
+ protected:
+  void Add(const std::string& path, const WriteFile& write, const std::string& cannotCreate, bool header) override {
+    std::unique_ptr<FileWriter> file = ahead.Take(path, write, cannotCreate);
+    if (file) (header ? headers : data).push_back(std::move(file));
+  }
+
+ private:
+  WrittenAhead& ahead;
+  std::vector<std::unique_ptr<FileWriter>> data, headers;
+};
+
+SeriesWriter::SeriesWriter(SeriesRun& series, const std::string& dir) : series(series), folder(dir), pending(series) {}
+
+SeriesWriter::~SeriesWriter() {
+  // The temporaries go first: a folder that held only them is empty then.
+  pending.Drop();
+  folder.RemoveEmptyMade();
+}
+
+void SeriesWriter::MakeFolder() { folder.Make(series); }
+
+bool SeriesWriter::Confirm(const std::string& path) { return !series.IsRefused() && series.ConfirmOverwrite(path); }
+
+bool SeriesWriter::Write(const std::string& path, const WriteFile& write, const std::string& cannotCreate,
+                         Placing placing) {
+  return Confirm(path) && pending.Write(path, write, cannotCreate, placing);
+}
+
+bool SeriesWriter::WriteConfirmed(const std::string& path, const WriteFile& write, const std::string& cannotCreate,
+                                  Placing placing) {
+  return !series.IsRefused() && pending.Write(path, write, cannotCreate, placing);
+}
+
+FileWriter* SeriesWriter::Open(const std::string& path, const std::string& cannotCreate, Placing placing) {
+  return Confirm(path) ? pending.Open(path, cannotCreate, placing) : nullptr;
+}
+
+void SeriesWriter::End(FileWriter& file) { pending.End(file); }
+
+void SeriesWriter::ListAhead(WrittenAhead& ahead, const std::function<void(VolumeFiles&)>& list) {
+  AheadFiles files(ahead, folder);
+  list(files);
+}
+
+void SeriesWriter::ListTaken(WrittenAhead& ahead, const std::function<void(VolumeFiles&)>& list) {
+  TakenFiles files(ahead);
+  list(files);
+  files.Keep(pending);
+}
+
+void SeriesWriter::PutInPlace() {
+  if (!series.IsRefused()) pending.PutInPlace();
+}
+
+}  // namespace zel
