@@ -24,21 +24,14 @@ std::string Reason(int code) { return std::generic_category().message(code != 0 
 
 FileWriter::FileWriter(const std::string& path, SeriesRun& series) : FileWriter(path, &series) {}
 
-std::unique_ptr<FileWriter> FileWriter::Opened(const std::string& path, SeriesRun& series,
-                                               const std::string& cannotCreate) {
+std::unique_ptr<FileWriter> FileWriter::Written(const std::string& path, SeriesRun& series,
+                                                const std::function<void(FileWriter&)>& write,
+                                                const std::string& cannotCreate) {
   std::unique_ptr<FileWriter> file(new FileWriter(path, series));
   if (!file->IsOpen()) {
     if (!cannotCreate.empty()) wxLogError("%s", cannotCreate);
     return nullptr;
   }
-  return file;
-}
-
-std::unique_ptr<FileWriter> FileWriter::Written(const std::string& path, SeriesRun& series,
-                                                const std::function<void(FileWriter&)>& write,
-                                                const std::string& cannotCreate) {
-  std::unique_ptr<FileWriter> file = Opened(path, series, cannotCreate);
-  if (!file) return nullptr;
   write(*file);
   return file->Finish() ? std::move(file) : nullptr;
 }

@@ -56,10 +56,6 @@ class FileWriter {
   // `series` null: made ahead (see Ahead).
   FileWriter(const std::string& path, SeriesRun* series);
 
-  // `path` opened for writing: null when it cannot be created (then `cannotCreate`, when
-  // given, is logged: the writer's own words). The caller has confirmed it.
-  static std::unique_ptr<FileWriter> Opened(const std::string& path, SeriesRun& series,
-                                            const std::string& cannotCreate);
   // `path` written with `write` and finished, waiting for Close: null when it cannot be
   // created (then `cannotCreate`, when given, is logged: the writer's own words) or when its
   // writing failed (reported). The caller has confirmed it (SeriesRun::ConfirmOverwrite).
@@ -80,8 +76,6 @@ class FileWriter {
   // own name for Close, so that a file can go into place after another. A failure is
   // reported here (for a writer made ahead, when it is attached).
   bool Finish();
-  // Whether Finish was done and the file waits for Close.
-  bool IsFinished() const { return state == State::Finished; }
   // Finishes the file if that was not done, and puts it in place under its name: true when
   // the file is written.
   bool Close();

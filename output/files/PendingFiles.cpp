@@ -14,25 +14,13 @@ bool PendingFiles::Write(const std::string& path, const WriteFile& write, const 
   return true;
 }
 
-FileWriter* PendingFiles::Open(const std::string& path, const std::string& cannotCreate, Placing placing) {
-  std::unique_ptr<FileWriter> file = FileWriter::Opened(path, series, cannotCreate);
-  if (!file) return nullptr;
-  std::vector<std::unique_ptr<FileWriter>>& files = placing == Placing::Last ? last : inTurn;
-  files.push_back(std::move(file));
-  return files.back().get();
-}
-
-void PendingFiles::End(FileWriter& file) { file.Finish(); }
-
 void PendingFiles::Add(std::unique_ptr<FileWriter> file, Placing placing) {
   if (file->Finish()) (placing == Placing::Last ? last : inTurn).push_back(std::move(file));
 }
 
 void PendingFiles::PutInPlace() {
   for (std::vector<std::unique_ptr<FileWriter>>* files : {&inTurn, &last}) {
-    for (const std::unique_ptr<FileWriter>& file : *files) {
-      if (file->IsFinished()) file->Close();
-    }
+    for (const std::unique_ptr<FileWriter>& file : *files) file->Close();
     files->clear();
   }
 }

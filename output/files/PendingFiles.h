@@ -30,16 +30,10 @@ class PendingFiles {
   // is not kept: it cannot be created (`cannotCreate`, when given, is logged) or its writing
   // failed (reported).
   bool Write(const std::string& path, const WriteFile& write, const std::string& cannotCreate, Placing placing);
-  // Opens `path` for bytes that arrive later (a file written volume by volume) and keeps it;
-  // the caller has confirmed it, writes into it, and ends it with End. Null when it cannot be
-  // created (`cannotCreate`, when given, is logged).
-  FileWriter* Open(const std::string& path, const std::string& cannotCreate, Placing placing);
-  // Ends the writing of a file opened here: a failure is reported now.
-  void End(FileWriter& file);
   // Finishes `file` (a failure is reported there, and the file is dropped) and keeps it.
   void Add(std::unique_ptr<FileWriter> file, Placing placing);
   // Puts the files kept in place: those placed in turn in the order they were kept, then the
-  // others. A file opened and not ended (its series was cut short) is dropped.
+  // others.
   void PutInPlace();
   // Drops the files kept, with their temporaries; so does the destructor.
   void Drop();

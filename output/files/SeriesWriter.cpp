@@ -44,11 +44,13 @@ class SeriesWriter::TakenFiles : public VolumeFiles {
   std::vector<std::unique_ptr<FileWriter>> data, headers;
 };
 
-SeriesWriter::SeriesWriter(SeriesRun& series, const std::string& dir) : series(series), folder(dir), pending(series) {}
+SeriesWriter::SeriesWriter(SeriesRun& series, const std::string& dir)
+    : series(series), folder(dir), ahead(series), pending(series) {}
 
 SeriesWriter::~SeriesWriter() {
   // The temporaries go first: a folder that held only them is empty then.
   pending.Drop();
+  ahead.Drop();
   folder.RemoveEmptyMade();
 }
 
@@ -58,7 +60,11 @@ bool SeriesWriter::Confirm(const std::string& path) { return !series.IsRefused()
 
 bool SeriesWriter::Write(const std::string& path, const WriteFile& write, const std::string& cannotCreate,
                          Placing placing) {
-  return Confirm(path) && pending.Write(path, write, cannotCreate, placing);
+  if (series.IsRefused()) return false;
+  std::unique_ptr<FileWriter> file = ahead.Take(path, write, cannotCreate);
+  if (!file) return false;
+  pending.Add(std::move(file), placing);
+  return true;
 }
 
 bool SeriesWriter::WriteConfirmed(const std::string& path, const WriteFile& write, const std::string& cannotCreate,
@@ -66,18 +72,19 @@ bool SeriesWriter::WriteConfirmed(const std::string& path, const WriteFile& writ
   return !series.IsRefused() && pending.Write(path, write, cannotCreate, placing);
 }
 
-FileWriter* SeriesWriter::Open(const std::string& path, const std::string& cannotCreate, Placing placing) {
-  return Confirm(path) ? pending.Open(path, cannotCreate, placing) : nullptr;
+FileWriter* SeriesWriter::OpenAhead(const std::string& path) {
+  folder.MakeQuietly();
+  return ahead.Open(path);
 }
 
-void SeriesWriter::End(FileWriter& file) { pending.End(file); }
+void SeriesWriter::EndAhead(FileWriter& file) { ahead.End(file); }
 
-void SeriesWriter::ListAhead(WrittenAhead& ahead, const std::function<void(VolumeFiles&)>& list) {
+void SeriesWriter::ListAhead(const std::function<void(VolumeFiles&)>& list) {
   AheadFiles files(ahead, folder);
   list(files);
 }
 
-void SeriesWriter::ListTaken(WrittenAhead& ahead, const std::function<void(VolumeFiles&)>& list) {
+void SeriesWriter::ListTaken(const std::function<void(VolumeFiles&)>& list) {
   TakenFiles files(ahead);
   list(files);
   files.Keep(pending);

@@ -12,8 +12,9 @@
 // Volume by volume (WriteVolumes), the files of a volume that follows from itself alone are
 // written ahead by the thread that read it, where no question can arise
 // (SeriesRun::WritesAhead); the others on the series' thread, in volume order. A file whose
-// content arrives volume by volume is opened once (Open), written into as its volumes come,
-// and ended (End); it waits with the others.
+// content arrives volume by volume is opened under its temporary name at its first volume
+// (OpenAhead), written into as the volumes come, and ended (EndAhead); it is asked about when
+// the format writes it in its turn (Write), as if it were written then.
 #pragma once
 
 #include <string>
@@ -41,22 +42,23 @@ class SeriesWriter {
   void MakeFolder();
   // Asks now whether `path` may be written later (WriteConfirmed).
   bool Confirm(const std::string& path);
-  // Asks whether `path` may be written, and writes it now with `write`; it waits to go into
-  // place. `cannotCreate`, when given, is logged for a file that cannot be created. False
-  // when it is not written: "No" or "Cancel", a failure, or a refused series (which is not
-  // asked about any more files).
+  // Asks whether `path` may be written, and writes it now with `write` (or takes it as it was
+  // written ahead, OpenAhead); it waits to go into place. `cannotCreate`, when given, is
+  // logged for a file that cannot be created. False when it is not written: "No" or "Cancel",
+  // a failure, or a refused series (which is not asked about any more files).
   bool Write(const std::string& path, const WriteFile& write, const std::string& cannotCreate = std::string(),
              Placing placing = Placing::InTurn);
   // The same for a file that Confirm let be written.
   bool WriteConfirmed(const std::string& path, const WriteFile& write, const std::string& cannotCreate = std::string(),
                       Placing placing = Placing::InTurn);
-  // Asks whether `path` may be written and opens it for bytes that arrive later; it goes into
-  // place with the others once it was ended (End), and is dropped otherwise. Null when it is
-  // not written.
-  FileWriter* Open(const std::string& path, const std::string& cannotCreate = std::string(),
-                   Placing placing = Placing::InTurn);
-  // Ends the writing of a file opened: a failure is reported now.
-  void End(FileWriter& file);
+  // Opens `path` under its temporary name, before anyone is asked about it, for bytes that
+  // arrive later; its folder is made quietly first (MakeFolder says what fails). Null when
+  // something is at `path` (whether that may be replaced is asked first) or no temporary can
+  // be made beside it: the format then keeps what the file needs and writes it in its turn.
+  FileWriter* OpenAhead(const std::string& path);
+  // Ends the writing of a file opened ahead: it waits for its turn (Write), which reports a
+  // failure. Every file opened ahead is ended before the format writes it.
+  void EndAhead(FileWriter& file);
   // Reads the volumes of the series with `handler` and writes their files as `writing` lists
   // them, on the series' thread in volume order, or ahead on the readers for the volumes that
   // stand alone. The folder is made before the first volume's files (or at the end, when no
@@ -72,22 +74,22 @@ class SeriesWriter {
   // what was written ahead, or writes it now).
   class AheadFiles;
   class TakenFiles;
-  void ListAhead(WrittenAhead& ahead, const std::function<void(VolumeFiles&)>& list);
-  void ListTaken(WrittenAhead& ahead, const std::function<void(VolumeFiles&)>& list);
+  void ListAhead(const std::function<void(VolumeFiles&)>& list);
+  void ListTaken(const std::function<void(VolumeFiles&)>& list);
 
   SeriesRun& series;
   OutputFolder folder;
+  WrittenAhead ahead;
   PendingFiles pending;
 };
 
 template <typename T>
 bool SeriesWriter::WriteVolumes(SeriesHandler& handler, const VolumeWriting<T>& writing) {
-  WrittenAhead ahead(series);
   VolumeReady<T> ready;
   if (writing.list && writing.standsAlone && series.WritesAhead()) {
     ready = [&](const VolumeId& id, const Volume<T>& volume) {
       if (writing.standsAlone(id, volume))
-        ListAhead(ahead, [&](VolumeFiles& files) { writing.list(id, volume, files); });
+        ListAhead([&](VolumeFiles& files) { writing.list(id, volume, files); });
     };
   }
   bool folderMade = false;
@@ -95,7 +97,7 @@ bool SeriesWriter::WriteVolumes(SeriesHandler& handler, const VolumeWriting<T>& 
     if (!folderMade) MakeFolder();
     folderMade = true;
     if (writing.before) writing.before(id, volume);
-    if (writing.list) ListTaken(ahead, [&](VolumeFiles& files) { writing.list(id, volume, files); });
+    if (writing.list) ListTaken([&](VolumeFiles& files) { writing.list(id, volume, files); });
     if (writing.after) writing.after(id, volume);
     series.Yield();
     return !series.GetResult().cancelled;

@@ -8,6 +8,7 @@
 
 #include "convert/Converter.h"
 #include "output/nifti/BidsSidecar.h"
+#include "output/nifti/ImageStreams.h"
 #include "output/nifti/NiftiFile.h"
 #include "output/nifti/NiftiHeader.h"
 #include "output/nifti/NiftiVolumes.h"
@@ -20,9 +21,6 @@
 
 namespace zel {
 namespace {
-
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "voxels are written as the host stores them, which must be little-endian");
 
 // The NIfTI type of the stored values.
 template <typename T>
@@ -74,74 +72,31 @@ bool OneScale(const SeriesImages& planned, const std::vector<size_t>& image) {
   return true;
 }
 
-// The values of one slice of `placed`, as its header describes it.
-size_t SliceValues(const NiftiVolume& placed) {
-  return static_cast<size_t>(std::max(placed.rows, 0)) * std::max(placed.columns, 0);
-}
-
-// The image's voxels after its header: each volume's slices in ascending position, each slice
-// row after row as stored (as U through the converter `convertAt(position)` gives for the
-// slice); a missing slice, or the missing end of a short one, is zeros, so that the file keeps
-// the layout its header describes (`values` a slice).
-template <typename U, typename T, typename ConvertAt>
-void WriteVoxels(NiftiFile& file, const Volume<T>& volume, size_t values, int slices, ConvertAt convertAt) {
-  std::vector<U> buffer(values);
-  auto slice = volume.slices.begin();
-  for (int k = 0; k < slices; ++k) {
-    std::fill(buffer.begin(), buffer.end(), U());
-    if (slice != volume.slices.end()) {
-      const size_t stored = std::min(slice->second.size(), values);
-      const auto convert = convertAt(slice->first);
-      for (size_t i = 0; i < stored; ++i) buffer[i] = convert(slice->second[i]);
-      ++slice;
+// Whether the volumes of every image come one after another, in the order the image takes them.
+bool ImagesComeWhole(const SeriesImages& planned) {
+  size_t next = 0;
+  for (const std::vector<size_t>& image : planned.images) {
+    for (size_t v : image) {
+      if (v != next++) return false;
     }
-    file.Write(buffer.data(), buffer.size() * sizeof(U));
   }
+  return true;
 }
 
-// The same for stored values, which go out as they stand: whole slices from the volume, zeros
-// only where a slice is missing or short.
+// The image when the overwrite rules let it: as it was written while its volumes were read, or
+// now from the volumes `held`.
 template <typename T>
-void WriteStoredVoxels(NiftiFile& file, const Volume<T>& volume, size_t values, int slices) {
-  const std::vector<T> zeros(values);
-  auto slice = volume.slices.begin();
-  for (int k = 0; k < slices; ++k) {
-    size_t stored = 0;
-    if (slice != volume.slices.end()) {
-      stored = std::min(slice->second.size(), values);
-      file.Write(slice->second.data(), stored * sizeof(T));
-      ++slice;
-    }
-    file.Write(zeros.data(), (values - stored) * sizeof(T));
-  }
-}
-
-// The image at `path` when the overwrite rules let it: its header, then the voxels of the
-// volumes of `group`, as real values after each slice's rescale when `real`.
-template <typename T>
-void WriteImage(const std::string& path, bool gzip, const std::string& header, bool real, int slices,
-                const std::vector<size_t>& group, const SeriesImages& planned, const VolumeMap<T>& volumes,
-                SeriesWriter& writer) {
-  writer.Write(path, [&](FileWriter& out) {
+void WriteImage(const PlannedImage& image, bool gzip, const VolumeMap<T>& held, SeriesWriter& writer) {
+  writer.Write(image.path, [&](FileWriter& out) {
     NiftiFile file(out, gzip);
-    file.Write(header);
-    for (size_t v : group) {
-      const NiftiVolume& placed = planned.volumes[v];
-      const auto read = volumes.find(placed.id);
+    file.Write(image.header);
+    for (const NiftiVolume* placed : image.volumes) {
+      const auto read = held.find(placed->id);
       static const Volume<T> none;
-      const Volume<T>& volume = read == volumes.end() ? none : read->second;
-      if (real) {
-        WriteVoxels<float>(file, volume, SliceValues(placed), slices, [&](float position) {
-          const auto scale = placed.scales.find(position);
-          const SliceScale rescale = scale == placed.scales.end() ? SliceScale() : scale->second;
-          return [rescale](T value) { return static_cast<float>(double(value) * rescale.slope + rescale.intercept); };
-        });
-      } else {
-        WriteStoredVoxels(file, volume, SliceValues(placed), slices);
-      }
+      WriteVolumeVoxels(file, *placed, read == held.end() ? none : read->second, image.real, image.slices);
     }
     file.End();
-  }, "Cannot create NIfTI file " + path);
+  }, "Cannot create NIfTI file " + image.path);
 }
 
 // Writes `text` to `path` when the overwrite rules let it.
@@ -240,30 +195,17 @@ void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir,
   }
   const std::vector<Image> images = PlanImages(uid);
 
-  VolumeMap<T> volumes;
-  handler.GetVolumes(volumes, series);
-  if (series.IsRefused()) return;
-
-  // Every image's header is made and checked before the first image is written: a header
-  // that is not valid refuses the series with nothing of it written.
-  struct Header {
-    std::string bytes;
-    bool real = false;
-    int slices = 0;
-    std::vector<double> sliceTimes;
-  };
-  std::vector<Header> headers;
+  // Every image's header is made before the volumes are read, and checked once they are,
+  // before the first image is written: a header that is not valid refuses the series with
+  // nothing of it written.
+  std::vector<PlannedImage> written(images.size());
+  std::vector<std::vector<double>> sliceTimes(images.size());
   float repetitionTime = 0;
   handler.GetSeriesFiles().Find("REPETITION_TIME", repetitionTime);
-  bool realValuesLogged = false;
   for (size_t n = 0; n < images.size(); ++n) {
     const std::vector<size_t>& group = planned.images[n];
     const NiftiVolume& front = planned.volumes[group.front()];
     const bool real = !OneScale(planned, group);
-    if (real && !realValuesLogged) {
-      LogWarningAsError("Warning: series " + printed + ": rescale differs between slices; written as real values");
-      realValuesLogged = true;
-    }
 
     NiftiImageFacts facts;
     facts.columns = front.columns;
@@ -279,26 +221,36 @@ void NiftiOutputter::WriteImages(const std::string& uid, const std::string& dir,
     }
     facts.repetitionTime = repetitionTime / 1000.0;
     facts.descrip = Description(EchoTimeOf(handler, front), repetitionTime);
-    const std::vector<double> sliceTimes = SliceTimes(handler, front);
-    facts.timing = NameSliceOrder(sliceTimes);
-    const std::string header = EncodeNiftiHeader(facts);
-    const std::string problem = CheckNiftiHeader(header);
+    sliceTimes[n] = SliceTimes(handler, front);
+    facts.timing = NameSliceOrder(sliceTimes[n]);
+    const std::string base = dir + GetOutputName(uid) + images[n].suffix;
+    written[n] = {base + "." + ImageExtension(), EncodeNiftiHeader(facts), real, facts.slices, {}};
+    for (size_t v : group) written[n].volumes.push_back(&planned.volumes[v]);
+  }
+
+  SeriesWriter writer(series, dir);
+  ImageStreams<T> volumes(written, ImagesComeWhole(planned), gzip, writer);
+  if (!volumes.Read(handler, series)) return;
+
+  bool realValuesLogged = false;
+  for (const PlannedImage& image : written) {
+    if (image.real && !realValuesLogged) {
+      LogWarningAsError("Warning: series " + printed + ": rescale differs between slices; written as real values");
+      realValuesLogged = true;
+    }
+    const std::string problem = CheckNiftiHeader(image.header);
     if (!problem.empty()) {
       series.Refuse("Series " + printed + ": the NIfTI header is not valid (" + problem + "); no NIfTI file written.");
       return;
     }
-    headers.push_back({header, real, facts.slices, sliceTimes});
   }
 
-  SeriesWriter writer(series, dir);
   writer.MakeFolder();
   const bool diffusion = WritesDiffusionTables(handler);
   for (size_t n = 0; n < images.size(); ++n) {
-    const Header& header = headers[n];
     const std::string base = dir + GetOutputName(uid) + images[n].suffix;
-    WriteImage(base + "." + ImageExtension(), gzip, header.bytes, header.real, header.slices, planned.images[n], planned,
-               volumes, writer);
-    WriteCompanions(handler, images[n], planned.volumes[planned.images[n].front()], header.sliceTimes, diffusion, base,
+    WriteImage(written[n], gzip, volumes.Held(), writer);
+    WriteCompanions(handler, images[n], planned.volumes[planned.images[n].front()], sliceTimes[n], diffusion, base,
                     writer);
     series.Yield();
   }
