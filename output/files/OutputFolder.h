@@ -22,8 +22,10 @@ class OutputFolder {
   // is there but takes no files, "Cannot write in folder <dir>: <reason>" (the system's
   // reasons). The files that then cannot be created report themselves as well.
   void Make(SeriesRun& series);
-  // The same on a reader, quietly: where it fails, so do the files, and the series' thread
-  // reports it when it writes them itself.
+  // The same quietly, before every file: on a reader, where a failure fails its files, which
+  // the series' thread then writes itself and reports; and on the series' thread, where
+  // another series of the run that made the same folder and wrote nothing may have removed
+  // it meanwhile.
   void MakeQuietly();
   // Removes the folders made here that are empty, the deepest first: those that hold
   // nothing of the series, nor of anyone else. Folders that were there stay.

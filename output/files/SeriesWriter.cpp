@@ -26,7 +26,7 @@ class SeriesWriter::AheadFiles : public VolumeFiles {
 // now; the volume's data waits before its headers.
 class SeriesWriter::TakenFiles : public VolumeFiles {
  public:
-  explicit TakenFiles(WrittenAhead& ahead) : ahead(ahead) {}
+  TakenFiles(WrittenAhead& ahead, OutputFolder& folder) : ahead(ahead), folder(folder) {}
 
   void Keep(PendingFiles& pending) {
     for (std::unique_ptr<FileWriter>& file : data) pending.Add(std::move(file), Placing::InTurn);
@@ -35,12 +35,14 @@ class SeriesWriter::TakenFiles : public VolumeFiles {
 
  protected:
   void Add(const std::string& path, const WriteFile& write, const std::string& cannotCreate, bool header) override {
+    folder.MakeQuietly();
     std::unique_ptr<FileWriter> file = ahead.Take(path, write, cannotCreate);
     if (file) (header ? headers : data).push_back(std::move(file));
   }
 
  private:
   WrittenAhead& ahead;
+  OutputFolder& folder;
   std::vector<std::unique_ptr<FileWriter>> data, headers;
 };
 
@@ -61,6 +63,7 @@ bool SeriesWriter::Confirm(const std::string& path) { return !series.IsRefused()
 bool SeriesWriter::Write(const std::string& path, const WriteFile& write, const std::string& cannotCreate,
                          Placing placing) {
   if (series.IsRefused()) return false;
+  folder.MakeQuietly();
   std::unique_ptr<FileWriter> file = ahead.Take(path, write, cannotCreate);
   if (!file) return false;
   pending.Add(std::move(file), placing);
@@ -69,10 +72,13 @@ bool SeriesWriter::Write(const std::string& path, const WriteFile& write, const 
 
 bool SeriesWriter::WriteConfirmed(const std::string& path, const WriteFile& write, const std::string& cannotCreate,
                                   Placing placing) {
-  return !series.IsRefused() && pending.Write(path, write, cannotCreate, placing);
+  if (series.IsRefused()) return false;
+  folder.MakeQuietly();
+  return pending.Write(path, write, cannotCreate, placing);
 }
 
 FileWriter* SeriesWriter::OpenAhead(const std::string& path) {
+  if (!series.WritesBeforeAsking()) return nullptr;
   folder.MakeQuietly();
   return ahead.Open(path);
 }
@@ -85,7 +91,7 @@ void SeriesWriter::ListAhead(const std::function<void(VolumeFiles&)>& list) {
 }
 
 void SeriesWriter::ListTaken(const std::function<void(VolumeFiles&)>& list) {
-  TakenFiles files(ahead);
+  TakenFiles files(ahead, folder);
   list(files);
   files.Keep(pending);
 }

@@ -53,8 +53,9 @@ class SeriesWriter {
                       Placing placing = Placing::InTurn);
   // Opens `path` under its temporary name, before anyone is asked about it, for bytes that
   // arrive later; its folder is made quietly first (MakeFolder says what fails). Null when
-  // something is at `path` (whether that may be replaced is asked first) or no temporary can
-  // be made beside it: the format then keeps what the file needs and writes it in its turn.
+  // the series writes nothing before its turn (SeriesRun::WritesBeforeAsking), something is
+  // at `path` (whether that may be replaced is asked first) or no temporary can be made
+  // beside it: the format then keeps what the file needs and writes it in its turn.
   FileWriter* OpenAhead(const std::string& path);
   // Ends the writing of a file opened ahead: it waits for its turn (Write), which reports a
   // failure. Every file opened ahead is ended before the format writes it.

@@ -2,9 +2,9 @@
 // held whole. Where the volumes of every image come one after another, each image is opened
 // under its temporary name at its first volume (SeriesWriter::OpenAhead), takes every volume
 // as it comes, and is ended with its last: it then waits, asked about nobody yet, until the
-// series is written in its turn. An image that cannot be opened so (a file is there under its
-// name, or no temporary can be made), and every image where the volumes of several images
-// interleave, keeps its volumes until then instead (Held).
+// series is written in its turn. An image that cannot be opened so (the series writes nothing
+// before its turn, a file is there under its name, no temporary can be made), and every image
+// where the volumes of several images interleave, keeps its volumes until then instead (Held).
 #pragma once
 
 #include <cstddef>
@@ -38,7 +38,7 @@ class ImageStreams {
   ImageStreams(const std::vector<PlannedImage>& images, bool streams, bool gzip, SeriesWriter& writer);
 
   // Reads the series as SeriesHandler::GetVolumes does, each volume into its image or held.
-  // False (and nothing held) when the series is refused.
+  // False (and nothing held) when the series is refused, the one way its reading stops.
   bool Read(SeriesHandler& handler, SeriesRun& series);
   // The volumes of the images not written as they came.
   const VolumeMap<T>& Held() const { return held; }
