@@ -32,6 +32,8 @@ bool SeriesRun::ConfirmWrittenAhead(const std::string& path) {
 
 bool SeriesRun::WritesAhead() const { return channel && run->GetContext().AnswersAtOnce(); }
 
+bool SeriesRun::WritesBeforeAsking() const { return !channel || run->GetContext().AnswersAtOnce(); }
+
 bool SeriesRun::WaitForTurn() {
   if (!channel || run->GetContext().AnswersAtOnce()) return true;
   channel->RunInTurn([] {});

@@ -45,6 +45,9 @@ class SeriesRun : public ProblemSink {
   // each is confirmed: on a worker whose context answers at once, where no question waits for
   // the series' turn.
   bool WritesAhead() const;
+  // Whether the series' thread may write under temporary names before it asks: where nothing
+  // it writes waits for the series' turn (on the running thread, or where WritesAhead).
+  bool WritesBeforeAsking() const;
   // Before a folder is made for the series: on such a worker, waits for the series' turn
   // too. False when the run was cancelled by then, and nothing is to be made.
   bool WaitForTurn();
@@ -69,7 +72,7 @@ class SeriesRun : public ProblemSink {
   // byte (a UID's pad), as it was always shown.
   void Say(Problem message) override;
 
-  // What the writers' files and folders came to; FileWriter and MakeOutputFolder report here.
+  // What the writers' files and folders came to; FileWriter and OutputFolder report here.
   void FileWritten(const std::string& path);
   void FileFailed(const std::string& path, const std::string& reason);
   void FolderNotMade(const std::string& path, const std::string& reason);

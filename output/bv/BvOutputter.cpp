@@ -6,9 +6,8 @@
 #include <type_traits>
 
 #include "output/bv/FmrHeader.h"
-#include "output/files/FileWriter.h"
 #include "output/files/LittleEndian.h"
-#include "output/files/OutputFolder.h"
+#include "output/files/SeriesWriter.h"
 #include "output/PixelType.h"
 #include "output/bv/VmrCube.h"
 #include "series/SeriesHandler.h"
@@ -62,8 +61,10 @@ int BvOutputter::SkippedVolumes() const { return std::max(options.skipVolumes, 0
 template <typename T>
 int BvOutputter::Convert(const std::string& uid, const std::string& name, const std::string& dir,
                          SeriesHandler& handler, SeriesRun& series) const {
+  SeriesWriter writer(series, dir);
   if (!handler.IsMosaic()) {
-    WriteAnatomical<T>(name, dir, handler, series);
+    WriteAnatomical<T>(name, dir, handler, series, writer);
+    writer.PutInPlace();
     return 1;
   }
   const int volumes = handler.GetNumberOfVolumes();
@@ -75,17 +76,17 @@ int BvOutputter::Convert(const std::string& uid, const std::string& name, const 
   }
   // The project goes into place after the time courses it lists, so that a killed run never
   // leaves one in place without them.
-  std::unique_ptr<FileWriter> fmr = WriteFmr(name, dir, handler, series);
-  WriteSliceTimeCourses<T>(name, dir, handler, series);
-  if (fmr) fmr->Close();
+  WriteFmr(name, dir, handler, writer);
+  WriteSliceTimeCourses<T>(name, dir, handler, series, writer);
+  writer.PutInPlace();
   return 1;
 }
 
-std::unique_ptr<FileWriter> BvOutputter::WriteFmr(const std::string& name, const std::string& dir,
-                                                  SeriesHandler& handler, SeriesRun& series) const {
-  MakeOutputFolder(dir, series);
+void BvOutputter::WriteFmr(const std::string& name, const std::string& dir, SeriesHandler& handler,
+                           SeriesWriter& writer) const {
+  writer.MakeFolder();
   const std::string path = dir + name + ".fmr";
-  if (!series.ConfirmOverwrite(path)) return nullptr;
+  if (!writer.Confirm(path)) return;
 
   FmrHeader header;
   header.nrOfVolumes = handler.GetNumberOfVolumes() - SkippedVolumes();
@@ -103,14 +104,14 @@ std::unique_ptr<FileWriter> BvOutputter::WriteFmr(const std::string& name, const
   header.voxelDepth = voxel[2];
   handler.GetSeriesFiles().Find("SLICE_THICKNESS", header.sliceThickness);
 
-  return FileWriter::Written(path, series, [&](FileWriter& out) { out.Write(header.Format()); },
-                             "Cannot create file " + dir + name + ".fmr");
+  writer.WriteConfirmed(path, [&](FileWriter& out) { out.Write(header.Format()); },
+                        "Cannot create file " + dir + name + ".fmr", Placing::Last);
 }
 
 template <typename T>
 void BvOutputter::WriteSliceTimeCourses(const std::string& name, const std::string& dir, SeriesHandler& handler,
-                                        SeriesRun& series) const {
-  MakeOutputFolder(dir, series);
+                                        SeriesRun& series, SeriesWriter& writer) const {
+  writer.MakeFolder();
   VolumeMap<T> volumes;
   handler.GetVolumes(volumes, series);
   if (!std::is_same<T, unsigned short>::value) series.Warn("Warning: data isn't 16 bit.");
@@ -137,32 +138,30 @@ void BvOutputter::WriteSliceTimeCourses(const std::string& name, const std::stri
   // contributes zeros.
   std::vector<int16_t> timeCourse(written.size() * sliceValues);
   for (int i = 0; i < slices; ++i) {
-    std::fill(timeCourse.begin(), timeCourse.end(), 0);
-    for (size_t v = 0; v < written.size(); ++v) {
-      if (static_cast<size_t>(i) >= written[v].size()) continue;
-      const std::vector<T>& slice = *written[v][i];
-      const size_t count = std::min(slice.size(), sliceValues);
-      for (size_t k = 0; k < count; ++k) {
-        timeCourse[v * sliceValues + k] = static_cast<int16_t>(slice[k]);
-      }
-    }
     const std::string path = dir + name + "_" + std::to_string(slices - i) + ".stc";
-    if (!series.ConfirmOverwrite(path)) continue;
-    FileWriter out(path, series);
-    if (!out.IsOpen()) continue;
-    out.Write(StoredBytes(std::vector<int16_t>{static_cast<int16_t>(rows), static_cast<int16_t>(columns)}));
-    WriteStored(out, timeCourse);
-    out.Close();
+    writer.Write(path, [&](FileWriter& out) {
+      std::fill(timeCourse.begin(), timeCourse.end(), 0);
+      for (size_t v = 0; v < written.size(); ++v) {
+        if (static_cast<size_t>(i) >= written[v].size()) continue;
+        const std::vector<T>& slice = *written[v][i];
+        const size_t count = std::min(slice.size(), sliceValues);
+        for (size_t k = 0; k < count; ++k) {
+          timeCourse[v * sliceValues + k] = static_cast<int16_t>(slice[k]);
+        }
+      }
+      out.Write(StoredBytes(std::vector<int16_t>{static_cast<int16_t>(rows), static_cast<int16_t>(columns)}));
+      WriteStored(out, timeCourse);
+    });
   }
 }
 
 template <typename T>
 void BvOutputter::WriteAnatomical(const std::string& name, const std::string& dir, SeriesHandler& handler,
-                                  SeriesRun& series) const {
-  MakeOutputFolder(dir, series);
+                                  SeriesRun& series, SeriesWriter& writer) const {
+  writer.MakeFolder();
   const std::string base = dir + name;
-  const bool writeVmr = series.ConfirmOverwrite(base + ".vmr");
-  const bool writeV16 = options.saveV16 && series.ConfirmOverwrite(base + ".v16");
+  const bool writeVmr = writer.Confirm(base + ".vmr");
+  const bool writeV16 = options.saveV16 && writer.Confirm(base + ".v16");
   if (!writeVmr && !writeV16) return;
 
   VolumeMap<T> volumes;
@@ -190,20 +189,16 @@ void BvOutputter::WriteAnatomical(const std::string& name, const std::string& di
                volumes.empty() ? handler.GetColumns() : volume.columns, scale);
 
   if (writeVmr) {
-    FileWriter out(base + ".vmr", series);
-    if (out.IsOpen()) {
+    writer.WriteConfirmed(base + ".vmr", [&](FileWriter& out) {
       WriteCubeHeader(out);
       out.Write(cube.Vmr().data(), cube.Vmr().size());
-      out.Close();
-    }
+    });
   }
   if (writeV16) {
-    FileWriter out(base + ".v16", series);
-    if (out.IsOpen()) {
+    writer.WriteConfirmed(base + ".v16", [&](FileWriter& out) {
       WriteCubeHeader(out);
       WriteStored(out, cube.V16());
-      out.Close();
-    }
+    });
   }
 }
 

@@ -3,7 +3,6 @@
 // and with saveV16 also ".v16").
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,7 @@
 
 namespace zel {
 
-class FileWriter;
+class SeriesWriter;
 class SeriesHandler;
 
 class BvOutputter : public Outputter {
@@ -30,16 +29,14 @@ class BvOutputter : public Outputter {
   template <typename T>
   int Convert(const std::string& uid, const std::string& name, const std::string& dir, SeriesHandler& handler,
               SeriesRun& series) const;
-  // Writes the project file as far as its temporary: the caller puts it in place (Close).
-  // Null when it is not written.
-  std::unique_ptr<FileWriter> WriteFmr(const std::string& name, const std::string& dir, SeriesHandler& handler,
-                                       SeriesRun& series) const;
+  // Asks for the project file and writes it, to go into place after the time courses.
+  void WriteFmr(const std::string& name, const std::string& dir, SeriesHandler& handler, SeriesWriter& writer) const;
   template <typename T>
   void WriteSliceTimeCourses(const std::string& name, const std::string& dir, SeriesHandler& handler,
-                             SeriesRun& series) const;
+                             SeriesRun& series, SeriesWriter& writer) const;
   template <typename T>
-  void WriteAnatomical(const std::string& name, const std::string& dir, SeriesHandler& handler,
-                       SeriesRun& series) const;
+  void WriteAnatomical(const std::string& name, const std::string& dir, SeriesHandler& handler, SeriesRun& series,
+                       SeriesWriter& writer) const;
   int SkippedVolumes() const;
 
   const BvOptions options;

@@ -26,7 +26,7 @@ FileWriter::FileWriter(const std::string& path, SeriesRun& series) : FileWriter(
 std::unique_ptr<FileWriter> FileWriter::Written(const std::string& path, SeriesRun& series,
                                                 const std::function<void(FileWriter&)>& write,
                                                 const std::string& cannotCreate) {
-  auto file = std::make_unique<FileWriter>(path, series);
+  std::unique_ptr<FileWriter> file(new FileWriter(path, series));
   if (!file->IsOpen()) {
     if (!cannotCreate.empty()) series.Fail(cannotCreate);
     return nullptr;

@@ -15,6 +15,9 @@
 // file it leads to, which takes the bytes. The file is written in place, as it always was,
 // where no name can be swapped: what is there is no regular file (a device, a folder), or
 // no temporary can be made beside it (a folder closed to new files, a name too long).
+//
+// A format's writer does not make, finish or place one: it gets one to write into from the
+// series' files (output/files/SeriesWriter.h), which decide the rest.
 #pragma once
 
 #include <cstddef>
@@ -29,14 +32,29 @@ class SeriesRun;
 
 class FileWriter {
  public:
-  // Opens the temporary of `path` for writing; IsOpen tells whether that worked. An existing
-  // file stays as it is until Close; one that could not be written in place (no permission)
-  // fails here, as writing into it would.
-  FileWriter(const std::string& path, SeriesRun& series);
   // Removes the temporary of a file that was not closed.
   ~FileWriter();
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
+
+  bool IsOpen() const { return file != nullptr; }
+  void Write(const void* data, size_t size);
+  void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
+
+ private:
+  // Files are made, finished and put in place by the series' files (SeriesWriter), through
+  // these two.
+  friend class PendingFiles;
+  friend class WrittenAhead;
+
+  enum class State { Writing, Finished, Done };
+
+  // Opens the temporary of `path` for writing; IsOpen tells whether that worked. An existing
+  // file stays as it is until Close; one that could not be written in place (no permission)
+  // fails here, as writing into it would.
+  FileWriter(const std::string& path, SeriesRun& series);
+  // `series` null: made ahead (see Ahead).
+  FileWriter(const std::string& path, SeriesRun* series);
 
   // `path` written with `write` and finished, waiting for Close: null when it cannot be
   // created (then `cannotCreate`, when given, is said as an error of the series: the writer's own words) or when its
@@ -54,9 +72,6 @@ class FileWriter {
   // the file can still go into place.
   bool Attach(SeriesRun& series);
 
-  bool IsOpen() const { return file != nullptr; }
-  void Write(const void* data, size_t size);
-  void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
   // Ends the writing: true when every byte reached the temporary, which then waits under its
   // own name for Close, so that a file can go into place after another. A failure is
   // reported here (for a writer made ahead, when it is attached).
@@ -64,12 +79,6 @@ class FileWriter {
   // Finishes the file if that was not done, and puts it in place under its name: true when
   // the file is written.
   bool Close();
-
- private:
-  enum class State { Writing, Finished, Done };
-
-  // `series` null: made ahead (see Ahead).
-  FileWriter(const std::string& path, SeriesRun* series);
 
   // Opens `temporary` for writing, with the mode of an existing target; null when that fails.
   std::FILE* OpenTemporary(bool targetExists, unsigned mode);

@@ -2,36 +2,36 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "run/SeriesRun.h"
 
 namespace zel {
 
-WrittenAhead::WrittenAhead(SeriesRun& series) : series(series), enabled(series.WritesAhead()) {}
+WrittenAhead::WrittenAhead(SeriesRun& series) : series(series) {}
 
-void WrittenAhead::Write(const std::string& dir, const std::string& path,
-                         const std::function<void(FileWriter&)>& write) {
-  // Whether a file that is there may be replaced is for the series' thread to ask: it writes
-  // that file itself once it may.
-  struct stat existing {};
-  if (::lstat(path.c_str(), &existing) == 0) return;
-  std::error_code ignored;
-  if (!dir.empty()) std::filesystem::create_directories(dir, ignored);
-  std::unique_ptr<FileWriter> file = FileWriter::Ahead(path);
+void WrittenAhead::Write(const std::string& path, const WriteFile& write) {
+  FileWriter* file = Open(path);
   if (!file) return;
   write(*file);
-  file->Finish();
-  std::lock_guard<std::mutex> lock(mutex);
-  files[path] = std::move(file);
+  End(*file);
 }
 
-std::unique_ptr<FileWriter> WrittenAhead::Take(const std::string& path, const std::function<void(FileWriter&)>& write,
+FileWriter* WrittenAhead::Open(const std::string& path) {
+  struct stat existing {};
+  if (::lstat(path.c_str(), &existing) == 0) return nullptr;
+  std::unique_ptr<FileWriter> file = FileWriter::Ahead(path);
+  if (!file) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  return (files[path] = std::move(file)).get();
+}
+
+void WrittenAhead::End(FileWriter& file) { file.Finish(); }
+
+std::unique_ptr<FileWriter> WrittenAhead::Take(const std::string& path, const WriteFile& write,
                                                const std::string& cannotCreate) {
   std::unique_ptr<FileWriter> file;
-  if (enabled) {
+  {
     std::lock_guard<std::mutex> lock(mutex);
     auto written = files.find(path);
     if (written != files.end()) {
@@ -43,6 +43,11 @@ std::unique_ptr<FileWriter> WrittenAhead::Take(const std::string& path, const st
   if (!(file ? series.ConfirmWrittenAhead(path) : series.ConfirmOverwrite(path))) return nullptr;
   if (file) return file->Attach(series) ? std::move(file) : nullptr;
   return FileWriter::Written(path, series, write, cannotCreate);
+}
+
+void WrittenAhead::Drop() {
+  std::lock_guard<std::mutex> lock(mutex);
+  files.clear();
 }
 
 }  // namespace zel

@@ -1,16 +1,16 @@
-// The files of a series that its readers write ahead under their temporary names, where no
-// question can arise (SeriesRun::WritesAhead), while the series' own thread confirms, reports
-// and queues them in volume order. A file not written ahead is written there, as it is
-// without readers; either way it holds the same bytes.
+// The files of a series written ahead under their temporary names, before anyone is asked
+// about them: by its readers, where no question can arise (SeriesRun::WritesAhead), or as
+// their content arrives volume by volume. The series' own thread confirms, reports and queues
+// them in their turn. A file not written ahead is written then; either way it holds the same
+// bytes.
 #pragma once
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "output/files/FileWriter.h"
+#include "output/files/PendingFiles.h"
 
 namespace zel {
 
@@ -20,24 +20,28 @@ class WrittenAhead {
  public:
   explicit WrittenAhead(SeriesRun& series);
 
-  // Whether the readers write ahead.
-  bool Enabled() const { return enabled; }
-  // On a reader, when Enabled: writes `path` in the folder `dir` with `write`, under its
-  // temporary name, and keeps it; not when something is at `path` already. The folder is made
-  // first, quietly: where that fails, so does the file, and the series' thread reports it when
-  // it writes the file itself.
-  void Write(const std::string& dir, const std::string& path, const std::function<void(FileWriter&)>& write);
+  // On a reader: writes `path` with `write`, under its temporary name, and keeps it; not when
+  // something is at `path` already (whether that may be replaced is for the series' thread to
+  // ask: it writes that file itself once it may), nor where no temporary can be made. Its
+  // folder is there, or writing it ahead fails quietly.
+  void Write(const std::string& path, const WriteFile& write);
+  // The same for a file whose bytes arrive later: opened under its temporary name and kept,
+  // to be written into and ended (End) before it is taken. Null where Write would not write.
+  FileWriter* Open(const std::string& path);
+  void End(FileWriter& file);
   // On the series' thread, for `path` in its turn: asks whether it may be written, then
   // gives the file written ahead, or writes it now with `write`; finished (a failure is
   // reported then), waiting to be put in place (PendingFiles). Null when it is not written:
-  // "No" or "Cancel", or a failure; `cannotCreate`, when given, is said as an error for a
-  // file that cannot be created.
-  std::unique_ptr<FileWriter> Take(const std::string& path, const std::function<void(FileWriter&)>& write,
+  // "No" or "Cancel", or a failure; `cannotCreate`, when given, is said as an error for a file that
+  // cannot be created.
+  std::unique_ptr<FileWriter> Take(const std::string& path, const WriteFile& write,
                                    const std::string& cannotCreate = std::string());
+  // Drops the files written ahead and not taken, with their temporaries; so does the
+  // destructor.
+  void Drop();
 
  private:
   SeriesRun& series;
-  const bool enabled;
   std::mutex mutex;
   std::map<std::string, std::unique_ptr<FileWriter>> files;  // by path
 };

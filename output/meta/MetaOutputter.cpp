@@ -7,12 +7,12 @@
 #include <set>
 #include <system_error>
 
-#include "output/files/FileWriter.h"
 #include "output/files/LittleEndian.h"
-#include "output/files/VolumeByVolume.h"
-#include "output/files/WrittenAhead.h"
+#include "output/files/SeriesWriter.h"
 #include "output/PixelType.h"
+#include "dicom/PixelData.h"
 #include "series/SeriesHandler.h"
+#include "series/ShortPixelData.h"
 #include "series/SliceGeometry.h"
 
 namespace zel {
@@ -149,29 +149,23 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
   };
 
   // Where no question can arise, the readers write the files of every volume with its own
-  // slice distance; the others are written here, in volume order.
-  WrittenAhead ahead(series);
-  const VolumeReady<T> ready = [&](const VolumeId& id, const Volume<T>& volume) {
-    if (!ahead.Enabled() || volume.slices.size() < 2) return;
-    const Planned& own = planned.at(id);
-    const std::string text = headerOf(own, volume, 0).Format();
-    ahead.Write(dir, dir + own.name + ".mhd", [&](FileWriter& mhd) { mhd.Write(text); });
-    ahead.Write(dir, dir + own.name + ".raw", [&](FileWriter& raw) { writeData(raw, volume); });
-  };
-
+  // slice distance; a volume of one slice takes that of the volume before it, `spacing`, and
+  // its files are written on the series' thread, which keeps it.
   float spacing = seriesHeader.elementSpacing[2];
-  WriteVolumeByVolume<T>(handler, dir, series, ready, [&](const VolumeId& id, Volume<T>& volume, PendingFiles& pending) {
+  VolumeWriting<T> writing;
+  writing.standsAlone = [](const VolumeId&, const Volume<T>& volume) { return volume.slices.size() >= 2; };
+  writing.list = [&](const VolumeId& id, const Volume<T>& volume, VolumeFiles& files) {
     const Planned& own = planned.at(id);
     const std::string base = dir + own.name;
-    std::unique_ptr<FileWriter> mhd =
-        ahead.Take(base + ".mhd", [&](FileWriter& file) { file.Write(headerOf(own, volume, spacing).Format()); },
-                   "Cannot create meta image header file " + base + ".mhd");
-    std::unique_ptr<FileWriter> raw = ahead.Take(base + ".raw", [&](FileWriter& file) { writeData(file, volume); });
-    // A header in place always finds the data it describes: a killed run leaves none.
-    if (raw) pending.Add(std::move(raw));
-    if (mhd) pending.Add(std::move(mhd));
-    TakeSliceSpacing(volume.slices, spacing);
-  });
+    const float before = volume.slices.size() < 2 ? spacing : 0;
+    files.Header(base + ".mhd", [&](FileWriter& file) { file.Write(headerOf(own, volume, before).Format()); },
+                 "Cannot create meta image header file " + base + ".mhd");
+    files.Data(base + ".raw", [&](FileWriter& file) { writeData(file, volume); });
+  };
+  writing.after = [&](const VolumeId&, const Volume<T>& volume) { TakeSliceSpacing(volume.slices, spacing); };
+  SeriesWriter writer(series, dir);
+  writer.WriteVolumes(handler, writing);
+  writer.PutInPlace();
 }
 
 int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
@@ -200,8 +194,23 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
                   "No MetaImage header written.");
     return 0;
   }
+  // A file whose pixel data falls short of its image is refused as the whole conversion
+  // refuses it: the first such slice in volume order.
+  for (const auto& [id, planned] : handler.GetVolumePlan().volumes) {
+    const size_t values = id.rows > 0 && id.columns > 0 ? size_t(id.rows) * size_t(id.columns) : 0;
+    const unsigned bytes = static_cast<unsigned>(values * GetMetaTypeSize(elementType));
+    for (const PlannedSlice& slice : planned.slices) {
+      std::string problem;
+      if (!PixelDataMayHold(files.RecordOf(*slice.path), slice.frame, bytes, &problem)) {
+        RefuseShortPixelData(series, *slice.path, id.rows, id.columns, problem);
+        return 0;
+      }
+    }
+  }
   MetaImageHeader header = MakeHeader(handler, elementType);
   header.elementDataFile = "LIST";
+  // The headers lie beside the files they list, in the files' own folders.
+  SeriesWriter writer(series, std::string());
 
   // A header size only when the files carry bytes after the pixel data of one image;
   // otherwise the reader takes each image from the end of its file.
@@ -241,12 +250,12 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
     const std::string base = volume.directory + plan.VolumeFileName(id);
     if (!listable) {
       series.FileFailed(base + ".mhd", "a file it would list has a line break in its name");
-    } else if (series.ConfirmOverwrite(base + ".mhd")) {
-      const auto mhd = FileWriter::Written(base + ".mhd", series, [&](FileWriter& out) { out.Write(header.Format()); },
-                                           "Cannot create meta image header file " + base + ".mhd");
-      if (mhd) mhd->Close();
+    } else {
+      writer.Write(base + ".mhd", [&](FileWriter& out) { out.Write(header.Format()); },
+                   "Cannot create meta image header file " + base + ".mhd");
     }
   }
+  writer.PutInPlace();
   return 1;
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "output/files/FileWriter.h"
+
 namespace zel {
 namespace {
 
@@ -28,23 +30,21 @@ std::string GzipBytes(const std::string& bytes) {
   return compressed;
 }
 
-NiftiFile::NiftiFile(const std::string& path, bool gzip, SeriesRun& series) : file(path, series), gzip(gzip) {}
+NiftiFile::NiftiFile(FileWriter& file, bool gzip) : file(file), gzip(gzip) {}
 
 void NiftiFile::Write(const void* data, size_t size) {
   if (!gzip) {
     file.Write(data, size);
     return;
   }
-  if (file.IsOpen()) pending.append(static_cast<const char*>(data), size);
+  pending.append(static_cast<const char*>(data), size);
 }
 
-bool NiftiFile::Close() {
-  if (gzip && file.IsOpen()) {
-    file.Write(GzipBytes(pending));
-    pending.clear();
-    pending.shrink_to_fit();
-  }
-  return file.Close();
+void NiftiFile::End() {
+  if (!gzip) return;
+  file.Write(GzipBytes(pending));
+  pending.clear();
+  pending.shrink_to_fit();
 }
 
 }  // namespace zel

@@ -1,31 +1,27 @@
-// One NIfTI file on its way to disk: ".nii" written as it comes, or ".nii.gz" gathered and
-// compressed as one gzip member (libdeflate, level 6) when it is closed. What becomes of the
-// file goes into the series' result as for every FileWriter.
+// The bytes of one NIfTI file on their way into it: ".nii" written as they come, or ".nii.gz"
+// gathered and compressed as one gzip member (libdeflate, level 6) when the image ends.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-#include "output/files/FileWriter.h"
-
 namespace zel {
 
-class SeriesRun;
+class FileWriter;
 
 class NiftiFile {
  public:
-  NiftiFile(const std::string& path, bool gzip, SeriesRun& series);
+  NiftiFile(FileWriter& file, bool gzip);
   NiftiFile(const NiftiFile&) = delete;
   NiftiFile& operator=(const NiftiFile&) = delete;
 
-  bool IsOpen() const { return file.IsOpen(); }
   void Write(const void* data, size_t size);
   void Write(const std::string& bytes) { Write(bytes.data(), bytes.size()); }
-  // True when every byte reached the file.
-  bool Close();
+  // After the image's last byte: a ".nii.gz" gets its compressed bytes.
+  void End();
 
  private:
-  FileWriter file;
+  FileWriter& file;
   bool gzip;
   std::string pending;  // the uncompressed bytes of a ".nii.gz"
 };

@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "output/nifti/BidsSidecar.h"
-#include "output/files/FileWriter.h"
+#include "output/nifti/ImageStreams.h"
 #include "output/nifti/NiftiFile.h"
 #include "output/nifti/NiftiHeader.h"
 #include "output/nifti/NiftiVolumes.h"
-#include "output/files/OutputFolder.h"
+#include "output/files/SeriesWriter.h"
 #include "output/nifti/SliceTiming.h"
 #include "output/PixelType.h"
 #include "series/DiffusionTable.h"
@@ -17,9 +17,6 @@
 
 namespace zel {
 namespace {
-
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "voxels are written as the host stores them, which must be little-endian");
 
 // The NIfTI type of the stored values.
 template <typename T>
@@ -71,83 +68,36 @@ bool OneScale(const SeriesImages& planned, const std::vector<size_t>& image) {
   return true;
 }
 
-// The values of one slice of `placed`, as its header describes it.
-size_t SliceValues(const NiftiVolume& placed) {
-  return static_cast<size_t>(std::max(placed.rows, 0)) * std::max(placed.columns, 0);
-}
-
-// The image's voxels after its header: each volume's slices in ascending position, each slice
-// row after row as stored (as U through the converter `convertAt(position)` gives for the
-// slice); a missing slice, or the missing end of a short one, is zeros, so that the file keeps
-// the layout its header describes (`values` a slice).
-template <typename U, typename T, typename ConvertAt>
-void WriteVoxels(NiftiFile& file, const Volume<T>& volume, size_t values, int slices, ConvertAt convertAt) {
-  std::vector<U> buffer(values);
-  auto slice = volume.slices.begin();
-  for (int k = 0; k < slices; ++k) {
-    std::fill(buffer.begin(), buffer.end(), U());
-    if (slice != volume.slices.end()) {
-      const size_t stored = std::min(slice->second.size(), values);
-      const auto convert = convertAt(slice->first);
-      for (size_t i = 0; i < stored; ++i) buffer[i] = convert(slice->second[i]);
-      ++slice;
+// Whether the volumes of every image come one after another, in the order the image takes them.
+bool ImagesComeWhole(const SeriesImages& planned) {
+  size_t next = 0;
+  for (const std::vector<size_t>& image : planned.images) {
+    for (size_t v : image) {
+      if (v != next++) return false;
     }
-    file.Write(buffer.data(), buffer.size() * sizeof(U));
   }
+  return true;
 }
 
-// The same for stored values, which go out as they stand: whole slices from the volume, zeros
-// only where a slice is missing or short.
+// The image when the overwrite rules let it: as it was written while its volumes were read, or
+// now from the volumes `held`.
 template <typename T>
-void WriteStoredVoxels(NiftiFile& file, const Volume<T>& volume, size_t values, int slices) {
-  const std::vector<T> zeros(values);
-  auto slice = volume.slices.begin();
-  for (int k = 0; k < slices; ++k) {
-    size_t stored = 0;
-    if (slice != volume.slices.end()) {
-      stored = std::min(slice->second.size(), values);
-      file.Write(slice->second.data(), stored * sizeof(T));
-      ++slice;
+void WriteImage(const PlannedImage& image, bool gzip, const VolumeMap<T>& held, SeriesWriter& writer) {
+  writer.Write(image.path, [&](FileWriter& out) {
+    NiftiFile file(out, gzip);
+    file.Write(image.header);
+    for (const NiftiVolume* placed : image.volumes) {
+      const auto read = held.find(placed->id);
+      static const Volume<T> none;
+      WriteVolumeVoxels(file, *placed, read == held.end() ? none : read->second, image.real, image.slices);
     }
-    file.Write(zeros.data(), (values - stored) * sizeof(T));
-  }
-}
-
-// The image at `path` when the overwrite rules let it: its header, then the voxels of the
-// volumes of `group`, as real values after each slice's rescale when `real`.
-template <typename T>
-void WriteImage(const std::string& path, bool gzip, const std::string& header, bool real, int slices,
-                const std::vector<size_t>& group, const SeriesImages& planned, const VolumeMap<T>& volumes,
-                SeriesRun& series) {
-  if (!series.ConfirmOverwrite(path)) return;
-  NiftiFile file(path, gzip, series);
-  if (!file.IsOpen()) {
-    series.Fail("Cannot create NIfTI file " + path);
-    return;
-  }
-  file.Write(header);
-  for (size_t v : group) {
-    const NiftiVolume& placed = planned.volumes[v];
-    const auto read = volumes.find(placed.id);
-    static const Volume<T> none;
-    const Volume<T>& volume = read == volumes.end() ? none : read->second;
-    if (real) {
-      WriteVoxels<float>(file, volume, SliceValues(placed), slices, [&](float position) {
-        const auto scale = placed.scales.find(position);
-        const SliceScale rescale = scale == placed.scales.end() ? SliceScale() : scale->second;
-        return [rescale](T value) { return static_cast<float>(double(value) * rescale.slope + rescale.intercept); };
-      });
-    } else {
-      WriteStoredVoxels(file, volume, SliceValues(placed), slices);
-    }
-  }
-  file.Close();
+    file.End();
+  }, "Cannot create NIfTI file " + image.path);
 }
 
 // Writes `text` to `path` when the overwrite rules let it.
-void WriteText(const std::string& path, const std::string& text, SeriesRun& series) {
-  if (!series.ConfirmOverwrite(path)) return;
-  if (auto out = FileWriter::Written(path, series, [&](FileWriter& file) { file.Write(text); })) out->Close();
+void WriteText(const std::string& path, const std::string& text, SeriesWriter& writer) {
+  writer.Write(path, [&](FileWriter& file) { file.Write(text); });
 }
 
 std::string Description(double echoTime, double repetitionTime) {
@@ -199,17 +149,16 @@ std::vector<OutputFile> NiftiOutputter::ListFiles(SeriesHandler& handler, const 
 
 void NiftiOutputter::WriteCompanions(SeriesHandler& handler, const Image& image, const NiftiVolume& front,
                                      const std::vector<double>& sliceTimes, bool diffusion, const std::string& base,
-                                     SeriesRun& series) const {
-  if (options.sidecar)
-    WriteText(base + ".json", MakeBidsSidecar(handler, front.id, &sliceTimes, TESSARY_VERSION), series);
+                                     SeriesWriter& writer) const {
+  if (options.sidecar) WriteText(base + ".json", MakeBidsSidecar(handler, front.id, &sliceTimes, TESSARY_VERSION), writer);
   // A diffusion series gives its tables beside every image, its b = 0 images' too.
   if (!diffusion) return;
   const DiffusionTable table = ReadDiffusionTable(handler, image.volumes);
   double voxelToWorld[3][3];
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) voxelToWorld[r][c] = front.geometry.affine[size_t(r)][size_t(c)];
-  WriteText(base + ".bval", FslBvalText(table), series);
-  WriteText(base + ".bvec", FslBvecText(FslDirections(table, voxelToWorld)), series);
+  WriteText(base + ".bval", FslBvalText(table), writer);
+  WriteText(base + ".bvec", FslBvecText(FslDirections(table, voxelToWorld)), writer);
 }
 
 int NiftiOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler, const OutputPlan& plan,
@@ -235,30 +184,17 @@ void NiftiOutputter::WriteImages(const std::string& uid, SeriesHandler& handler,
   }
   const std::vector<Image> images = PlanImages(handler, plan.suffixes);
 
-  VolumeMap<T> volumes;
-  handler.GetVolumes(volumes, series);
-  if (series.IsRefused()) return;
-
-  // Every image's header is made and checked before the first image is written: a header
-  // that is not valid refuses the series with nothing of it written.
-  struct Header {
-    std::string bytes;
-    bool real = false;
-    int slices = 0;
-    std::vector<double> sliceTimes;
-  };
-  std::vector<Header> headers;
+  // Every image's header is made before the volumes are read, and checked once they are,
+  // before the first image is written: a header that is not valid refuses the series with
+  // nothing of it written.
+  std::vector<PlannedImage> written(images.size());
+  std::vector<std::vector<double>> sliceTimes(images.size());
   float repetitionTime = 0;
   handler.GetSeriesFiles().Find("REPETITION_TIME", repetitionTime);
-  bool realValuesLogged = false;
   for (size_t n = 0; n < images.size(); ++n) {
     const std::vector<size_t>& group = planned.images[n];
     const NiftiVolume& front = planned.volumes[group.front()];
     const bool real = !OneScale(planned, group);
-    if (real && !realValuesLogged) {
-      series.Warn("Warning: series " + printed + ": rescale differs between slices; written as real values");
-      realValuesLogged = true;
-    }
 
     NiftiImageFacts facts;
     facts.columns = front.columns;
@@ -274,28 +210,40 @@ void NiftiOutputter::WriteImages(const std::string& uid, SeriesHandler& handler,
     }
     facts.repetitionTime = repetitionTime / 1000.0;
     facts.descrip = Description(EchoTimeOf(handler, front), repetitionTime);
-    const std::vector<double> sliceTimes = SliceTimes(handler, front);
-    facts.timing = NameSliceOrder(sliceTimes);
-    const std::string header = EncodeNiftiHeader(facts);
-    const std::string problem = CheckNiftiHeader(header);
+    sliceTimes[n] = SliceTimes(handler, front);
+    facts.timing = NameSliceOrder(sliceTimes[n]);
+    const std::string base = dir + plan.name + images[n].suffix;
+    written[n] = {base + "." + ImageExtension(), EncodeNiftiHeader(facts), real, facts.slices, {}};
+    for (size_t v : group) written[n].volumes.push_back(&planned.volumes[v]);
+  }
+
+  SeriesWriter writer(series, dir);
+  ImageStreams<T> volumes(written, ImagesComeWhole(planned), options.gzip, writer);
+  if (!volumes.Read(handler, series)) return;
+
+  bool realValuesLogged = false;
+  for (const PlannedImage& image : written) {
+    if (image.real && !realValuesLogged) {
+      series.Warn("Warning: series " + printed + ": rescale differs between slices; written as real values");
+      realValuesLogged = true;
+    }
+    const std::string problem = CheckNiftiHeader(image.header);
     if (!problem.empty()) {
       series.Refuse("Series " + printed + ": the NIfTI header is not valid (" + problem + "); no NIfTI file written.");
       return;
     }
-    headers.push_back({header, real, facts.slices, sliceTimes});
   }
 
-  MakeOutputFolder(dir, series);
+  writer.MakeFolder();
   const bool diffusion = WritesDiffusionTables(handler);
   for (size_t n = 0; n < images.size(); ++n) {
-    const Header& header = headers[n];
     const std::string base = dir + plan.name + images[n].suffix;
-    WriteImage(base + "." + ImageExtension(), options.gzip, header.bytes, header.real, header.slices,
-               planned.images[n], planned, volumes, series);
-    WriteCompanions(handler, images[n], planned.volumes[planned.images[n].front()], header.sliceTimes, diffusion, base,
-                    series);
+    WriteImage(written[n], options.gzip, volumes.Held(), writer);
+    WriteCompanions(handler, images[n], planned.volumes[planned.images[n].front()], sliceTimes[n], diffusion, base,
+                    writer);
     series.Yield();
   }
+  writer.PutInPlace();
 }
 
 }  // namespace zel

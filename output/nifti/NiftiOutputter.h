@@ -13,6 +13,7 @@
 namespace zel {
 struct NiftiVolume;
 class SeriesHandler;
+class SeriesWriter;
 }  // namespace zel
 
 namespace zel {
@@ -48,7 +49,7 @@ class NiftiOutputter : public Outputter {
   // beside the image at `base` (its path without extension).
   void WriteCompanions(SeriesHandler& handler, const Image& image, const NiftiVolume& front,
                        const std::vector<double>& sliceTimes, bool diffusion, const std::string& base,
-                       SeriesRun& series) const;
+                       SeriesWriter& writer) const;
 
   const NiftiOptions options;
 };

@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "output/spm/AnalyzeHeader.h"
-#include "output/files/FileWriter.h"
-#include "output/files/VolumeByVolume.h"
-#include "output/files/WrittenAhead.h"
 #include "output/OutputNaming.h"
+#include "output/files/SeriesWriter.h"
 #include "output/PixelType.h"
 #include "series/SeriesHandler.h"
 #include "series/SliceGeometry.h"
@@ -165,41 +163,36 @@ void SpmOutputter::WriteVolumes(const std::string& uid, SeriesHandler& handler, 
   };
 
   // Where no question can arise, the readers write the files of every volume with its own
-  // slice distance; the others are written here, in volume order.
-  WrittenAhead ahead(series);
-  const VolumeReady<T> ready = [&](const VolumeId& id, const Volume<T>& volume) {
-    if (!ahead.Enabled() || volume.slices.size() < 2) return;
-    const Planned& own = planned.at(id);
-    const Layout layout = layoutOf(own, volume, 0);
-    ahead.Write(dir, own.base + ".hdr", [&](FileWriter& hdr) { hdr.Write(layout.header.Encode()); });
-    ahead.Write(dir, own.base + ".img", [&](FileWriter& img) { writeImage(img, volume, layout, own); });
-  };
-
+  // slice distance; a volume of one slice takes that of the volume before it, `spacing`, and
+  // its files are written on the series' thread, which keeps it.
   bool realValuesWarned = false;
   float spacing = seriesHeader.pixdim[3];
-  WriteVolumeByVolume<T>(handler, dir, series, ready, [&](const VolumeId& id, Volume<T>& volume, PendingFiles& pending) {
+  VolumeWriting<T> writing;
+  writing.standsAlone = [](const VolumeId&, const Volume<T>& volume) { return volume.slices.size() >= 2; };
+  writing.before = [&](const VolumeId& id, const Volume<T>&) {
     const Planned& own = planned.at(id);
     if (ScalesVary(own.rescales) && !realValuesWarned)
-      series.Warn("Warning: series " + std::string(uid.c_str()) +
-                        ": rescale differs between slices; written as real values");
+      series.Warn("Warning: series " + std::string(uid.c_str()) + ": rescale differs between slices; written as real values");
     realValuesWarned = realValuesWarned || ScalesVary(own.rescales);
-    // Worked out only for a file that is written here.
+  };
+  writing.list = [&](const VolumeId& id, const Volume<T>& volume, VolumeFiles& files) {
+    const Planned& own = planned.at(id);
+    const float before = volume.slices.size() < 2 ? spacing : 0;
+    // Worked out only for a file that is written.
     std::optional<Layout> layout;
     auto layoutHere = [&]() -> const Layout& {
-      if (!layout) layout = layoutOf(own, volume, spacing);
+      if (!layout) layout = layoutOf(own, volume, before);
       return *layout;
     };
-    // The header is written first and goes into place last, once its ".img" is there: a
-    // killed run never leaves a header in place without the data it describes.
-    std::unique_ptr<FileWriter> hdr =
-        ahead.Take(own.base + ".hdr", [&](FileWriter& file) { file.Write(layoutHere().header.Encode()); },
-                   "Cannot create SPM Analyze header file " + own.base + ".hdr");
-    std::unique_ptr<FileWriter> img =
-        ahead.Take(own.base + ".img", [&](FileWriter& file) { writeImage(file, volume, layoutHere(), own); });
-    if (img) pending.Add(std::move(img));
-    if (hdr) pending.Add(std::move(hdr));
-    TakeSliceSpacing(volume.slices, spacing);
-  });
+    // The header is written first and goes into place last, once its ".img" is there.
+    files.Header(own.base + ".hdr", [&](FileWriter& file) { file.Write(layoutHere().header.Encode()); },
+                 "Cannot create SPM Analyze header file " + own.base + ".hdr");
+    files.Data(own.base + ".img", [&](FileWriter& file) { writeImage(file, volume, layoutHere(), own); });
+  };
+  writing.after = [&](const VolumeId&, const Volume<T>& volume) { TakeSliceSpacing(volume.slices, spacing); };
+  SeriesWriter writer(series, dir);
+  writer.WriteVolumes(handler, writing);
+  writer.PutInPlace();
 }
 
 }  // namespace zel

@@ -20,8 +20,7 @@
 #include "cli/ConversionRun.h"
 #include "cli/OverwritePolicy.h"
 #include "cli/SeriesChoice.h"
-#include "output/files/FileWriter.h"
-#include "output/files/OutputFolder.h"
+#include "output/files/SeriesWriter.h"
 #include "output/FormatRegistry.h"
 #include "output/Outputter.h"
 #include "convert/Converter.h"
@@ -57,13 +56,10 @@ class TestWriter : public zel::Outputter {
       series.Refuse("the test writer refuses " + options.refused);
       return 0;
     }
-    zel::MakeOutputFolder(dir, series);
-    const std::string path = dir + plan.name + ".txt";
-    if (series.ConfirmOverwrite(path)) {
-      zel::FileWriter out(path, series);
-      out.Write("test");
-      out.Close();
-    }
+    zel::SeriesWriter writer(series, dir);
+    writer.MakeFolder();
+    writer.Write(dir + plan.name + ".txt", [](zel::FileWriter& out) { out.Write("test"); });
+    writer.PutInPlace();
     return 1;
   }
 

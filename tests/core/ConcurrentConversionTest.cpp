@@ -431,7 +431,9 @@ TEST(ConcurrentConversion, AnswersByARuleAreGivenOnTheWorkers) {
 // A series is written volume by volume as it is read. A file that only fails when it is
 // decoded, in the third of four volumes (the second of two), refuses the series there: none of its files goes
 // into place, those of an earlier run stay as they were, and no temporary is left, with one
-// job or four, and with four whose readers write the files that are not there yet.
+// job or four, and with four whose readers write the files that are not there yet; so in
+// every format, NIfTI's images written as their volumes come and BrainVoyager's files written
+// once the series was read among them.
 TEST(ConcurrentConversion, ASeriesThatFailsHalfWayLeavesNothing) {
   testdicom::FileOptions rle;
   rle.transferSyntax = "1.2.840.10008.1.2.5";
@@ -461,7 +463,11 @@ TEST(ConcurrentConversion, ASeriesThatFailsHalfWayLeavesNothing) {
   TempDir sound, broken;
   write(sound.Path(), false);
   write(broken.Path(), true);
-  for (const Format& format : {kFormats[0], kFormats[1]}) {
+  // Each format with the number of files of the sound run; BrainVoyager of every series.
+  Format bv = kFormats[2];
+  bv.only.clear();
+  for (const auto& [format, count] : {std::pair(kFormats[0], 20u), std::pair(kFormats[1], 20u), std::pair(bv, 9u),
+                                      std::pair(kFormats[3], 6u), std::pair(kFormats[4], 20u)}) {
     for (const auto& [jobs, atOnce] : {std::pair(1u, false), std::pair(kWorkers, false), std::pair(kWorkers, true)}) {
       SCOPED_TRACE(std::string(format.name) + ", " + std::to_string(jobs) + " jobs" + (atOnce ? ", at once" : ""));
       TempDir out;
@@ -471,7 +477,7 @@ TEST(ConcurrentConversion, ASeriesThatFailsHalfWayLeavesNothing) {
       std::sort(paths.begin(), paths.end());
       Outcome before = ConvertScripted(paths, format, out.File("o"), jobs, {}, atOnce);
       ASSERT_EQ(before.results.size(), 3u);
-      ASSERT_EQ(before.files.size(), 20u);
+      ASSERT_EQ(before.files.size(), count);
       // Half of them gone: the run below may write those without a question.
       bool gone = false;
       for (auto file = before.files.begin(); file != before.files.end();) {

@@ -1,8 +1,9 @@
 // Output files whole or not at all: a file's bytes wait under its temporary name until it is
-// closed; a failed or dropped file leaves neither itself nor a temporary, and an existing
-// file under its name as it was; headers go into place after the data they describe; "No"
-// leaves an existing file untouched; a run clears the temporaries a killed run left for the
-// names it writes, and nothing else.
+// put in place; a failed or dropped file leaves neither itself nor a temporary, and an
+// existing file under its name as it was; headers go into place after the data they describe;
+// "No" leaves an existing file untouched; a run clears the temporaries a killed run left for
+// the names it writes, and nothing else. The files are made as the writers get them, through
+// the series' pending files and the files its readers write ahead.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,7 +22,8 @@
 
 #include "convert/Converter.h"
 #include "output/BuiltInFormats.h"
-#include "output/files/FileWriter.h"
+#include "output/files/PendingFiles.h"
+#include "output/files/WrittenAhead.h"
 #include "run/TemporaryName.h"
 #include "run/SeriesRun.h"
 #include "support/DicomWriter.h"
@@ -54,7 +56,7 @@ TEST(TemporaryName, LiesHiddenBesideItsFile) {
   EXPECT_EQ(zel::TemporaryPath("./a"), "./.a.tessary-tmp");
 }
 
-// Before Close the file is not there under its name, or is there as it was; after Close it
+// While it waits the file is not there under its name, or is there as it was; put in place it
 // holds every byte written, the temporary is gone and the file is written in the result.
 TEST(FileWriter, TheFileTakesItsNameOnlyWhenClosed) {
   struct Case {
@@ -96,10 +98,9 @@ TEST(FileWriter, TheFileTakesItsNameOnlyWhenClosed) {
     const std::set<std::string> names = Names(dir.Path());
     zel::SeriesRun series;
     {
-      zel::FileWriter out(path, series);
-      ASSERT_TRUE(out.IsOpen());
-      out.Write(bytes.data(), bytes.size());
-      ASSERT_TRUE(out.Finish());
+      zel::PendingFiles pending(series);
+      ASSERT_TRUE(pending.Write(path, [&](zel::FileWriter& out) { out.Write(bytes.data(), bytes.size()); }, "",
+                                zel::Placing::InTurn));
       if (c.before == "-") {
         EXPECT_FALSE(fs::exists(file));
       } else if (c.before == "*") {
@@ -108,7 +109,7 @@ TEST(FileWriter, TheFileTakesItsNameOnlyWhenClosed) {
         EXPECT_EQ(ReadFileBytes(file), c.before);
       }
       EXPECT_TRUE(series.GetResult().written.empty());
-      EXPECT_TRUE(out.Close());
+      pending.PutInPlace();
     }
     EXPECT_EQ(ReadFileBytes(file), bytes);
     std::set<std::string> expected = names;
@@ -127,9 +128,10 @@ TEST(FileWriter, AReplacedFileKeepsItsPermissions) {
   WriteText(path, "old");
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   zel::SeriesRun series;
-  zel::FileWriter out(path, series);
-  out.Write("new");
-  ASSERT_TRUE(out.Close());
+  zel::PendingFiles pending(series);
+  pending.Write(path, [](zel::FileWriter& out) { out.Write("new"); }, "", zel::Placing::InTurn);
+  pending.PutInPlace();
+  ASSERT_EQ(series.GetResult().written, std::vector<std::string>{path});
   EXPECT_EQ(ReadFileBytes(path), "new");
   EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -158,15 +160,15 @@ class FileSizeLimit {
 };
 
 // A file that fails on the way is reported once, as every failed write is, and leaves no
-// temporary; a file that was there stays as it was. A file dropped unclosed leaves nothing
-// and is reported nowhere.
+// temporary; a file that was there stays as it was. A file dropped while it is written (an
+// exception on the way) leaves nothing and is reported nowhere.
 TEST(FileWriter, AFailedOrDroppedFileLeavesNeitherItselfNorATemporary) {
   struct Case {
     const char* title;
     std::string existing;                                 // contents of the file there before; "-": none
     size_t bytes;                                         // written
-    std::function<void(const std::string&)> beforeClose;  // given the path
-    bool close;                                           // false: the writer is dropped
+    std::function<void(const std::string&)> beforeClose;  // given the path, before it goes into place
+    bool close;                                           // false: the writing throws
     std::string reason;                                   // of the failure; empty: none
   } cases[] = {
       {"the disk fills up, a new file", "-", 300 * 1024, {}, true, "File too large"},
@@ -186,16 +188,22 @@ TEST(FileWriter, AFailedOrDroppedFileLeavesNeitherItselfNorATemporary) {
     const std::string path = dir.File("a.img");
     if (c.existing != "-") WriteText(path, c.existing);
     zel::SeriesRun series;
+    struct Dropped {};
     {
-      zel::FileWriter out(path, series);
-      ASSERT_TRUE(out.IsOpen());
+      zel::PendingFiles pending(series);
       const std::string bytes(c.bytes, 'x');
       std::optional<FileSizeLimit> limit;
       if (c.reason == "File too large") limit.emplace(512);
-      out.Write(bytes);
-      if (c.beforeClose) c.beforeClose(path);
+      auto write = [&](zel::FileWriter& out) {
+        out.Write(bytes);
+        if (!c.close) throw Dropped();
+      };
       if (c.close) {
-        EXPECT_FALSE(out.Close());
+        EXPECT_EQ(pending.Write(path, write, "", zel::Placing::InTurn), c.beforeClose != nullptr);
+        if (c.beforeClose) c.beforeClose(path);
+        pending.PutInPlace();
+      } else {
+        EXPECT_THROW(pending.Write(path, write, "", zel::Placing::InTurn), Dropped);
       }
     }
     if (c.beforeClose) {
@@ -219,60 +227,70 @@ TEST(FileWriter, AFailedOrDroppedFileLeavesNeitherItselfNorATemporary) {
   }
 }
 
-// A writer made ahead writes only under its temporary name and reports nothing until it is
-// attached: dropped, it leaves nothing and the old file as it was; attached, it reports a
-// failure of its writing then, or goes into place on Close. Where only writing in place would
-// do, none is made.
-TEST(FileWriter, AWriterMadeAheadReportsWhenAttached) {
+// A file written ahead waits only under its temporary name and reports nothing until the
+// series' thread takes it: dropped, it leaves nothing; taken, it reports a failure of its
+// writing then, or goes into place with the others. Nothing is written ahead over a file that
+// is there, nor where only writing in place would do: those are written when they are taken.
+TEST(FileWriter, AFileWrittenAheadReportsWhenTaken) {
   struct Case {
     const char* title;
-    bool attach;
+    bool take;
     bool fails;  // the disk fills up while it writes
   } cases[] = {
       {"dropped", false, false},
       {"dropped after a failure", false, true},
-      {"attached", true, false},
-      {"attached after a failure", true, true},
+      {"taken", true, false},
+      {"taken after a failure", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     TempDir dir;
     const std::string path = dir.File("a.img");
-    WriteText(path, "old");
     zel::SeriesRun series;
     {
-      std::unique_ptr<zel::FileWriter> out = zel::FileWriter::Ahead(path);
-      ASSERT_TRUE(out);
+      zel::WrittenAhead ahead(series);
       {
         std::optional<FileSizeLimit> limit;
         if (c.fails) limit.emplace(512);
-        out->Write(std::string(300 * 1024, 'x'));
-        EXPECT_EQ(out->Finish(), !c.fails);
+        ahead.Write(path, [](zel::FileWriter& out) { out.Write(std::string(300 * 1024, 'x')); });
       }
+      EXPECT_EQ(Names(dir.Path()), std::set<std::string>{".a.img.tessary-tmp"});
       EXPECT_TRUE(testsupport::ErrorTexts(series.GetResult().messages).empty());
       EXPECT_TRUE(series.GetResult().failed.empty());
-      if (c.attach) {
-        EXPECT_EQ(out->Attach(series), !c.fails);
-        if (!c.fails) {
-          EXPECT_TRUE(out->Close());
-        }
+      if (c.take) {
+        zel::PendingFiles pending(series);
+        std::unique_ptr<zel::FileWriter> file =
+            ahead.Take(path, [](zel::FileWriter&) { ADD_FAILURE() << "written a second time"; });
+        EXPECT_EQ(file != nullptr, !c.fails);
+        if (file) pending.Add(std::move(file), zel::Placing::InTurn);
+        pending.PutInPlace();
       }
     }
-    const bool written = c.attach && !c.fails;
-    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"a.img"});
-    EXPECT_EQ(ReadFileBytes(path).size(), written ? 300u * 1024 : 3u);
+    const bool written = c.take && !c.fails;
+    EXPECT_EQ(Names(dir.Path()), written ? std::set<std::string>{"a.img"} : std::set<std::string>());
+    if (written) {
+      EXPECT_EQ(ReadFileBytes(path).size(), 300u * 1024);
+    }
     EXPECT_EQ(series.GetResult().written, written ? std::vector<std::string>{path} : std::vector<std::string>());
-    const bool reported = c.attach && c.fails;
+    const bool reported = c.take && c.fails;
     EXPECT_EQ(series.GetResult().failed.size(), reported ? 1u : 0u);
     EXPECT_EQ(testsupport::ErrorTexts(series.GetResult().messages), reported ? std::vector<std::string>{"Cannot write file " + path} : std::vector<std::string>());
   }
-  // Something other than a regular file, or a folder without the temporary's name free.
+  // A file, something other than a regular file, or a folder without the temporary's name free.
   TempDir dir;
   fs::create_directories(dir.File("folder"));
-  EXPECT_FALSE(zel::FileWriter::Ahead(dir.File("folder")));
-  EXPECT_FALSE(zel::FileWriter::Ahead(dir.File("missing/a.img")));
+  WriteText(dir.File("there.img"), "old");
   EXPECT_TRUE(fs::exists("/dev/null"));
-  EXPECT_FALSE(zel::FileWriter::Ahead("/dev/null"));
+  zel::SeriesRun series;
+  zel::WrittenAhead ahead(series);
+  for (const std::string& path : {dir.File("there.img"), dir.File("folder"), dir.File("missing/a.img"),
+                                  std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    ahead.Write(path, [](zel::FileWriter&) { ADD_FAILURE() << "written ahead"; });
+  }
+  EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"folder", "there.img"}));
+  EXPECT_TRUE(Names(dir.File("folder")).empty());
+  EXPECT_EQ(ReadFileBytes(dir.File("there.img")), "old");
 }
 
 // What cannot be written fails when it is opened, as writing into it would, and makes no
@@ -299,10 +317,10 @@ TEST(FileWriter, WhatCannotBeWrittenFailsAtOnce) {
     c.prepare(dir);
     const std::set<std::string> names = fs::exists(dir.File("out")) ? Names(dir.File("out")) : std::set<std::string>();
     zel::SeriesRun series;
-    zel::FileWriter out(dir.File("out/a.img"), series);
-    EXPECT_FALSE(out.IsOpen());
-    out.Write("x");
-    EXPECT_FALSE(out.Close());
+    zel::PendingFiles pending(series);
+    EXPECT_FALSE(pending.Write(dir.File("out/a.img"), [](zel::FileWriter&) { ADD_FAILURE() << "written"; }, "",
+                               zel::Placing::InTurn));
+    pending.PutInPlace();
     ASSERT_EQ(series.GetResult().failed.size(), 1u);
     EXPECT_EQ(series.GetResult().failed[0].reason, c.reason);
     EXPECT_TRUE(series.GetResult().written.empty());
@@ -322,9 +340,9 @@ TEST(FileWriter, AFileThatMayNotBeWrittenFailsAsItWas) {
   WriteText(path, "old");
   fs::permissions(path, fs::perms::owner_read);
   zel::SeriesRun series;
-  zel::FileWriter out(path, series);
-  EXPECT_FALSE(out.IsOpen());
-  EXPECT_FALSE(out.Close());
+  zel::PendingFiles pending(series);
+  EXPECT_FALSE(pending.Write(path, [](zel::FileWriter&) { ADD_FAILURE() << "written"; }, "", zel::Placing::InTurn));
+  pending.PutInPlace();
   ASSERT_EQ(series.GetResult().failed.size(), 1u);
   EXPECT_EQ(series.GetResult().failed[0].reason, "Permission denied");
   EXPECT_EQ(ReadFileBytes(path), "old");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "support/DicomWriter.h"
 #include "support/FileBytes.h"
@@ -408,6 +409,59 @@ TEST(NiftiOutputter, UnstatedOrientationIsTheIdentityAndUnstatedSizesOneMillimet
     const nifti_1_header header = series.Header();
     ExpectAffine(header, expected);
     for (int d = 0; d < 3; ++d) EXPECT_FLOAT_EQ(header.pixdim[d + 1], static_cast<float>(k.size[d])) << d;
+  }
+}
+
+// An image is written as its volumes come where the volumes of every image come one after
+// another, and from the volumes held otherwise (images in turn, or a file there under its
+// name): either way with the same bytes, in every layout, and without a temporary left.
+TEST(NiftiOutputter, ImagesWrittenAsTheirVolumesComeEqualThoseWrittenFromHeldVolumes) {
+  struct Acquired {
+    int acquisition;
+    int echo;
+  };
+  const struct {
+    const char* name;
+    std::vector<Acquired> volumes;
+    bool rescaleDiffers;
+  } cases[] = {
+      {"two images one after the other", {{1, 1}, {2, 1}, {3, 2}, {4, 2}}, false},
+      {"two images in turn", {{1, 1}, {1, 2}, {2, 1}, {2, 2}}, false},
+      {"real values", {{1, 1}, {2, 1}}, true},
+  };
+  for (const auto& k : cases) {
+    for (const bool gzip : {false, true}) {
+      for (const bool split : {false, true}) {
+        SCOPED_TRACE(std::string(k.name) + (gzip ? ", gzip" : "") + (split ? ", split" : ""));
+        NiftiSeries series;
+        series.Writer().gzip = gzip;
+        series.Writer().splitVolumes = split;
+        int instance = 0;
+        for (const Acquired& volume : k.volumes) {
+          for (int slice = 0; slice < 3; ++slice) {
+            ++instance;
+            std::vector<uint16_t> pixels(15);
+            for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint16_t>(100 * instance + i);
+            DataSet data = Slice({0, 0, 2.0 * slice}, {1, 0, 0, 0, 1, 0}, instance, volume.acquisition, volume.echo,
+                                 pixels);
+            if (k.rescaleDiffers) data.Text(0x0028, 0x1053, "DS", slice == 1 ? "0.5" : "2");
+            series.Add(data, "im" + std::to_string(instance));
+          }
+        }
+        LogCapture log;
+        ASSERT_EQ(series.Convert(), 1);
+        std::map<std::string, std::string> streamed;
+        for (const auto& entry : fs::directory_iterator(series.Dir()))
+          streamed[entry.path().filename().string()] = testsupport::ReadFileBytes(entry.path().string());
+        ASSERT_EQ(streamed.size(), split ? k.volumes.size() : k.rescaleDiffers ? 1u : 2u);
+        testsupport::ScriptedContext yes({}, zel::OverwriteAnswer::Yes);
+        ASSERT_EQ(testsupport::ConvertSeries(series.Writer(), {series.Uid(), series.Dir()}, yes), 1);
+        std::map<std::string, std::string> held;
+        for (const auto& entry : fs::directory_iterator(series.Dir()))
+          held[entry.path().filename().string()] = testsupport::ReadFileBytes(entry.path().string());
+        EXPECT_TRUE(held == streamed);
+      }
+    }
   }
 }
 

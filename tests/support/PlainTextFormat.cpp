@@ -1,7 +1,6 @@
 #include "PlainTextFormat.h"
 
-#include "output/files/FileWriter.h"
-#include "output/files/OutputFolder.h"
+#include "output/files/SeriesWriter.h"
 #include "output/Outputter.h"
 #include "series/SeriesFiles.h"
 #include "series/SeriesHandler.h"
@@ -29,13 +28,13 @@ class PlainTextOutputter : public zel::Outputter {
     if (uid.empty()) return 0;
     // Worded unlike any real writer's status text, and naming no UID.
     series.Tell("Typing some text");
-    zel::MakeOutputFolder(dir, series);
+    zel::SeriesWriter writer(series, dir);
+    writer.MakeFolder();
     const std::string path = dir + plan.name + ".txt";
-    if (series.ConfirmOverwrite(path)) {
-      zel::FileWriter file(path, series);
+    writer.Write(path, [&](zel::FileWriter& file) {
       file.Write(PlainTextContents(options.heading, uid.c_str(), handler.GetSeriesFiles().files.size()));
-      file.Close();
-    }
+    });
+    writer.PutInPlace();
     return 1;
   }
 
