@@ -434,8 +434,10 @@ TEST(NiftiOutputter, ImagesWrittenAsTheirVolumesComeEqualThoseWrittenFromHeldVol
       for (const bool split : {false, true}) {
         SCOPED_TRACE(std::string(k.name) + (gzip ? ", gzip" : "") + (split ? ", split" : ""));
         NiftiSeries series;
-        series.Writer().gzip = gzip;
-        series.Writer().splitVolumes = split;
+        series.Set([&](zel::NiftiOptions& options) {
+          options.gzip = gzip;
+          options.splitVolumes = split;
+        });
         int instance = 0;
         for (const Acquired& volume : k.volumes) {
           for (int slice = 0; slice < 3; ++slice) {
@@ -448,14 +450,13 @@ TEST(NiftiOutputter, ImagesWrittenAsTheirVolumesComeEqualThoseWrittenFromHeldVol
             series.Add(data, "im" + std::to_string(instance));
           }
         }
-        LogCapture log;
         ASSERT_EQ(series.Convert(), 1);
         std::map<std::string, std::string> streamed;
         for (const auto& entry : fs::directory_iterator(series.Dir()))
           streamed[entry.path().filename().string()] = testsupport::ReadFileBytes(entry.path().string());
         ASSERT_EQ(streamed.size(), split ? k.volumes.size() : k.rescaleDiffers ? 1u : 2u);
         testsupport::ScriptedContext yes({}, zel::OverwriteAnswer::Yes);
-        ASSERT_EQ(testsupport::ConvertSeries(series.Writer(), {series.Uid(), series.Dir()}, yes), 1);
+        ASSERT_EQ(testsupport::ConvertSeries(series.converter, {series.Uid(), series.Dir()}, yes), 1);
         std::map<std::string, std::string> held;
         for (const auto& entry : fs::directory_iterator(series.Dir()))
           held[entry.path().filename().string()] = testsupport::ReadFileBytes(entry.path().string());
