@@ -1,3 +1,4 @@
+#include "output/nifti/NiftiFile.h"
 #include "output/nifti/NiftiOutputter.h"
 #include "output/nifti/SliceTiming.h"
 
@@ -300,23 +301,31 @@ TEST(NiftiOutputter, VolumesGroupByShapeEchoAndOrientation) {
   }
 }
 
-std::string Gunzip(const std::string& compressed) {
-  z_stream stream{};
-  EXPECT_EQ(inflateInit2(&stream, 16 + MAX_WBITS), Z_OK);
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-  stream.avail_in = static_cast<uInt>(compressed.size());
+// Every gzip member of `compressed`, one after another, inflated; `members` counts them.
+std::string Gunzip(const std::string& compressed, int* members = nullptr) {
   std::string out;
-  char buffer[65536];
-  int status = Z_OK;
-  while (status == Z_OK) {
-    stream.next_out = reinterpret_cast<Bytef*>(buffer);
-    stream.avail_out = sizeof buffer;
-    status = inflate(&stream, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - stream.avail_out);
+  size_t at = 0;
+  int count = 0;
+  while (at < compressed.size()) {
+    z_stream stream{};
+    EXPECT_EQ(inflateInit2(&stream, 16 + MAX_WBITS), Z_OK);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + at));
+    stream.avail_in = static_cast<uInt>(compressed.size() - at);
+    char buffer[65536];
+    int status = Z_OK;
+    while (status == Z_OK) {
+      stream.next_out = reinterpret_cast<Bytef*>(buffer);
+      stream.avail_out = sizeof buffer;
+      status = inflate(&stream, Z_NO_FLUSH);
+      out.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    EXPECT_EQ(status, Z_STREAM_END);
+    at = compressed.size() - stream.avail_in;
+    inflateEnd(&stream);
+    ++count;
+    if (status != Z_STREAM_END) break;
   }
-  EXPECT_EQ(status, Z_STREAM_END);
-  EXPECT_EQ(stream.avail_in, 0u);
-  inflateEnd(&stream);
+  if (members) *members = count;
   return out;
 }
 
@@ -336,6 +345,38 @@ TEST(NiftiOutputter, GzipGivesTheSameBytesCompressed) {
   ASSERT_GE(compressed.size(), 2u);
   EXPECT_EQ(compressed.substr(0, 2), "\x1f\x8b");
   EXPECT_EQ(Gunzip(compressed), plain.Bytes());
+}
+
+// An image larger than a gzip member goes out as several members, written as each fills; zlib
+// (as nifticlib's znzlib and every gzip reader) reads them as one stream.
+TEST(NiftiOutputter, GzipOfALargeImageIsMembersThatReadAsOneStream) {
+  NiftiSeries plain, gzip;
+  gzip.Set([](zel::NiftiOptions& options) { options.gzip = true; });
+  const uint16_t columns = 512, rows = 512;
+  for (int slice = 0; slice < 5; ++slice) {
+    testdicom::MrImage image;
+    image.rows = rows;
+    image.columns = columns;
+    image.instance = slice + 1;
+    image.position[2] = 2.0 * slice;
+    image.pixels.resize(size_t(rows) * columns);
+    for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<uint16_t>((i * 7 + slice * 131) % 4096);
+    for (NiftiSeries* series : {&plain, &gzip}) series->Add(testdicom::MakeMrImage(image), "im" + std::to_string(slice));
+  }
+  EXPECT_EQ(plain.Convert(), 1);
+  EXPECT_EQ(gzip.Convert(), 1);
+  const std::string stored = plain.Bytes();
+  ASSERT_GT(stored.size(), 2 * zel::kGzipMemberBytes);
+  int members = 0;
+  EXPECT_EQ(Gunzip(gzip.Bytes(), &members), stored);
+  EXPECT_EQ(members, static_cast<int>((stored.size() + zel::kGzipMemberBytes - 1) / zel::kGzipMemberBytes));
+  gzFile file = gzopen((gzip.Dir() + gzip.Names().at(0)).c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::string read(stored.size() + 1, '\0');
+  EXPECT_EQ(gzread(file, read.data(), static_cast<unsigned>(read.size())), static_cast<int>(stored.size()));
+  gzclose(file);
+  read.resize(stored.size());
+  EXPECT_TRUE(read == stored);
 }
 
 TEST(NiftiOutputter, RefusesSlicesOffTheirNormal) {
