@@ -15,20 +15,22 @@ namespace {
 // No MR frame is larger; a header that declares more is not decoded.
 const uint64_t kLargestFrame = uint64_t(1) << 30;
 
-std::string DecodeFault(const HeaderRecord& record, int frame, const std::string& reason) {
+// Frame `frame` (0 the first) of the record's compressed pixel data not decoded, for `reason`.
+PixelRead Undecoded(const HeaderRecord& record, int frame, const std::string& reason) {
   const std::string which = record.IsMultiFrame() ? "frame " + std::to_string(frame + 1) + ": " : std::string();
-  return std::string("cannot decode its ") + record.syntax->name + " pixel data: " + which + reason;
+  return PixelRead::Undecoded(std::string("cannot decode its ") + record.syntax->name + " pixel data: " + which +
+                              reason);
 }
 
 // Why no decoder can give a frame of the record's compressed pixel data, whatever its bytes;
-// empty when one may.
-std::string UndecodableFrame(const HeaderRecord& record) {
+// none when one may.
+DecodeFault UndecodableFrame(const HeaderRecord& record) {
   if (!record.syntax->decoder) return "no decoder here reads this transfer syntax";
   if (!record.encapsulated.fault.empty()) return record.encapsulated.fault;
   const uint64_t frameBytes = record.Shape().Bytes();
   if (frameBytes == 0) return "the header declares no image a decoder can give";
   if (frameBytes > kLargestFrame) return "the header declares a frame of " + std::to_string(frameBytes) + " bytes";
-  return std::string();
+  return std::nullopt;
 }
 
 // Whether a file of `size` bytes holds the last `bytes` bytes of the value.
@@ -56,34 +58,28 @@ bool FrameHolds(const HeaderRecord& record, int frame, unsigned bytes, uint64_t 
 // `bytes` bytes of `data`. The frame's declared size bounds what is allocated, and only a stream
 // whose own header agrees with it is given that much.
 template <typename T>
-bool DecodeFrame(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes,
-                 std::string* problem) {
+PixelRead DecodeFrame(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data,
+                      unsigned bytes) {
   data.clear();
-  auto fail = [&](const std::string& reason) {
-    if (problem) *problem = DecodeFault(record, frame, reason);
-    return false;
-  };
   const EncapsulatedPixels& pixels = record.encapsulated;
-  std::string reason = UndecodableFrame(record);
-  if (!reason.empty()) return fail(reason);
+  if (const DecodeFault reason = UndecodableFrame(record)) return Undecoded(record, frame, *reason);
   const FrameShape shape = record.Shape();
   const uint64_t frameBytes = shape.Bytes();
   std::string compressed;
-  if (!ReadFrameStream(stream, pixels, frame, compressed)) return fail("the file no longer holds the frame's fragments");
+  if (!ReadFrameStream(stream, pixels, frame, compressed))
+    return Undecoded(record, frame, "the file no longer holds the frame's fragments");
   const PixelDecoder& decoder = record.syntax->decoder();
-  reason = decoder.Check(shape, compressed);
-  if (!reason.empty()) return fail(reason);
+  if (const DecodeFault reason = decoder.Check(shape, compressed)) return Undecoded(record, frame, *reason);
   // The frame is decoded straight into `data`, rounded up to whole samples, then cut to the
   // bytes asked for.
   data.resize(static_cast<size_t>((frameBytes + sizeof(T) - 1) / sizeof(T)));
-  reason = decoder.Decode(shape, compressed, reinterpret_cast<char*>(data.data()));
-  if (!reason.empty()) {
+  if (const DecodeFault reason = decoder.Decode(shape, compressed, reinterpret_cast<char*>(data.data()))) {
     data.clear();
-    return fail(reason);
+    return Undecoded(record, frame, *reason);
   }
   data.resize(static_cast<size_t>(std::min<uint64_t>(bytes, frameBytes) / sizeof(T)));
   KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
-  return bytes <= frameBytes;
+  return PixelRead::Values(bytes <= frameBytes);
 }
 
 }  // namespace
@@ -129,23 +125,22 @@ void KeepStoredBits(std::vector<T>& values, int bitsAllocated, int bitsStored, i
 }
 
 template <typename T>
-bool ReadPixelData(const std::string& path, const HeaderRecord& record, std::vector<T>& data, unsigned bytes,
-                   std::string* problem) {
+PixelRead ReadPixelData(const std::string& path, const HeaderRecord& record, std::vector<T>& data, unsigned bytes) {
   DicomStream stream(path);
-  if (!stream.IsOpen()) return false;
-  if (record.encapsulated.present) return DecodeFrame(stream, record, 0, data, bytes, problem);
+  if (!stream.IsOpen()) return PixelRead::Values(false);
+  if (record.encapsulated.present) return DecodeFrame(stream, record, 0, data, bytes);
   PrepareDataSet(stream, *record.syntax, record.dataSetStart);
   SizePixelBuffer(data, bytes, stream.Size());
   const PixelDataLocation& location = record.pixelData;
   ReadPixelBytes(stream, location, reinterpret_cast<char*>(data.data()), data.size() * sizeof(T), bytes);
   KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
-  return ValueHolds(location, bytes, stream.Size());
+  return PixelRead::Values(ValueHolds(location, bytes, stream.Size()));
 }
 
 template <typename T>
-bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes,
-                     std::string* problem) {
-  if (record.encapsulated.present) return DecodeFrame(stream, record, frame, data, bytes, problem);
+PixelRead ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data,
+                          unsigned bytes) {
+  if (record.encapsulated.present) return DecodeFrame(stream, record, frame, data, bytes);
   SizePixelBuffer(data, bytes, stream.Size());
   uint64_t start = 0;
   size_t got = 0;
@@ -158,27 +153,27 @@ bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame,
   const size_t capacity = data.size() * sizeof(T);
   if (got < capacity) std::memset(reinterpret_cast<char*>(data.data()) + got, 0, capacity - got);
   KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
-  return FrameHolds(record, frame, bytes, stream.Size()) && got == bytes;
+  return PixelRead::Values(FrameHolds(record, frame, bytes, stream.Size()) && got == bytes);
 }
 
-bool PixelDataMayHold(const HeaderRecord& record, int frame, unsigned bytes, std::string* problem) {
+PixelRead PixelDataMayHold(const HeaderRecord& record, int frame, unsigned bytes) {
   if (record.encapsulated.present) {
-    const std::string reason = UndecodableFrame(record);
-    if (!reason.empty() && problem) *problem = DecodeFault(record, std::max(frame, 0), reason);
-    return reason.empty() && bytes <= record.Shape().Bytes();
+    if (const DecodeFault reason = UndecodableFrame(record)) return Undecoded(record, std::max(frame, 0), *reason);
+    return PixelRead::Values(bytes <= record.Shape().Bytes());
   }
   // A deflated data set is read in memory, whose size only inflating it tells.
-  if (record.syntax->deflated) return true;
-  return frame < 0 ? ValueHolds(record.pixelData, bytes, record.fileSize) : FrameHolds(record, frame, bytes, record.fileSize);
+  if (record.syntax->deflated) return PixelRead::Values(true);
+  return PixelRead::Values(frame < 0 ? ValueHolds(record.pixelData, bytes, record.fileSize)
+                                     : FrameHolds(record, frame, bytes, record.fileSize));
 }
 
 SliceReader::SliceReader() = default;
 SliceReader::~SliceReader() = default;
 
 template <typename T>
-bool SliceReader::Read(const std::string& path, const HeaderRecord& record, int frame, std::vector<T>& data,
-                       unsigned bytes, std::string* problem) {
-  if (frame < 0) return ReadPixelData(path, record, data, bytes, problem);
+PixelRead SliceReader::Read(const std::string& path, const HeaderRecord& record, int frame, std::vector<T>& data,
+                            unsigned bytes) {
+  if (frame < 0) return ReadPixelData(path, record, data, bytes);
   if (!open || openPath != path) {
     open = std::make_unique<DicomStream>(path);
     openPath = path;
@@ -186,9 +181,9 @@ bool SliceReader::Read(const std::string& path, const HeaderRecord& record, int 
   }
   if (!open->IsOpen()) {
     data.clear();
-    return false;
+    return PixelRead::Values(false);
   }
-  return ReadFramePixels(*open, record, frame, data, bytes, problem);
+  return ReadFramePixels(*open, record, frame, data, bytes);
 }
 
 template <typename T>
@@ -205,13 +200,12 @@ std::vector<T> ReadLeadingPixels(const std::string& path, const HeaderRecord& re
   return values;
 }
 
-#define TESSARY_PIXEL_TYPE(T)                                                                        \
-  template void KeepStoredBits(std::vector<T>&, int, int, int);                                         \
-  template bool ReadPixelData(const std::string&, const HeaderRecord&, std::vector<T>&, unsigned, std::string*); \
-  template std::vector<T> ReadLeadingPixels(const std::string&, const HeaderRecord&, uint64_t);               \
-  template bool ReadFramePixels(DicomStream&, const HeaderRecord&, int, std::vector<T>&, unsigned, std::string*); \
-  template bool SliceReader::Read(const std::string&, const HeaderRecord&, int, std::vector<T>&, unsigned,        \
-                                  std::string*);
+#define TESSARY_PIXEL_TYPE(T)                                                                   \
+  template void KeepStoredBits(std::vector<T>&, int, int, int);                                    \
+  template PixelRead ReadPixelData(const std::string&, const HeaderRecord&, std::vector<T>&, unsigned); \
+  template std::vector<T> ReadLeadingPixels(const std::string&, const HeaderRecord&, uint64_t);          \
+  template PixelRead ReadFramePixels(DicomStream&, const HeaderRecord&, int, std::vector<T>&, unsigned); \
+  template PixelRead SliceReader::Read(const std::string&, const HeaderRecord&, int, std::vector<T>&, unsigned);
 TESSARY_PIXEL_TYPE(unsigned char)
 TESSARY_PIXEL_TYPE(signed char)
 TESSARY_PIXEL_TYPE(unsigned short)

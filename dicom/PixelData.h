@@ -6,9 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "dicom/Problem.h"
 
 namespace zel {
 
@@ -36,32 +40,56 @@ struct PixelDataLocation {
 void ReadPixelBytes(DicomStream& stream, const PixelDataLocation& location, char* destination, size_t capacity,
                     unsigned bytes);
 
+// What a read of pixel values came to: every byte asked for, fewer (those the file lacks are
+// zeros), or none, since the compressed pixel data did not decode; then Fault says why.
+class PixelRead {
+ public:
+  // A read that gave its values: all of them (`whole`), or fewer.
+  static PixelRead Values(bool whole) { return PixelRead(whole, std::nullopt); }
+  // A read that gave nothing, as `text` says ("cannot decode its <syntax> pixel data: <reason>").
+  static PixelRead Undecoded(std::string text) {
+    return PixelRead(false, Problem{Problem::Kind::Error, std::string(), std::move(text)});
+  }
+
+  // Whether the values hold every byte asked for.
+  bool Complete() const { return complete; }
+  // Why the pixel data did not decode; none for a read that gave its values, whole or short.
+  // An error whose text is the fragment that follows the file's name in the line the user
+  // reads ("<path>: <text>"); `where` is left to the caller, which names the file.
+  const std::optional<Problem>& Fault() const { return fault; }
+
+ private:
+  PixelRead(bool complete, std::optional<Problem> fault) : complete(complete), fault(std::move(fault)) {}
+
+  bool complete;
+  std::optional<Problem> fault;
+};
+
 // The pixel values of the file at `path`, whose header `record` describes: the last `bytes`
 // bytes of the value, zeros where the file has none, and never more bytes than the file
-// holds. Values keep only their stored bits (see KeepStoredBits). True when the value holds
-// all `bytes` bytes inside the file; false too when the file cannot be opened. T is
+// holds. Values keep only their stored bits (see KeepStoredBits). Complete when the value
+// holds all `bytes` bytes inside the file; short too when the file cannot be opened. T is
 // unsigned char, signed char, unsigned short or short.
 // Compressed pixel data is decoded, and gives the first `bytes` bytes of its frame; when it
-// does not decode, `problem` (if given) says why: "cannot decode its <syntax> pixel data: <reason>".
+// does not decode, the read's fault says why.
 template <typename T>
-bool ReadPixelData(const std::string& path, const HeaderRecord& record, std::vector<T>& data, unsigned bytes,
-                   std::string* problem = nullptr);
+PixelRead ReadPixelData(const std::string& path, const HeaderRecord& record, std::vector<T>& data, unsigned bytes);
 
 // Frame `frame` of a multi-frame file, whose frames lie one after another in the value from
 // its start: `bytes` bytes from the frame's start, zeros where the file has none, with their
-// stored bits. True when the file holds all of them. `stream` is the file, open, made ready
-// for its data set (PrepareDataSet). Compressed frames are decoded, as ReadPixelData does.
+// stored bits. Complete when the file holds all of them. `stream` is the file, open, made
+// ready for its data set (PrepareDataSet). Compressed frames are decoded, as ReadPixelData does.
 template <typename T>
-bool ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes,
-                     std::string* problem = nullptr);
+PixelRead ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int frame, std::vector<T>& data,
+                          unsigned bytes);
 
-// Whether reading `bytes` bytes of frame `frame` (-1: the image of a single-frame file) can
-// give them all, as far as the header tells without reading the file again: false where the
-// read would fall short whatever the bytes are (a value too short or reaching past the end of
-// the file, compressed data that no decoder here takes or whose frames the header cannot
-// size), `problem` then as the read would set it; true where only reading can tell (what a
-// decoder makes of the bytes, a deflated data set, a file changed since).
-bool PixelDataMayHold(const HeaderRecord& record, int frame, unsigned bytes, std::string* problem = nullptr);
+// What reading `bytes` bytes of frame `frame` (-1: the image of a single-frame file) would
+// come to, as far as the header tells without reading the file again: short or undecoded,
+// with the fault the read would give, where the read would fall short whatever the bytes are
+// (a value too short or reaching past the end of the file, compressed data that no decoder
+// here takes or whose frames the header cannot size); complete where only reading can tell
+// (what a decoder makes of the bytes, a deflated data set, a file changed since).
+PixelRead PixelDataMayHold(const HeaderRecord& record, int frame, unsigned bytes);
 
 // Reads the slices of a series one after another: the image of a single-frame file (as
 // ReadPixelData), or one frame of a multi-frame file, which stays open for its next frames.
@@ -72,10 +100,10 @@ class SliceReader {
   SliceReader(const SliceReader&) = delete;
   SliceReader& operator=(const SliceReader&) = delete;
 
-  // `frame`: -1 for a single-frame file. `problem` as for ReadPixelData.
+  // `frame`: -1 for a single-frame file.
   template <typename T>
-  bool Read(const std::string& path, const HeaderRecord& record, int frame, std::vector<T>& data, unsigned bytes,
-            std::string* problem = nullptr);
+  PixelRead Read(const std::string& path, const HeaderRecord& record, int frame, std::vector<T>& data,
+                 unsigned bytes);
 
  private:
   std::unique_ptr<DicomStream> open;

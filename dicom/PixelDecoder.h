@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zel {
@@ -27,15 +28,21 @@ struct FrameShape {
   }
 };
 
+// Why a decoder cannot give a frame, in its own words ("the JPEG stream does not end with
+// EOI"); none when it can. The decoders live in the codec module, loaded apart from the
+// program, so what they return stays plain text; the pixel path makes of it the problem the
+// user reads ("cannot decode its <syntax> pixel data: <reason>").
+using DecodeFault = std::optional<std::string>;
+
 class PixelDecoder {
  public:
   virtual ~PixelDecoder() = default;
   // What can be told from one frame's compressed stream before anything is allocated for its
-  // image: empty when it may hold the frame `shape` declares, else why not.
-  virtual std::string Check(const FrameShape& shape, const std::string& compressed) const = 0;
+  // image: none when it may hold the frame `shape` declares, else why not.
+  virtual DecodeFault Check(const FrameShape& shape, const std::string& compressed) const = 0;
   // Decodes one frame's compressed stream, which Check passed, into the `shape.Bytes()` bytes
-  // at `out`, values little endian as in native pixel data. Empty when it did, else why not.
-  virtual std::string Decode(const FrameShape& shape, const std::string& compressed, char* out) const = 0;
+  // at `out`, values little endian as in native pixel data. None when it did, else why not.
+  virtual DecodeFault Decode(const FrameShape& shape, const std::string& compressed, char* out) const = 0;
   // Whether a frame's stream ends with the JPEG end-of-image marker, so that frames packed
   // into fragments without an offset table can be told apart.
   virtual bool EndsWithEoi() const { return false; }

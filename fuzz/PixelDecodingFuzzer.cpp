@@ -24,9 +24,9 @@ void Check(bool holds, const char* what) {
   std::abort();
 }
 
-void CheckRead(bool complete, size_t got, unsigned bytes, const std::string& problem) {
-  Check(!complete || got == bytes, "a frame read whole holds the bytes asked for");
-  Check(problem.empty() || problem.rfind("cannot decode its ", 0) == 0, "a decoding fault names the syntax");
+void CheckRead(const zel::PixelRead& read, size_t got, unsigned bytes) {
+  Check(!read.Complete() || got == bytes, "a frame read whole holds the bytes asked for");
+  Check(!read.Fault() || read.Fault()->text.rfind("cannot decode its ", 0) == 0, "a decoding fault names the syntax");
 }
 
 // Compressed frames larger than this are not read: a stream that agrees with such a header is
@@ -42,15 +42,13 @@ void ReadFrames(const std::string& path, const zel::HeaderRecord& record) {
   const int frames = record.IsMultiFrame() ? static_cast<int>(record.frames.size()) : 1;
   for (int frame = 0; frame < frames; ++frame) {
     std::vector<T> data;
-    std::string problem;
-    const bool complete = reader.Read(path, record, record.IsMultiFrame() ? frame : -1, data, bytes, &problem);
-    CheckRead(complete, data.size() * sizeof(T), bytes, problem);
+    const zel::PixelRead read = reader.Read(path, record, record.IsMultiFrame() ? frame : -1, data, bytes);
+    CheckRead(read, data.size() * sizeof(T), bytes);
   }
   if (record.IsMultiFrame()) {
     std::vector<T> data;
-    std::string problem;
-    const bool complete = zel::ReadPixelData(path, record, data, bytes, &problem);
-    CheckRead(complete, data.size() * sizeof(T), bytes, problem);
+    const zel::PixelRead read = zel::ReadPixelData(path, record, data, bytes);
+    CheckRead(read, data.size() * sizeof(T), bytes);
   }
 }
 

@@ -166,10 +166,13 @@ template <typename T>
 std::string ImageFrame::MakeDecodedImage(const HeaderRecord& record, const std::string& path, GreyPicture& picture) {
   int rows = std::max(record.rows, 1), columns = std::max(record.columns, 1);
   std::vector<T> values;
+  const PixelRead read =
+      ReadPixelData(path, record, values, static_cast<unsigned>(uint64_t(rows) * uint64_t(columns) * sizeof(T)));
   std::string problem;
-  const bool decoded = ReadPixelData(path, record, values,
-                                     static_cast<unsigned>(uint64_t(rows) * uint64_t(columns) * sizeof(T)), &problem);
-  if (!decoded && problem.empty()) problem = "pixel data shorter than the image; the rest is shown black";
+  if (read.Fault())
+    problem = read.Fault()->text;
+  else if (!read.Complete())
+    problem = "pixel data shorter than the image; the rest is shown black";
   // Nothing decoded says nothing of the picture's size: a black one only as large as is sane.
   if (values.empty() && uint64_t(rows) * uint64_t(columns) > kPlainPixelLimit) rows = columns = 1;
   picture = MakeGreyPicture(values, columns, rows);

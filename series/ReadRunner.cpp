@@ -82,20 +82,20 @@ class PlanReader {
   }
 
  private:
-  // The image of `entry` read on `worker`'s reader (0: the calling thread): true when it holds
-  // every value of the image.
-  bool ReadImage(const VolumeRead& volume, const ReadEntry& entry, std::vector<T>& pixels, std::string& problem,
-                 unsigned worker) {
-    problem.clear();
+  // The image of `entry` read on `worker`'s reader (0: the calling thread): complete when it
+  // holds every value of the image.
+  PixelRead ReadImage(const VolumeRead& volume, const ReadEntry& entry, std::vector<T>& pixels, unsigned worker) {
     const std::string& path = *entry.path;
-    const bool complete = readers[worker].Read(path, files.RecordOf(path), entry.frame, pixels,
-                                               static_cast<unsigned>(ImageValues(volume) * sizeof(T)), &problem);
+    const PixelRead read = readers[worker].Read(path, files.RecordOf(path), entry.frame, pixels,
+                                                static_cast<unsigned>(ImageValues(volume) * sizeof(T)));
     if (worker == 0 && plan.yieldAfterImages) series.Yield();
-    return complete && pixels.size() >= ImageValues(volume);
+    // An image of 4 GiB or more is asked for in fewer bytes than it holds (the count wraps).
+    if (read.Complete() && pixels.size() < ImageValues(volume)) return PixelRead::Values(false);
+    return read;
   }
 
-  void Refuse(const VolumeRead& volume, const ReadEntry& entry, const std::string& problem) {
-    RefuseShortPixelData(series, *entry.path, volume.imageRows, volume.imageColumns, problem);
+  void Refuse(const VolumeRead& volume, const ReadEntry& entry, const PixelRead& read) {
+    RefuseShortPixelData(series, *entry.path, volume.imageRows, volume.imageColumns, read.Fault());
   }
 
   // Each volume whole on one reader. A slot keeps the memory of its image and of its slices
@@ -106,7 +106,7 @@ class PlanReader {
       std::vector<T> image;
       std::vector<float> positions;
       const ReadEntry* failed = nullptr;
-      std::string problem;
+      PixelRead failure = PixelRead::Values(false);
     };
     return MakeInOrder<Read>(
         plan.volumes.size(), makers, makers + 1,
@@ -119,8 +119,10 @@ class PlanReader {
           MakeRoomFor(volume, read.volume.slices, read.positions);
           const std::vector<ReadEntry>& entries = volume.entries;
           for (size_t i = 0, end = 0; i < entries.size(); i = end) {
-            if (!ReadImage(volume, entries[i], read.image, read.problem, worker)) {
+            PixelRead image = ReadImage(volume, entries[i], read.image, worker);
+            if (!image.Complete()) {
               read.failed = &entries[i];
+              read.failure = std::move(image);
               return;
             }
             for (end = i + 1; end < entries.size() && SameImage(entries[end], entries[i]);) ++end;
@@ -141,7 +143,7 @@ class PlanReader {
         },
         [&](size_t k, Read& read) {
           if (read.failed) {
-            Refuse(plan.volumes[k], *read.failed, read.problem);
+            Refuse(plan.volumes[k], *read.failed, read.failure);
             return false;
           }
           return take(plan.volumes[k].id, read.volume);
@@ -158,21 +160,20 @@ class PlanReader {
     }
     struct Read {
       std::vector<T> pixels;
-      bool complete = false;
-      std::string problem;
+      PixelRead outcome = PixelRead::Values(false);
     };
     Volume<T> built;
     return MakeInOrder<Read>(
         images.size(), makers, (makers + 1) * mostImages,
         [&](size_t i, Read& read, unsigned worker) {
           const VolumeRead& volume = plan.volumes[images[i].volume];
-          read.complete = ReadImage(volume, volume.entries[images[i].entry], read.pixels, read.problem, worker);
+          read.outcome = ReadImage(volume, volume.entries[images[i].entry], read.pixels, worker);
         },
         [&](size_t i, Read& read) {
           const VolumeRead& volume = plan.volumes[images[i].volume];
           const ReadEntry& entry = volume.entries[images[i].entry];
-          if (!read.complete) {
-            Refuse(volume, entry, read.problem);
+          if (!read.outcome.Complete()) {
+            Refuse(volume, entry, read.outcome);
             return false;
           }
           built.rows = volume.rows;
@@ -201,10 +202,10 @@ bool RunReadPlan(const ReadPlan& plan, const SeriesFiles& files, SeriesRun& seri
   for (const ReadPlan::At& at : plan.headerChecks) {
     const VolumeRead& volume = plan.volumes[at.volume];
     const ReadEntry& entry = volume.entries[at.entry];
-    std::string problem;
-    if (!PixelDataMayHold(files.RecordOf(*entry.path), entry.frame,
-                          static_cast<unsigned>(ImageValues(volume) * sizeof(T)), &problem)) {
-      RefuseShortPixelData(series, *entry.path, volume.imageRows, volume.imageColumns, problem);
+    const PixelRead read = PixelDataMayHold(files.RecordOf(*entry.path), entry.frame,
+                                            static_cast<unsigned>(ImageValues(volume) * sizeof(T)));
+    if (!read.Complete()) {
+      RefuseShortPixelData(series, *entry.path, volume.imageRows, volume.imageColumns, read.Fault());
       return false;
     }
   }

@@ -5,10 +5,10 @@
 namespace zel {
 
 void RefuseShortPixelData(SeriesRun& series, const std::string& path, int rows, int columns,
-                          const std::string& problem) {
+                          const std::optional<Problem>& fault) {
   // The path as far as a NUL byte, as the C string it was always shown as.
-  if (!problem.empty()) {
-    series.Refuse(std::string(path.c_str()) + ": " + problem);
+  if (fault) {
+    series.Refuse(std::string(path.c_str()) + ": " + fault->text);
     return;
   }
   series.Refuse(std::string(path.c_str()) + ": the pixel data holds fewer than " + std::to_string(rows) + " x " +

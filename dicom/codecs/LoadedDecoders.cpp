@@ -19,17 +19,18 @@ class CodecModule {
     if (handle) entry = reinterpret_cast<CodecModuleEntry>(::dlsym(handle, kCodecModuleEntry));
     if (!entry) {
       const char* error = ::dlerror();
-      problem = "the decoders cannot be loaded (" + std::string(error ? error : path) + ")";
+      fault = "the decoders cannot be loaded (" + std::string(error ? error : path) + ")";
     }
   }
   const PixelDecoder* Decoder(CodecFamily family) const {
     return entry ? entry(static_cast<int>(family)) : nullptr;
   }
-  const std::string& Problem() const { return problem; }
+  // Why the module cannot be loaded; empty when it is.
+  const std::string& Fault() const { return fault; }
 
  private:
   CodecModuleEntry entry = nullptr;
-  std::string problem;
+  std::string fault;
 };
 
 const CodecModule& Module() {
@@ -41,11 +42,11 @@ class LoadedDecoder : public PixelDecoder {
  public:
   LoadedDecoder(CodecFamily family, bool endsWithEoi) : family(family), endsWithEoi(endsWithEoi) {}
 
-  std::string Check(const FrameShape& shape, const std::string& compressed) const override {
+  DecodeFault Check(const FrameShape& shape, const std::string& compressed) const override {
     const PixelDecoder* decoder = Module().Decoder(family);
     return decoder ? decoder->Check(shape, compressed) : Missing();
   }
-  std::string Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
+  DecodeFault Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
     const PixelDecoder* decoder = Module().Decoder(family);
     return decoder ? decoder->Decode(shape, compressed, out) : Missing();
   }
@@ -53,8 +54,8 @@ class LoadedDecoder : public PixelDecoder {
   bool EndsWithEoi() const override { return endsWithEoi; }
 
  private:
-  static std::string Missing() {
-    return Module().Problem().empty() ? "the decoder module lacks this codec" : Module().Problem();
+  static DecodeFault Missing() {
+    return Module().Fault().empty() ? "the decoder module lacks this codec" : Module().Fault();
   }
 
   CodecFamily family;

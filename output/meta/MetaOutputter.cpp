@@ -200,9 +200,9 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
     const size_t values = id.rows > 0 && id.columns > 0 ? size_t(id.rows) * size_t(id.columns) : 0;
     const unsigned bytes = static_cast<unsigned>(values * GetMetaTypeSize(elementType));
     for (const PlannedSlice& slice : planned.slices) {
-      std::string problem;
-      if (!PixelDataMayHold(files.RecordOf(*slice.path), slice.frame, bytes, &problem)) {
-        RefuseShortPixelData(series, *slice.path, id.rows, id.columns, problem);
+      const PixelRead read = PixelDataMayHold(files.RecordOf(*slice.path), slice.frame, bytes);
+      if (!read.Complete()) {
+        RefuseShortPixelData(series, *slice.path, id.rows, id.columns, read.Fault());
         return 0;
       }
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,10 +112,10 @@ TEST(HostileFrames, StreamsThatDisagreeWithTheHeaderAreRefused) {
     const zel::PixelDecoder& decoder;
     zel::FrameShape shape;
     std::string stream;
-    std::string reason;
+    zel::DecodeFault reason;
   } cases[] = {
-      {"JPEG as declared", zel::JpegDecoder(), Shape(), Jpeg().Stream(), ""},
-      {"JPEG padded with FF", zel::JpegDecoder(), Shape(), paddedFf.Stream(), ""},
+      {"JPEG as declared", zel::JpegDecoder(), Shape(), Jpeg().Stream(), std::nullopt},
+      {"JPEG padded with FF", zel::JpegDecoder(), Shape(), paddedFf.Stream(), std::nullopt},
       {"JPEG of other size", zel::JpegDecoder(), Shape(), wide.Stream(), "the JPEG stream holds 16 x 32 pixels, not 16 x 16"},
       {"JPEG of three samples", zel::JpegDecoder(), Shape(), colour.Stream(),
        "the JPEG stream holds 3 samples per pixel, not 1"},
@@ -129,12 +130,12 @@ TEST(HostileFrames, StreamsThatDisagreeWithTheHeaderAreRefused) {
       {"JPEG of JFIF 2", zel::JpegDecoder(), Shape(), jfif2.Stream(), "the JPEG stream's JFIF version is 2, not 1"},
       {"JPEG of unknown Adobe transform", zel::JpegDecoder(), Shape(3, 8, "RGB"), adobe.Stream(),
        "the JPEG stream's Adobe colour transform 2 is unknown"},
-      {"JPEG-LS as declared", zel::JpegLsDecoder(), Shape(), ls.Stream(), ""},
+      {"JPEG-LS as declared", zel::JpegLsDecoder(), Shape(), ls.Stream(), std::nullopt},
       {"JPEG-LS without EOI", zel::JpegLsDecoder(), Shape(), lsNoEoi.Stream(), "the JPEG-LS stream does not end with EOI"},
       {"JPEG-LS given a JPEG frame", zel::JpegLsDecoder(), Shape(), Jpeg().Stream(),
        "the JPEG-LS stream has a scan before its frame header"},
-      {"JPEG 2000 as declared", zel::Jpeg2000Decoder(), Shape(), codestream, ""},
-      {"JPEG 2000 in a JP2 file", zel::Jpeg2000Decoder(), Shape(), Jp2(codestream, 0), ""},
+      {"JPEG 2000 as declared", zel::Jpeg2000Decoder(), Shape(), codestream, std::nullopt},
+      {"JPEG 2000 in a JP2 file", zel::Jpeg2000Decoder(), Shape(), Jp2(codestream, 0), std::nullopt},
       {"JPEG 2000 larger than declared", zel::Jpeg2000Decoder(), Shape(), j2kLarger.Codestream(),
        "the JPEG 2000 stream holds 32 x 32 pixels, not 16 x 16"},
       {"JPEG 2000 wider than allocated", zel::Jpeg2000Decoder(), Shape(), j2kTwelveBits.Codestream(),
@@ -147,7 +148,7 @@ TEST(HostileFrames, StreamsThatDisagreeWithTheHeaderAreRefused) {
        "a marker segment of the JPEG 2000 stream runs past its end"},
       {"JP2 box past the end", zel::Jpeg2000Decoder(), Shape(), Jp2(codestream, 4096),
        "a box of the JPEG 2000 file runs past its end"},
-      {"RLE segment that can fill the frame", zel::RleDecoder(), Shape(), Rle({64}, 4), ""},
+      {"RLE segment that can fill the frame", zel::RleDecoder(), Shape(), Rle({64}, 4), std::nullopt},
       {"RLE segment too short", zel::RleDecoder(), Shape(), Rle({64}, 3), "RLE segment 1 is too short for 16 x 16 pixels"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.decoder.Check(c.shape, c.stream), c.reason) << c.what;
@@ -211,10 +212,11 @@ TEST(HostileFrames, DeclaredHugeFrameOverASmallStreamAllocatesNothing) {
   zel::JpegLsDecoder().Check(zel::FrameShape(), std::string());  // loads the codec module before measuring
   const long before = PeakResidentKiB();
   std::vector<unsigned short> pixels;
-  std::string problem;
-  EXPECT_FALSE(zel::ReadPixelData(path, record, pixels, 16384u * 16384u * 2u, &problem));
-  EXPECT_EQ(problem, "cannot decode its JPEG-LS Lossless Image Compression pixel data: the JPEG-LS stream holds "
-                     "16 x 16 pixels, not 16384 x 16384");
+  const zel::PixelRead read = zel::ReadPixelData(path, record, pixels, 16384u * 16384u * 2u);
+  EXPECT_FALSE(read.Complete());
+  ASSERT_TRUE(read.Fault());
+  EXPECT_EQ(read.Fault()->text, "cannot decode its JPEG-LS Lossless Image Compression pixel data: the JPEG-LS stream "
+                                "holds 16 x 16 pixels, not 16384 x 16384");
   EXPECT_TRUE(pixels.empty());
   EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);  // KiB; allocated, it is half a gigabyte
 }

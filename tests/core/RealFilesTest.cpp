@@ -61,8 +61,8 @@ TEST(RealFiles, ReaderFilesInOtherSyntaxesGiveTheIndependentlyDecodedPixels) {
     const zel::HeaderRecord record = zel::ReadHeaderRecord(file);
     const unsigned bytes = static_cast<unsigned>(record.FrameBytes());
     std::vector<unsigned char> pixels;
-    std::string problem;
-    ASSERT_TRUE(zel::ReadPixelData(facts[0].path.string(), record, pixels, bytes, &problem)) << problem;
+    const zel::PixelRead read = zel::ReadPixelData(facts[0].path.string(), record, pixels, bytes);
+    ASSERT_TRUE(read.Complete()) << (read.Fault() ? read.Fault()->text : "short");
     ASSERT_EQ(pixels.size(), bytes);
     const testsupport::ProgramResult sum =
         testsupport::RunProgram({sha256sum}, std::string(pixels.begin(), pixels.end()));

@@ -94,17 +94,15 @@ FileOptions WithUid(const std::string& uid) {
   return options;
 }
 
-// The bytes of a file's image as the series handlers are given them; `problem` says why
-// they did not decode.
-std::string DecodedBytes(const std::string& path, std::string* problem = nullptr) {
+// The bytes of a file's image as the series handlers are given them; a failure says why they
+// did not decode.
+std::string DecodedBytes(const std::string& path) {
   zel::DicomFile file(path);
   EXPECT_FALSE(file.HasError()) << path << ": " << file.GetErrorText();
   const zel::HeaderRecord record = zel::ReadHeaderRecord(file);
   std::vector<unsigned char> pixels;
-  std::string why;
-  const bool complete = zel::ReadPixelData(path, record, pixels, static_cast<unsigned>(record.FrameBytes()), &why);
-  EXPECT_TRUE(complete) << path << ": " << why;
-  if (problem) *problem = why;
+  const zel::PixelRead read = zel::ReadPixelData(path, record, pixels, static_cast<unsigned>(record.FrameBytes()));
+  EXPECT_TRUE(read.Complete()) << path << ": " << (read.Fault() ? read.Fault()->text : "short");
   return std::string(pixels.begin(), pixels.end());
 }
 
@@ -314,8 +312,7 @@ TEST_F(TransferSyntaxTest, LosslessEncodersRoundTripEveryStorage) {
       ASSERT_STREQ(record.syntax->uid, encoder.uid);
       EXPECT_TRUE(record.encapsulated.present);
       EXPECT_FALSE(record.lossy);
-      std::string problem;
-      EXPECT_TRUE(DecodedBytes(output, &problem) == PixelBytes(data)) << problem;
+      EXPECT_TRUE(DecodedBytes(output) == PixelBytes(data));
       ++compared;
     }
   }

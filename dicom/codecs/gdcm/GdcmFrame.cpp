@@ -37,7 +37,7 @@ gdcm::PhotometricInterpretation Photometric(const FrameShape& shape) {
 
 }  // namespace
 
-std::string SetGdcmShape(gdcm::ImageCodec& codec, const FrameShape& shape) {
+DecodeFault SetGdcmShape(gdcm::ImageCodec& codec, const FrameShape& shape) {
   SilenceGdcm();
   if (shape.Bytes() == 0) return "the header declares no image the decoder can give";
   // GDCM asserts on other sample counts and on more bits stored than allocated.
@@ -69,10 +69,10 @@ std::string SetGdcmShape(gdcm::ImageCodec& codec, const FrameShape& shape) {
                                          static_cast<unsigned short>(stored),
                                          static_cast<unsigned short>(stored - 1),
                                          static_cast<unsigned short>(shape.pixelRepresentation ? 1 : 0)));
-  return std::string();
+  return std::nullopt;
 }
 
-std::string GuardedDecode(const std::function<bool()>& decode, bool& done) {
+DecodeFault GuardedDecode(const std::function<bool()>& decode, bool& done) {
   try {
     done = decode();
   } catch (const std::exception& error) {
@@ -80,12 +80,11 @@ std::string GuardedDecode(const std::function<bool()>& decode, bool& done) {
   } catch (...) {
     return "the decoder failed";
   }
-  return std::string();
+  return std::nullopt;
 }
 
-std::string DecodeGdcmFrame(gdcm::ImageCodec& codec, const FrameShape& shape, const std::string& compressed, char* out) {
-  const std::string fault = SetGdcmShape(codec, shape);
-  if (!fault.empty()) return fault;
+DecodeFault DecodeGdcmFrame(gdcm::ImageCodec& codec, const FrameShape& shape, const std::string& compressed, char* out) {
+  if (DecodeFault fault = SetGdcmShape(codec, shape)) return fault;
   const uint64_t bytes = shape.Bytes();
   if (compressed.size() > UINT32_MAX - 1) return "the frame's compressed data is over 4 GB";
   gdcm::SmartPointer<gdcm::SequenceOfFragments> fragments = new gdcm::SequenceOfFragments;
@@ -98,15 +97,14 @@ std::string DecodeGdcmFrame(gdcm::ImageCodec& codec, const FrameShape& shape, co
 
   gdcm::DataElement decoded;
   bool done = false;
-  const std::string failed = GuardedDecode([&] { return codec.Decode(in, decoded); }, done);
-  if (!failed.empty()) return failed;
+  if (DecodeFault failed = GuardedDecode([&] { return codec.Decode(in, decoded); }, done)) return failed;
   const gdcm::ByteValue* value = decoded.GetByteValue();
   if (!done || !value || !value->GetPointer()) return "the decoder could not read the compressed data";
   if (value->GetLength() < bytes)
     return "the decoder gave " + std::to_string(value->GetLength()) + " bytes for a frame of " +
            std::to_string(bytes);
   std::memcpy(out, value->GetPointer(), static_cast<size_t>(bytes));
-  return std::string();
+  return std::nullopt;
 }
 
 }  // namespace zel

@@ -13,13 +13,13 @@ class ImageCodec;
 
 namespace zel {
 
-// Sets the frame's shape on `codec`: empty when GDCM can be given it, else why not.
-std::string SetGdcmShape(gdcm::ImageCodec& codec, const FrameShape& shape);
+// Sets the frame's shape on `codec`: none when GDCM can be given it, else why not.
+DecodeFault SetGdcmShape(gdcm::ImageCodec& codec, const FrameShape& shape);
 
 // Runs a codec's decoding, which may throw: the reason of a throw ("the decoder failed: ..."),
-// else empty, with `done` what the decoding returned.
-std::string GuardedDecode(const std::function<bool()>& decode, bool& done);
-// Empty when `codec` decoded `compressed` into the shape.Bytes() bytes at `out`, else why not.
-std::string DecodeGdcmFrame(gdcm::ImageCodec& codec, const FrameShape& shape, const std::string& compressed, char* out);
+// else none, with `done` what the decoding returned.
+DecodeFault GuardedDecode(const std::function<bool()>& decode, bool& done);
+// None when `codec` decoded `compressed` into the shape.Bytes() bytes at `out`, else why not.
+DecodeFault DecodeGdcmFrame(gdcm::ImageCodec& codec, const FrameShape& shape, const std::string& compressed, char* out);
 
 }  // namespace zel

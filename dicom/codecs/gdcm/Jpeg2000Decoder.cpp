@@ -11,10 +11,10 @@ namespace {
 class Jpeg2000 : public PixelDecoder {
  public:
   // GDCM sizes its buffer from the DICOM header and fills it from the codestream's.
-  std::string Check(const FrameShape& shape, const std::string& compressed) const override {
+  DecodeFault Check(const FrameShape& shape, const std::string& compressed) const override {
     return CheckJpeg2000Stream(shape, compressed);
   }
-  std::string Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
+  DecodeFault Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
     gdcm::JPEG2000Codec codec;
     return DecodeGdcmFrame(codec, shape, compressed, out);
   }

@@ -12,10 +12,10 @@ namespace {
 
 class Jpeg : public PixelDecoder {
  public:
-  std::string Check(const FrameShape& shape, const std::string& compressed) const override {
+  DecodeFault Check(const FrameShape& shape, const std::string& compressed) const override {
     return CheckJpegStream(shape, compressed, false);
   }
-  std::string Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
+  DecodeFault Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
     gdcm::JPEGCodec codec;
     return DecodeGdcmFrame(codec, shape, compressed, out);
   }

@@ -46,18 +46,17 @@ class WholeFrameCodec : public gdcm::JPEGLSCodec {
 
 class JpegLs : public PixelDecoder {
  public:
-  std::string Check(const FrameShape& shape, const std::string& compressed) const override {
+  DecodeFault Check(const FrameShape& shape, const std::string& compressed) const override {
     return CheckJpegStream(shape, compressed, true);
   }
-  std::string Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
+  DecodeFault Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
     if (compressed.size() > UINT32_MAX - 1) return "the frame's compressed data is over 4 GB";
     WholeFrameCodec codec;
-    const std::string fault = SetGdcmShape(codec, shape);
-    if (!fault.empty()) return fault;
+    if (DecodeFault fault = SetGdcmShape(codec, shape)) return fault;
     bool done = false;
-    const std::string failed = GuardedDecode([&] { return codec.DecodeFrame(compressed, out); }, done);
-    if (!failed.empty()) return failed;
-    return done ? std::string() : "the decoder could not read the compressed data";
+    if (DecodeFault failed = GuardedDecode([&] { return codec.DecodeFrame(compressed, out); }, done)) return failed;
+    if (!done) return "the decoder could not read the compressed data";
+    return std::nullopt;
   }
 };
 

@@ -20,7 +20,7 @@ uint32_t LittleEndian32(const std::string& bytes, size_t at) {
 // A segment of n bytes decodes to at most 64 n: a two-byte replicate run gives 128.
 const uint64_t kMostExpansion = 64;
 
-std::string CheckSegments(const FrameShape& shape, const std::string& compressed) {
+DecodeFault CheckSegments(const FrameShape& shape, const std::string& compressed) {
   const size_t kHeader = 64;
   if (compressed.size() < kHeader) return "the RLE header is cut short";
   const uint32_t segments = LittleEndian32(compressed, 0);
@@ -43,19 +43,19 @@ std::string CheckSegments(const FrameShape& shape, const std::string& compressed
       return "RLE segment " + std::to_string(i + 1) + " is too short for " + std::to_string(shape.rows) + " x " +
              std::to_string(shape.columns) + " pixels";
   }
-  return std::string();
+  return std::nullopt;
 }
 
 class Rle : public PixelDecoder {
  public:
-  std::string Check(const FrameShape& shape, const std::string& compressed) const override {
+  DecodeFault Check(const FrameShape& shape, const std::string& compressed) const override {
     if (shape.bitsAllocated != 8 && shape.bitsAllocated != 16 && shape.bitsAllocated != 32)
       return "RLE holds 8, 16 or 32 bits allocated, not " + std::to_string(shape.bitsAllocated);
     if (shape.samplesPerPixel != 1 && shape.samplesPerPixel != 3)
       return "RLE holds 1 or 3 samples per pixel, not " + std::to_string(shape.samplesPerPixel);
     return CheckSegments(shape, compressed);
   }
-  std::string Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
+  DecodeFault Decode(const FrameShape& shape, const std::string& compressed, char* out) const override {
     gdcm::RLECodec codec;
     codec.SetBufferLength(static_cast<unsigned long>(shape.Bytes()));
     return DecodeGdcmFrame(codec, shape, compressed, out);

@@ -33,7 +33,7 @@ class Bytes {
 // The bits allocated a sample of `precision` bits is stored in.
 uint32_t Container(uint32_t precision) { return precision <= 8 ? 8 : precision <= 16 ? 16 : 32; }
 
-std::string Compare(const FrameShape& shape, const StreamImage& image, const std::string& what) {
+DecodeFault Compare(const FrameShape& shape, const StreamImage& image, const std::string& what) {
   if (image.rows != uint32_t(shape.rows) || image.columns != uint32_t(shape.columns))
     return "the " + what + " stream holds " + std::to_string(image.rows) + " x " + std::to_string(image.columns) +
            " pixels, not " + std::to_string(shape.rows) + " x " + std::to_string(shape.columns);
@@ -43,7 +43,7 @@ std::string Compare(const FrameShape& shape, const StreamImage& image, const std
   if (image.precision == 0 || Container(image.precision) != uint32_t(shape.bitsAllocated))
     return "the " + what + " stream holds " + std::to_string(image.precision) + "-bit samples, not samples of " +
            std::to_string(shape.bitsAllocated) + " bits allocated";
-  return std::string();
+  return std::nullopt;
 }
 
 bool IsFrameMarker(unsigned marker, bool jpegLs) {
@@ -53,18 +53,18 @@ bool IsFrameMarker(unsigned marker, bool jpegLs) {
 }
 
 // EOI last, before at most one padding byte (writers pad with 00 or FF).
-std::string CheckEnd(const Bytes& bytes, const std::string& what) {
+DecodeFault CheckEnd(const Bytes& bytes, const std::string& what) {
   const size_t size = bytes.Size();
   const bool last = size >= 2 && bytes.Big16(size - 2) == 0xFFD9;
   if (!last && !(size >= 3 && bytes.Big16(size - 3) == 0xFFD9)) return "the " + what + " stream does not end with EOI";
-  return std::string();
+  return std::nullopt;
 }
 
 // From the end of the first SOS segment at `at`: entropy-coded data, marker segments that
 // stay inside the stream (the tables and scans of further passes), and EOI last, before at
 // most one padding byte. A segment running past the end leaves GDCM's JPEG decoder waiting
 // for more data, its state never freed.
-std::string CheckScans(const Bytes& bytes, size_t at) {
+DecodeFault CheckScans(const Bytes& bytes, size_t at) {
   while (true) {
     // Entropy-coded data: stuffed zeros, restart markers and fill bytes are part of it.
     while (at < bytes.Size()) {
@@ -86,7 +86,7 @@ std::string CheckScans(const Bytes& bytes, size_t at) {
     const unsigned marker = bytes.At(at + 1);
     at += 2;
     if (marker == 0xD9) {
-      if (bytes.Size() - at <= 1) return std::string();  // a padding byte may follow
+      if (bytes.Size() - at <= 1) return std::nullopt;  // a padding byte may follow
       return "the JPEG stream has data after its EOI";
     }
     if (marker == 0x01) continue;
@@ -99,7 +99,7 @@ std::string CheckScans(const Bytes& bytes, size_t at) {
 
 }  // namespace
 
-std::string CheckJpegStream(const FrameShape& shape, const std::string& stream, bool jpegLs) {
+DecodeFault CheckJpegStream(const FrameShape& shape, const std::string& stream, bool jpegLs) {
   const std::string what = jpegLs ? "JPEG-LS" : "JPEG";
   const Bytes bytes(stream);
   if (bytes.Size() < 2 || bytes.Big16(0) != 0xFFD8) return "the " + what + " stream does not start with SOI";
@@ -134,8 +134,7 @@ std::string CheckJpegStream(const FrameShape& shape, const std::string& stream, 
       adobeTransform = static_cast<int>(bytes.At(data + 11));
     } else if (marker == 0xDA) {
       if (!frame) return "the " + what + " stream has a scan before its frame header";
-      const std::string fault = jpegLs ? CheckEnd(bytes, what) : CheckScans(bytes, at + length);
-      if (!fault.empty()) return fault;
+      if (DecodeFault fault = jpegLs ? CheckEnd(bytes, what) : CheckScans(bytes, at + length)) return fault;
       break;
     }
     at += length;
@@ -145,7 +144,7 @@ std::string CheckJpegStream(const FrameShape& shape, const std::string& stream, 
   return Compare(shape, image, what);
 }
 
-std::string CheckJpeg2000Stream(const FrameShape& shape, const std::string& stream) {
+DecodeFault CheckJpeg2000Stream(const FrameShape& shape, const std::string& stream) {
   const Bytes bytes(stream);
   // GDCM drops what follows the last D9 byte, and asserts there is one.
   size_t last = bytes.Size();

@@ -18,13 +18,13 @@ namespace zel {
 // data, never freed, and a stream without EOI keeps CharLS searching for seconds. For
 // JPEG also what the IJG libraries would warn about while reading these markers (a JFIF
 // version other than 1, an unknown Adobe colour transform), since GDCM aborts on such
-// warnings. Empty when the stream fits, else why not.
-std::string CheckJpegStream(const FrameShape& shape, const std::string& stream, bool jpegLs);
+// warnings. None when the stream fits, else why not.
+DecodeFault CheckJpegStream(const FrameShape& shape, const std::string& stream, bool jpegLs);
 
 // JPEG 2000: a codestream (SOC, SIZ), or a JP2 file whose jp2c box holds one, ending with EOC,
 // whose boxes and marker segments up to the first tile's data stay inside the stream, and whose
 // SIZ gives the declared rows, columns and components, none subsampled, each as wide as the bits
-// allocated. Empty when the stream fits, else why not.
-std::string CheckJpeg2000Stream(const FrameShape& shape, const std::string& stream);
+// allocated. None when the stream fits, else why not.
+DecodeFault CheckJpeg2000Stream(const FrameShape& shape, const std::string& stream);
 
 }  // namespace zel
