@@ -13,7 +13,7 @@
 namespace zel {
 
 // Reads `files` (each path with whether its name is to be checked: a walked folder's file)
-// with Converter::ReadAhead on `jobs` threads, each file keeping what its reading logged,
+// with Converter::ReadAhead on `jobs` threads, each file keeping the problems its reading found,
 // and hands each to `take` with its index, one after another in the order given, on the
 // calling thread. A reader takes a run of files at a time and the taker a run at a time,
 // so that the lock is not taken, nor a thread woken, for every file.

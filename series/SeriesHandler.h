@@ -64,7 +64,7 @@ class SeriesHandler {
   // The keys of the volumes StreamVolumes gives, in their order.
   virtual std::vector<VolumeId> GetVolumeIds();
   // What StreamVolumes reads for each of them, in that order; what is found amiss in the
-  // headers on the way is logged, or given as the plan's warnings.
+  // headers on the way goes with the plan, to be said before anything is read.
   virtual ReadPlan GetReadPlan();
   // How the files of a plain series make volumes; made again when files were added.
   const VolumePlan& GetVolumePlan();

@@ -44,7 +44,7 @@ class SeriesWriter {
   bool Confirm(const std::string& path);
   // Asks whether `path` may be written, and writes it now with `write` (or takes it as it was
   // written ahead, OpenAhead); it waits to go into place. `cannotCreate`, when given, is
-  // logged for a file that cannot be created. False when it is not written: "No" or "Cancel",
+  // said as an error for a file that cannot be created. False when it is not written: "No" or "Cancel",
   // a failure, or a refused series (which is not asked about any more files).
   bool Write(const std::string& path, const WriteFile& write, const std::string& cannotCreate = std::string(),
              Placing placing = Placing::InTurn);
