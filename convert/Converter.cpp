@@ -7,6 +7,7 @@
 
 #include "dicom/DicomFile.h"
 #include "dicom/HeaderRecord.h"
+#include "dicom/ImageObject.h"
 #include "output/FormatRegistry.h"
 #include "output/OutputNaming.h"
 #include "output/Outputter.h"
@@ -50,6 +51,29 @@ Problem Refusal(const std::string& path, const DicomFile& file) {
   return {Problem::Kind::Refusal, path, RefusalText(path, file)};
 }
 
+// A file of a series that holds no image (raw data, a structured report) is passed over with
+// a line that fails nothing: the series' images are converted all the same.
+std::optional<Problem> SetAside(const std::string& path, const HeaderRecord& record) {
+  const std::optional<std::string> held = NonImageClass(record);
+  if (!held) return std::nullopt;
+  return Problem{Problem::Kind::Notice, path, path + ": holds no image (" + *held + "); set aside"};
+}
+
+// The series number of a file; none when it is absent or not a number. Asked by its tag, so
+// that the question says nothing whatever the dictionary.
+Converter::SeriesNumber FindSeriesNumber(const HeaderRecord& record) {
+  static const DicomElement entry(DicomTag(0x0020, 0x0011), "IS", "SERIES_NUMBER");
+  int number = 0;
+  if (!record.Find(entry, number)) return std::nullopt;
+  return number;
+}
+
+// The key of the series of `number` when its UID's files carry several numbers and this is
+// not the smallest: the UID (as far as a NUL pad) and the number after a "#".
+std::string NumberedKey(const std::string& uid, int number) {
+  return uid.substr(0, uid.find('\0')) + "#" + std::to_string(number);
+}
+
 }  // namespace
 
 Converter::Converter(const std::string& formatKey) : Converter(formatKey, OutputFormats()) {}
@@ -86,31 +110,58 @@ bool Converter::AddFile(const char* path, bool checkExtension, ProblemSink* said
   ProblemList problems;
   HeaderRecord record;
   std::string uid;
-  bool taken = false;
+  bool taken = false, registered = false;
   {
     // A file of another name from a folder counts when it has the DICOM marker.
     DicomFile file = name == NameCheck::Other ? DicomFile(path, DicomFile::Probe::Marker) : DicomFile(path);
     if (file.HasError() && !IsPassedOver(name, file)) file.Problems().Say(Refusal(path, file));
     if (!file.HasError()) {
       record = ReadHeaderRecord(file, CsaFacts::Later);
-      record.Find("SERIES_INSTANCE_UID", uid, file.Problems());
-      // Only the file that answers for its series needs the facts of its CSA headers.
-      auto known = handlers.find(uid);
-      if (known == handlers.end() || known->second->GetSeriesFiles().WouldAnswerFor(path)) AddCsaFacts(file, record);
       taken = true;
+      if (std::optional<Problem> aside = SetAside(path, record)) {
+        file.Problems().Say(std::move(*aside));
+      } else {
+        record.Find("SERIES_INSTANCE_UID", uid, file.Problems());
+        // Only the file that answers for its series needs the facts of its CSA headers.
+        const std::optional<std::string> key = KnownKey(uid, FindSeriesNumber(record));
+        auto known = key ? handlers.find(*key) : handlers.end();
+        if (known == handlers.end() || known->second->GetSeriesFiles().WouldAnswerFor(path))
+          AddCsaFacts(file, record);
+        registered = true;
+      }
     }
     file.Problems().PassTo(problems);
   }
-  if (taken) Register(path, uid, std::move(record), problems);
+  if (registered) Register(path, uid, std::move(record), problems);
   if (said) problems.PassTo(*said);
   return taken;
 }
 
+std::optional<std::string> Converter::KnownKey(const std::string& uid, const SeriesNumber& number) const {
+  auto seen = numbers.find(uid);
+  if (seen == numbers.end() || !seen->second.count(number)) return std::nullopt;
+  return number == *seen->second.begin() ? uid : NumberedKey(uid, *number);
+}
+
 void Converter::Register(const std::string& path, const std::string& uid, HeaderRecord record, ProblemSink& said) {
-  std::unique_ptr<SeriesHandler>& handler = handlers[uid];
+  const SeriesNumber number = FindSeriesNumber(record);
+  std::set<SeriesNumber>& seen = numbers[uid];
+  if (seen.insert(number).second && seen.size() > 1 && number == *seen.begin()) {
+    // A smaller number than any before takes the UID: the series that had it moves to the
+    // key of its own number, so that the keys do not depend on the order of the files.
+    const int former = **std::next(seen.begin());
+    auto moved = handlers.find(uid);
+    if (moved != handlers.end()) {
+      handlers[NumberedKey(uid, former)] = std::move(moved->second);
+      handlers.erase(moved);
+      plans.erase(uid);
+    }
+  }
+  const std::string key = *KnownKey(uid, number);
+  std::unique_ptr<SeriesHandler>& handler = handlers[key];
   if (handler == nullptr) handler.reset(CreateSeriesHandler(record, path.c_str()));
   handler->AddFile(path, std::move(record));
-  plans.erase(uid);
+  plans.erase(key);
   for (Problem& problem : handler->GetSeriesFiles().Held().Take()) said.Say(std::move(problem));
 }
 
@@ -129,6 +180,11 @@ Converter::ReadFile Converter::ReadAhead(const std::string& path, bool checkExte
     // file gets its CSA facts, which the series forgets for those that do not answer.
     read.record = ReadHeaderRecord(file, CsaFacts::Read);
     read.outcome = ReadFile::Outcome::Read;
+    if (std::optional<Problem> aside = SetAside(path, read.record)) {
+      read.outcome = ReadFile::Outcome::SetAside;
+      read.record = HeaderRecord();
+      file.Problems().Say(std::move(*aside));
+    }
   }
   read.said = file.Problems().Take();
   return read;
@@ -143,7 +199,7 @@ bool Converter::AddRead(ReadFile file, ProblemSink* said) {
     Register(file.path, uid, std::move(file.record), problems);
   }
   if (said) problems.PassTo(*said);
-  return file.outcome == ReadFile::Outcome::Read;
+  return file.outcome == ReadFile::Outcome::Read || file.outcome == ReadFile::Outcome::SetAside;
 }
 
 void Converter::RemoveSeries(const std::string& uid) {

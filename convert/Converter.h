@@ -9,6 +9,8 @@
 #include <any>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,16 +56,24 @@ class Converter {
   // only when they have the DICOM marker after their preamble (Siemens ".IMA", "MR.<UID>",
   // GE "i123.MRDC.4"); the others are skipped silently. A file the reader refuses gets the
   // refusal "<path>: <error text>", one that cannot be opened (whatever its name) "cannot
-  // read <path>: <reason>". True when the file was handed to a series handler. `said`, when
-  // given, is told what taking the file said, in order: the dictionary's look-ups, the
-  // handler's choice, and a refusal last; the caller shows them.
+  // read <path>: <reason>". A file that holds no image (raw data, a presentation state, a
+  // structured report, or no pixel data at all) joins no series and gets the notice "<path>:
+  // holds no image (<SOP class name, or its UID>); set aside". True when the file was
+  // handed to a series handler or set aside so. `said`, when given, is told what taking the
+  // file said, in order: the dictionary's look-ups, the handler's choice, and a refusal
+  // last; the caller shows them.
+  //
+  // A series is keyed by its series UID. Where the files of one UID carry several series
+  // numbers, each number is a series of its own: the smallest number (none counting as the
+  // smallest) keeps the UID as its key, every other is keyed "<UID>#<number>", whatever
+  // the order in which the files come.
   bool AddFile(const char* path, bool checkExtension, ProblemSink* said = nullptr);
   // A file read for AddRead ahead of time: ReadAhead touches nothing of the registry, so
   // that files can be read on several threads and then taken one by one in their order.
   struct ReadFile {
     std::string path;
-    enum class Outcome { Skipped, Refused, Read } outcome = Outcome::Skipped;
-    HeaderRecord record;
+    enum class Outcome { Skipped, Refused, SetAside, Read } outcome = Outcome::Skipped;
+    HeaderRecord record;  // of a file read; empty for one set aside
     // What reading it said, on whichever thread read it; a refused file's refusal last.
     std::vector<Problem> said;
   };
@@ -71,6 +81,9 @@ class Converter {
   // Takes a file read ahead as AddFile takes the file: the same series, and the same
   // problems in `said`, those of its reading first.
   bool AddRead(ReadFile file, ProblemSink* said = nullptr);
+  // A file's series number; none when absent or not a number.
+  using SeriesNumber = std::optional<int>;
+
   // Forgets a series; an unknown UID changes nothing.
   void RemoveSeries(const std::string& uid);
 
@@ -130,6 +143,8 @@ class Converter {
   // Hands a file read to the handler of its series, made for its first file; what that says
   // goes into `said`.
   void Register(const std::string& path, const std::string& uid, HeaderRecord record, ProblemSink& said);
+  // The key of the series of `uid` and `number` when a file of them was taken; none before.
+  std::optional<std::string> KnownKey(const std::string& uid, const SeriesNumber& number) const;
   // The plan of a registered series, made when it has none; nullptr for an unknown UID.
   Planned* Plan(const std::string& uid);
   // The same with the plan's files listed.
@@ -137,6 +152,8 @@ class Converter {
 
   const FormatRegistry& formats;
   std::map<std::string, std::unique_ptr<SeriesHandler>> handlers;
+  // The series numbers taken of each series UID, which decide the keys (see AddFile).
+  std::map<std::string, std::set<SeriesNumber>> numbers;
   // The plans made, by UID; a plan goes when a file joins its series.
   std::map<std::string, Planned> plans;
   std::string formatKey;

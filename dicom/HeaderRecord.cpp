@@ -8,6 +8,7 @@
 #include "dicom/DiffusionFacts.h"
 #include "dicom/NumberText.h"
 #include "dicom/SequenceItems.h"
+#include "dicom/SopClass.h"
 #include "dicom/SyngoVersion.h"
 #include "dicom/ValueReader.h"
 #include "dicom/ValueText.h"
@@ -84,6 +85,7 @@ const std::vector<DicomElement>& ScannedEntries(ProblemSink& said) {
     const std::vector<DicomElement>& recorded = RecordedEntries(said);
     all.insert(all.end(), recorded.begin(), recorded.end());
     all.insert(all.end(), GeDiffusionEntries().begin(), GeDiffusionEntries().end());
+    all.push_back(SopClassElement());
     std::sort(all.begin(), all.end(), [](const DicomElement& a, const DicomElement& b) { return a.tag < b.tag; });
     return all;
   }();

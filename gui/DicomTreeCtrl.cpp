@@ -37,7 +37,7 @@ DicomTreeCtrl::DicomTreeCtrl(wxWindow* parent, wxWindowID id)
                   wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_EDIT_LABELS | wxSUNKEN_BORDER,
                   "Dicom series") {}
 
-void DicomTreeCtrl::AddSeries(const SeriesFiles& files) {
+void DicomTreeCtrl::AddSeries(const std::string& seriesKey, const SeriesFiles& files) {
   std::string subjectKey = Lookup(files, "PATIENT_NAME", "no name");
   auto subject = items.find(subjectKey);
   wxTreeItemId subjectItem =
@@ -56,7 +56,6 @@ void DicomTreeCtrl::AddSeries(const SeriesFiles& files) {
                                Lookup(files, "STUDY_DATE"), Lookup(files, "STUDY_DESCRIPTION")),
                          new zelTreeItemData(studyKey, 2));
 
-  std::string seriesKey = Lookup(files, "SERIES_INSTANCE_UID", "none");
   auto series = items.find(seriesKey);
   wxTreeItemId seriesItem =
       series != items.end()

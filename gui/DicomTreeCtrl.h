@@ -16,8 +16,8 @@ class DicomTreeCtrl : public zelTreeCtrl {
   DicomTreeCtrl(wxWindow* parent, wxWindowID id);
 
   // Adds the subject, study and series items of a series when they are new, and rebuilds
-  // its file items in path order.
-  void AddSeries(const SeriesFiles& files);
+  // its file items in path order; the series item takes the series' registry key `key`.
+  void AddSeries(const std::string& key, const SeriesFiles& files);
   // The series UIDs at or below `item`, in tree order.
   std::vector<std::string> CollectSeriesUids(const wxTreeItemId& item) const;
 };

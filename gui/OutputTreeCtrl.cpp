@@ -12,10 +12,8 @@ namespace zel {
 OutputTreeCtrl::OutputTreeCtrl(wxWindow* parent, int id, const char* rootLabel)
     : zelTreeCtrl(parent, id, wxTR_HAS_BUTTONS | wxTR_EDIT_LABELS | wxSUNKEN_BORDER, rootLabel) {}
 
-void OutputTreeCtrl::AddSeriesItems(const SeriesFiles& files,
+void OutputTreeCtrl::AddSeriesItems(const std::string& uid, const SeriesFiles& files,
                                     const std::vector<OutputFile>& outputs) {
-  std::string uid;
-  files.Find("SERIES_INSTANCE_UID", uid);
   wxTreeItemId root = GetRootItem();
   if (!separateDirectories) {
     RemoveSeriesItems(uid);
@@ -47,8 +45,9 @@ void OutputTreeCtrl::AddSeriesItems(const SeriesFiles& files,
 void OutputTreeCtrl::AppendFiles(const wxTreeItemId& parent, const std::string& uid,
                                  const std::vector<OutputFile>& outputs) {
   for (size_t i = 0; i < outputs.size(); ++i) {
-    // A separator no UID contains keeps "1.2.3" + "0" apart from the series "1.2.30".
-    std::string key = uid + "#" + std::to_string(i);
+    // A separator no series key contains keeps "1.2.3" + "0" apart from the series "1.2.30",
+    // and file 2 of "1.2.3" apart from the series "1.2.3#2".
+    std::string key = uid + "/" + std::to_string(i);
     auto* data = new zelTreeItemData(key, 4);
     data->seriesUid = uid;
     data->baseName = outputs[i].name;

@@ -20,8 +20,9 @@ class OutputTreeCtrl : public zelTreeCtrl {
  public:
   OutputTreeCtrl(wxWindow* parent, int id, const char* rootLabel);
 
-  // Adds the items of one series, or rebuilds its file items when it is shown already.
-  void AddSeriesItems(const SeriesFiles& files, const std::vector<OutputFile>& outputs);
+  // Adds the items of the series of registry key `uid`, or rebuilds its file items when it is
+  // shown already.
+  void AddSeriesItems(const std::string& uid, const SeriesFiles& files, const std::vector<OutputFile>& outputs);
   void RemoveSeriesItems(const std::string& uid);
   // Stores `label`, the new label of the subject or series item `item`, as the directory of
   // each series it holds in the converter's plans; other items store nothing.

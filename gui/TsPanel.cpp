@@ -316,13 +316,13 @@ void TsPanel::OnDropFiles(wxDropFilesEvent& event) {
 // --- The trees ---
 
 void TsPanel::AddSeriesToTrees(const std::string& uid) {
-  inputTree->AddSeries(converter->GetSeriesFiles(uid));
+  inputTree->AddSeries(uid, converter->GetSeriesFiles(uid));
   ShowHeld(uid);
   AddSeriesToOutputTree(uid);
 }
 
 bool TsPanel::AddSeriesToOutputTree(const std::string& uid) {
-  outputTree->AddSeriesItems(converter->GetSeriesFiles(uid), converter->GetOutputFiles(uid));
+  outputTree->AddSeriesItems(uid, converter->GetSeriesFiles(uid), converter->GetOutputFiles(uid));
   ShowHeld(uid);
   return true;
 }

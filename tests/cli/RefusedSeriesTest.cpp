@@ -25,7 +25,6 @@ using testsupport::TempDir;
 // What is wrong with one file of a series.
 enum class Fault {
   None,
-  NoPixelData,    // its pixel data element left out: refused before any file is read
   ShortPixelData, // half its pixels: refused before any file is read
   Undecodable,    // RLE whose header states no segments: refused when that file is read
 };
@@ -42,7 +41,6 @@ testdicom::FileOptions Break(testdicom::DataSet& data, Fault fault, const std::v
   testdicom::FileOptions options;
   switch (fault) {
     case Fault::None: break;
-    case Fault::NoPixelData: data.Remove(0x7FE0, 0x0010); break;
     case Fault::ShortPixelData:
       data.Pixels16(std::vector<uint16_t>(samples.begin(), samples.begin() + static_cast<long>(samples.size() / 2)));
       break;
@@ -136,7 +134,7 @@ TEST(RefusedSeries, BrainVoyagerLeavesNothingAndKeepsAnEarlierRunsFiles) {
     std::vector<std::string> options;
     std::string refusal;  // after the broken input folder
   } cases[] = {
-      {"a functional run, a file without pixel data", true, Fault::NoPixelData, {},
+      {"a functional run, a mosaic cut short", true, Fault::ShortPixelData, {},
        "/MR3: the pixel data holds fewer than 8 x 8 pixels"},
       {"a functional run, a file whose pixel data does not decode", true, Fault::Undecodable, {},
        "/MR3: cannot decode its RLE Lossless pixel data: the RLE header has 0 segments, not 2"},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "support/DicomWriter.h"
 #include "support/Messages.h"
 #include "support/MosaicImage.h"
@@ -192,6 +195,104 @@ TEST(Converter, RemovingASeriesAndChangingTheFormatKeepTheOthers) {
   EXPECT_EQ(converter.GetSeriesList(), both);
   converter.RemoveSeries("1.2.3.4.60");
   EXPECT_EQ(converter.GetSeriesList(), std::vector<std::string>{"1.2.3.4.50"});
+}
+
+// Objects that hold no image join no series: each is set aside with a notice that fails
+// nothing, the images of their series beside them are taken, on both roads.
+TEST(Converter, FilesThatHoldNoImageAreSetAside) {
+  using Kind = zel::Problem::Kind;
+  const struct {
+    const char* title;
+    const char* sopClass;  // empty: none
+    bool pixels;
+    std::string named;
+  } cases[] = {
+      {"raw data", "1.2.840.10008.5.1.4.1.1.66", false, "Raw Data Storage"},
+      {"a presentation state", "1.2.840.10008.5.1.4.1.1.11.1", false, "Grayscale Softcopy Presentation State Storage"},
+      {"a structured report", "1.2.840.10008.5.1.4.1.1.88.22", false, "Enhanced SR Storage"},
+      {"a key object selection", "1.2.840.10008.5.1.4.1.1.88.59", false, "Key Object Selection Document Storage"},
+      {"a spectrum with pixel data", "1.2.840.10008.5.1.4.1.1.4.2", true, "MR Spectroscopy Storage"},
+      {"Siemens CSA non-image with pixel data", "1.3.12.2.1107.5.9.1", true, "Private Siemens CSA Non Image Storage"},
+      {"a private class without pixel data", "1.2.3.999.1", false, "1.2.3.999.1"},
+      {"an MR image without pixel data", "1.2.840.10008.5.1.4.1.1.4", false, "MR Image Storage"},
+      {"no class, no pixel data", "", false, "no SOP class"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    TempDir dir;
+    MrImage image;
+    const std::string picture = WriteImage(dir, "image.dcm", image);
+    image.instance = 2;
+    testdicom::DataSet object = MakeMrImage(image);
+    if (*c.sopClass) {
+      object.Text(0x0008, 0x0016, "UI", c.sopClass);
+    } else {
+      object.Remove(0x0008, 0x0016);
+    }
+    if (!c.pixels) object.Remove(0x7FE0, 0x0010);
+    const std::string path = testdicom::WriteFile(dir.File("object.dcm"), object);
+    const std::vector<zel::Problem> notice = {
+        {Kind::Notice, path, path + ": holds no image (" + c.named + "); set aside"}};
+    Messages added, read;
+    zel::Converter now("spm"), later("spm");
+    // Taken as a DICOM file (a folder of them is no folder without DICOM files), in no series.
+    EXPECT_TRUE(now.AddFile(path.c_str(), true, &added));
+    EXPECT_TRUE(later.AddRead(zel::Converter::ReadAhead(path, true), &read));
+    EXPECT_EQ(added.List(), notice);
+    EXPECT_EQ(read.List(), notice);
+    EXPECT_TRUE(now.GetSeriesList().empty());
+    EXPECT_TRUE(later.GetSeriesList().empty());
+    // The image of the series is converted without a word about the object.
+    EXPECT_TRUE(now.AddFile(picture.c_str(), true, &added));
+    ASSERT_EQ(now.GetSeriesList().size(), 1u);
+    const std::string uid = now.GetSeriesList()[0];
+    EXPECT_EQ(now.GetSeriesFiles(uid).files.size(), 1u);
+    Messages run;
+    run.Add(now.ConvertAll({{uid, dir.File("out") + "/"}}));
+    EXPECT_TRUE(run.Errors().empty()) << testing::PrintToString(run.Errors());
+    EXPECT_EQ(now.GetOutputFiles(uid).size(), 2u);
+  }
+}
+
+// One series UID whose files carry several series numbers is a series per number: the
+// smallest keeps the UID, the others are "<UID>#<number>", whatever the order of the files and
+// on both roads; a UID of one number keeps its key (with its NUL pad).
+TEST(Converter, EachSeriesNumberOfOneUidIsASeries) {
+  TempDir dir;
+  std::vector<std::string> paths;
+  for (int number : {7, 2, 30}) {
+    MrImage image;
+    image.seriesUid = "1.2.3.4.5";  // odd: stored with a NUL pad
+    image.seriesNumber = number;
+    image.instance = number;
+    paths.push_back(WriteImage(dir, "n" + std::to_string(number) + ".dcm", image));
+  }
+  MrImage alone;
+  alone.seriesUid = "1.2.3.4.6";
+  paths.push_back(WriteImage(dir, "alone.dcm", alone));
+  const std::string padded = std::string("1.2.3.4.5") + '\0';
+  const std::vector<std::string> keys = {padded, "1.2.3.4.5#30", "1.2.3.4.5#7", std::string("1.2.3.4.6") + '\0'};
+  const std::map<std::string, int> numbers = {{keys[0], 2}, {keys[1], 30}, {keys[2], 7}, {keys[3], 12}};
+  std::sort(paths.begin(), paths.end());
+  do {
+    for (bool ahead : {false, true}) {
+      SCOPED_TRACE(testing::PrintToString(paths) + (ahead ? " read ahead" : ""));
+      zel::Converter converter("spm");
+      Messages said;
+      for (const std::string& path : paths) {
+        EXPECT_TRUE(ahead ? converter.AddRead(zel::Converter::ReadAhead(path, true), &said)
+                          : converter.AddFile(path.c_str(), true, &said));
+      }
+      EXPECT_TRUE(said.List().empty());
+      ASSERT_EQ(converter.GetSeriesList(), keys);
+      for (const auto& [key, number] : numbers) {
+        int found = 0;
+        EXPECT_EQ(converter.GetSeriesFiles(key).files.size(), 1u) << key;
+        EXPECT_TRUE(converter.GetSeriesFiles(key).Find("SERIES_NUMBER", found));
+        EXPECT_EQ(found, number) << key;
+      }
+    }
+  } while (std::next_permutation(paths.begin(), paths.end()));
 }
 
 TEST(Converter, AnEmptyRunStartsNothing) {

@@ -83,7 +83,7 @@ TEST_F(InputTree, AbsentElementsGiveTheReplacementTexts) {
   testdicom::WriteFile(path, data);
   zel::SeriesFiles files;
   files.files[path] = zel::VolumeId();
-  Input().AddSeries(files);
+  Input().AddSeries("1.2.3.4.5", files);
 
   EXPECT_EQ(ChildLabels(Input(), InputRoot()), std::vector<std::string>{"Subject name: no name"});
   wxTreeItemId subject = FindItem(Input(), "Subject name: no name");
@@ -91,7 +91,7 @@ TEST_F(InputTree, AbsentElementsGiveTheReplacementTexts) {
                                                                     "     "});
   wxTreeItemId series = FindItem(Input(), "Series 0          ");
   ASSERT_TRUE(series.IsOk());
-  EXPECT_EQ(Input().GetItemKey(series), "none");
+  EXPECT_EQ(Input().GetItemKey(series), "1.2.3.4.5");
   EXPECT_TRUE(Input().items.count("no name"));
   EXPECT_TRUE(Input().items.count("no study id"));
 }

@@ -8,8 +8,8 @@ one of the DICOM files (for Analyze turned by 180 degrees in the slice plane, as
 writer stores it), slices in tile order, reversed when the protocol has
 "sSliceArray.ucImageNumbTra". With the command-line tool, its information text must also
 name the acquisition order the protocol gives, and a mosaic stripped of its CSA headers
-must be reported and converted as one image. A series with a file that has no pixel data
-is refused with an error line and writes nothing.
+must be reported and converted as one image. A file that has no pixel data holds no image:
+it is set aside with a line of its own, and a series of such files alone writes nothing.
 """
 import json
 import os
@@ -85,24 +85,31 @@ def check_series(command, name, facts, work):
     rows, columns, slices = facts[0]["nibabel_volume_shape"]
     reversed_order = bool(facts[0].get("MrPhoenixProtocol_has_ucImageNumbTra"))
     expected = {os.path.basename(p): nibabel_volume(p) for p in paths}
+    imageless = [p for p in paths if expected[os.path.basename(p)] is None]
+    for path in imageless:
+        del expected[os.path.basename(path)]
     tool = program("tessary-convert")
-    problems = check_order(tool, name, facts, paths) if tool is not None else []
+    problems = check_order(tool, name, facts, paths) if tool is not None and expected else []
     for format_name, key, read in FORMATS:
         root = os.path.join(work, "out_%s_%s" % (key, name))
         result = subprocess.run(command(key, root, paths), capture_output=True, text=True)
-        if any(volume is None for volume in expected.values()):
-            # A file without pixel data cannot back the image it declares: the series is refused.
+        # A file without pixel data holds no image: it is set aside, the others are converted.
+        lines = result.stderr.splitlines()
+        for path in imageless:
+            said = "/%s: holds no image (" % os.path.basename(path)
+            if not any(said in line and line.endswith("); set aside") for line in lines):
+                problems.append("%s, %s: %s was not set aside: %s" % (name, format_name, path, result.stderr.strip()))
+        if not expected:
             written = [f for _, _, fs in os.walk(root) for f in fs]
-            if result.returncode == 0 or "the pixel data holds fewer than" not in result.stderr or written:
-                problems.append("%s, %s: a file without pixel data was not refused: %s" %
-                                (name, format_name, result.stderr.strip()))
+            if written:
+                problems.append("%s, %s: files written of a series without images: %s" % (name, format_name, written))
             continue
         if result.returncode != 0:
             problems.append("%s, %s: the converter failed: %s" % (name, format_name, result.stderr.strip()))
             continue
         written = read(root)
-        if len(written) != len(paths):
-            problems.append("%s, %s: %d volumes for %d mosaic images" % (name, format_name, len(written), len(paths)))
+        if len(written) != len(expected):
+            problems.append("%s, %s: %d volumes for %d mosaic images" % (name, format_name, len(written), len(expected)))
         unmatched = set(expected)
         for header, volume, shape in written:
             label = "%s: %s" % (name, os.path.relpath(header, root))
