@@ -39,6 +39,8 @@ Vector Normal(const SliceFacts& slice) {
   return Cross(cosines.alongRow, cosines.downRows);
 }
 
+bool States(const SliceFacts& slice) { return slice.orientationComplete || slice.positionComplete; }
+
 // A voxel size the files do not give (0) is 1 mm, as nifticlib takes it for the qform: an
 // affine of a zero column would place every voxel of that axis at one point.
 double OrOneMillimetre(double size) { return size == 0 ? 1 : size; }
@@ -77,6 +79,7 @@ NiftiGeometry StackGeometry(const std::vector<const SliceFacts*>& slices, double
     if (std::sqrt(Dot(off, off)) > kOffNormal) geometry.stacked = false;
   }
   geometry.affine = RasAffine(first, distance, origin);
+  geometry.stated = States(first);
   return geometry;
 }
 
@@ -92,6 +95,7 @@ NiftiGeometry MosaicGeometry(const SliceFacts& mosaic, int mosaicRows, int mosai
   }
   NiftiGeometry geometry;
   geometry.affine = RasAffine(mosaic, sliceDistance, origin);
+  geometry.stated = States(mosaic);
   return geometry;
 }
 

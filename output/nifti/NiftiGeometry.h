@@ -20,6 +20,9 @@ struct NiftiGeometry {
   // Every slice lies on the line through the first along the slice normal; false for a
   // gantry tilt or another sheared stack, which no affine describes.
   bool stacked = true;
+  // The slices state an orientation or a position; an affine of slices that state neither is
+  // the identity at the origin, a place the files never claimed.
+  bool stated = true;
 };
 
 // A stack of slices, the first written first; `singleSliceDistance` is the third voxel size,

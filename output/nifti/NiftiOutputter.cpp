@@ -204,6 +204,7 @@ void NiftiOutputter::WriteImages(const std::string& uid, SeriesHandler& handler,
     facts.datatype = real ? NIFTI_TYPE_FLOAT32 : StoredType<T>::code;
     facts.bitpix = real ? 32 : static_cast<int>(8 * sizeof(T));
     facts.affine = front.geometry.affine;
+    facts.placed = front.geometry.stated;
     if (!real && !front.scales.empty()) {
       facts.sclSlope = front.scales.begin()->second.slope;
       facts.sclInter = front.scales.begin()->second.intercept;

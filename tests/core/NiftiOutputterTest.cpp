@@ -108,7 +108,8 @@ std::array<std::array<double, 4>, 3> Expected(const Vector& first, const std::ar
   return affine;
 }
 
-void ExpectAffine(const nifti_1_header& header, const std::array<std::array<double, 4>, 3>& expected) {
+// `code`: the qform_code and sform_code, 1 (scanner) for slices that state where they lie.
+void ExpectAffine(const nifti_1_header& header, const std::array<std::array<double, 4>, 3>& expected, int code = 1) {
   const float* srows[] = {header.srow_x, header.srow_y, header.srow_z};
   const mat44 qform = nifti_quatern_to_mat44(header.quatern_b, header.quatern_c, header.quatern_d, header.qoffset_x,
                                              header.qoffset_y, header.qoffset_z, header.pixdim[1], header.pixdim[2],
@@ -119,8 +120,8 @@ void ExpectAffine(const nifti_1_header& header, const std::array<std::array<doub
       EXPECT_NEAR(qform.m[row][column], expected[row][column], 1e-4) << "qform " << row << "," << column;
     }
   }
-  EXPECT_EQ(header.sform_code, 1);
-  EXPECT_EQ(header.qform_code, 1);
+  EXPECT_EQ(header.sform_code, code);
+  EXPECT_EQ(header.qform_code, code);
 }
 
 Vector Along(const Vector& first, const Vector& normal, double distance) {
@@ -415,23 +416,28 @@ TEST(NiftiOutputter, AnImageWhoseHeaderIsNotValidRefusesTheSeriesBeforeAnythingI
 // A slice that does not say how it lies or how large its voxels are (secondary captures,
 // bare multi-frame files) still places each voxel apart from the next, and its qform and
 // sform agree: the identity orientation where none is stated, 1 mm where a size is missing.
+// A slice that states neither orientation nor position claims no place: both codes are 0.
 TEST(NiftiOutputter, UnstatedOrientationIsTheIdentityAndUnstatedSizesOneMillimetre) {
   const struct {
     const char* name;
-    bool orientation, spacing, thickness;
+    bool orientation, position, spacing, thickness;
     Vector size;  // along a row, down the rows, through the slice
+    int code;     // qform_code and sform_code
   } cases[] = {
-      {"nothing stated", false, false, false, {1, 1, 1}},
-      {"no orientation", false, true, true, {1.3, 0.8, 3}},
-      {"no pixel spacing, no thickness", true, false, false, {1, 1, 1}},
-      {"no thickness", true, true, false, {1.3, 0.8, 1}},
+      {"nothing stated", false, false, false, false, {1, 1, 1}, 0},
+      {"no orientation, no position", false, false, true, true, {1.3, 0.8, 3}, 0},
+      {"no orientation", false, true, true, true, {1.3, 0.8, 3}, 1},
+      {"no position", true, false, true, true, {1.3, 0.8, 3}, 1},
+      {"no pixel spacing, no thickness", true, true, false, false, {1, 1, 1}, 1},
+      {"no thickness", true, true, true, false, {1.3, 0.8, 1}, 1},
   };
   const std::array<double, 6> sagittal{0, 1, 0, 0, 0, -1};
-  const Vector position{-10.5, 20.25, 7};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
+    const Vector position = k.position ? Vector{-10.5, 20.25, 7} : Vector{0, 0, 0};
     DataSet slice = Slice(position, sagittal, 1);
     if (!k.orientation) slice.Remove(0x0020, 0x0037);
+    if (!k.position) slice.Remove(0x0020, 0x0032);
     if (!k.spacing) slice.Remove(0x0028, 0x0030);
     if (!k.thickness) slice.Remove(0x0018, 0x0050);
     NiftiSeries series;
@@ -448,7 +454,7 @@ TEST(NiftiOutputter, UnstatedOrientationIsTheIdentityAndUnstatedSizesOneMillimet
                         sign * normal[axis] * k.size[2], sign * position[axis]};
     }
     const nifti_1_header header = series.Header();
-    ExpectAffine(header, expected);
+    ExpectAffine(header, expected, k.code);
     for (int d = 0; d < 3; ++d) EXPECT_FLOAT_EQ(header.pixdim[d + 1], static_cast<float>(k.size[d])) << d;
   }
 }
