@@ -29,6 +29,8 @@ const char* const kRecordedNames[] = {
     // the BIDS sidecar and the diffusion table
     "MAGNETIC_FIELD_STRENGTH", "PROTOCOL_NAME", "IN_PLANE_PHASE_ENCODING_DIRECTION", "DIFFUSION_B_VALUE",
     "DIFFUSION_GRADIENT_ORIENTATION",
+    // the NIfTI writer's refusal of a tilted stack
+    "GANTRY_DETECTOR_TILT",
 };
 
 // Far more frames than any scanner writes into one file.

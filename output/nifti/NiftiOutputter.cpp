@@ -175,8 +175,10 @@ void NiftiOutputter::WriteImages(const std::string& uid, SeriesHandler& handler,
                                  const std::string& dir, SeriesRun& series) const {
   const SeriesImages planned = GroupSeries(handler, options.splitVolumes);
   const std::string printed = uid.c_str();  // the UID as far as a NUL pad
+  float tilt = 0;
+  const bool tilted = handler.GetSeriesFiles().Find("GANTRY_DETECTOR_TILT", tilt) && tilt != 0;
   for (const NiftiVolume& volume : planned.volumes) {
-    if (!volume.geometry.stacked) {
+    if (tilted || !volume.geometry.stacked) {
       series.Refuse("Series " + printed +
                     ": its slices are not stacked along their normal (gantry tilt); no NIfTI file written.");
       return;

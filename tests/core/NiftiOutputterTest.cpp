@@ -6,6 +6,7 @@
 #include <nifti1_io.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -380,16 +381,58 @@ TEST(NiftiOutputter, GzipOfALargeImageIsMembersThatReadAsOneStream) {
   EXPECT_TRUE(read == stored);
 }
 
+// A stack converts when its slices lie along their normal as far as their positions are
+// rounded in the files; a stack that leans from the normal, or a file that states a gantry
+// tilt, is refused with nothing written.
 TEST(NiftiOutputter, RefusesSlicesOffTheirNormal) {
-  NiftiSeries series;
-  // A gantry tilt: every slice 3 mm further along z moves 0.5 mm along y.
-  for (int slice = 0; slice < 3; ++slice)
-    series.Add(Slice({0, 0.5 * slice, 3.0 * slice}, {1, 0, 0, 0, 1, 0}, slice + 1), "im" + std::to_string(slice));
-  Messages log;
-  EXPECT_EQ(series.Convert(&log), 0);
-  EXPECT_EQ(log.Errors(), std::vector<std::string>{"Series 1.2.3.4.5: its slices are not stacked along their normal "
-                                                   "(gantry tilt); no NIfTI file written."});
-  EXPECT_FALSE(fs::exists(series.Dir()));
+  const double c = std::cos(0.3), s = std::sin(0.3);
+  const std::array<double, 6> oblique{c, s, 0, -s * c, c * c, s};
+  const std::array<double, 6> axial{1, 0, 0, 0, 1, 0};
+  const double degree = std::atan(1.0) / 45;
+  const struct {
+    const char* name;
+    std::array<double, 6> cosines;
+    int slices;
+    double distance;
+    double lean;        // radians, along y
+    bool rounded;       // positions to a tenth of a millimetre, as a reformat writes them
+    const char* tilt;   // GANTRY_DETECTOR_TILT, or none
+    bool refused;
+  } cases[] = {
+      {"gantry tilt", axial, 3, 3, std::atan(0.5 / 3), false, nullptr, true},
+      {"oblique reformat, positions rounded", oblique, 24, 1.2, 0, true, nullptr, false},
+      {"a short oblique stack, positions rounded", oblique, 3, 1.2, 0, true, nullptr, false},
+      {"a lean of 0.3 degrees", axial, 60, 2, 0.3 * degree, false, nullptr, true},
+      {"a lean of 0.05 degrees", axial, 200, 1, 0.05 * degree, false, nullptr, false},
+      {"a stated gantry tilt", axial, 3, 3, 0, false, "12", true},
+      {"a stated tilt of 0", axial, 3, 3, 0, false, "0", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    NiftiSeries series;
+    const Vector row{k.cosines[0], k.cosines[1], k.cosines[2]};
+    const Vector column{k.cosines[3], k.cosines[4], k.cosines[5]};
+    const Vector normal = Cross(row, column);
+    const Vector first{-20.37, 11.81, 5.53};
+    for (int slice = 0; slice < k.slices; ++slice) {
+      Vector position = Along(first, normal, k.distance * slice);
+      position[1] += std::tan(k.lean) * k.distance * slice;
+      if (k.rounded)
+        for (double& axis : position) axis = std::round(axis * 10) / 10;
+      DataSet data = Slice(position, k.cosines, slice + 1);
+      if (k.tilt) data.Text(0x0018, 0x1120, "DS", k.tilt);
+      series.Add(data, "im" + std::to_string(slice));
+    }
+    Messages log;
+    EXPECT_EQ(series.Convert(&log), k.refused ? 0 : 1);
+    // Rounded positions vary the spacing, which the series warns of: only the refusal counts.
+    const std::vector<std::string> errors = log.Errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                         "Series 1.2.3.4.5: its slices are not stacked along their normal (gantry tilt); no NIfTI "
+                         "file written."),
+              k.refused ? 1 : 0);
+    EXPECT_EQ(fs::exists(series.Dir()), !k.refused);
+  }
 }
 
 // A header that is not valid refuses the series before any image of it is written, also when
