@@ -193,6 +193,7 @@ void NiftiOutputter::WriteImages(const std::string& uid, SeriesHandler& handler,
   std::vector<std::vector<double>> sliceTimes(images.size());
   float repetitionTime = 0;
   handler.GetSeriesFiles().Find("REPETITION_TIME", repetitionTime);
+  bool timesWarned = false;  // a list of slice times not used is said once
   for (size_t n = 0; n < images.size(); ++n) {
     const std::vector<size_t>& group = planned.images[n];
     const NiftiVolume& front = planned.volumes[group.front()];
@@ -213,7 +214,12 @@ void NiftiOutputter::WriteImages(const std::string& uid, SeriesHandler& handler,
     }
     facts.repetitionTime = repetitionTime / 1000.0;
     facts.descrip = Description(EchoTimeOf(handler, front), repetitionTime);
-    sliceTimes[n] = SliceTimes(handler, front);
+    SliceTimes times = FindSliceTimes(handler, planned.volumes, group.front(), facts.repetitionTime);
+    if (!times.notUsed.empty() && !timesWarned) {
+      series.Warn("Warning: series " + printed + ": " + times.notUsed);
+      timesWarned = true;
+    }
+    sliceTimes[n] = std::move(times.times);
     facts.timing = NameSliceOrder(sliceTimes[n]);
     const std::string base = dir + plan.name + images[n].suffix;
     written[n] = {base + "." + ImageExtension(), EncodeNiftiHeader(facts), real, facts.slices, {}};
