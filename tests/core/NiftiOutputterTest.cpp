@@ -6,6 +6,8 @@
 #include <nifti1_io.h>
 #include <zlib.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -672,6 +674,121 @@ TEST(NiftiOutputter, SliceTimesOfAPlainVolumeFromItsAcquisitionTimes) {
   EXPECT_NEAR(header.slice_duration, 0.4, 1e-4);
   EXPECT_EQ(DIM_INFO_TO_SLICE_DIM(header.dim_info), 3);
   EXPECT_EQ(DIM_INFO_TO_FREQ_DIM(header.dim_info), 0);
+}
+
+// Where the slice times come from, and a list that is no times within one repetition
+// (2.5 s): not used, the next volume's taken where it is, with one warning.
+TEST(NiftiOutputter, SliceTimesThatAreTimes) {
+  using Times = std::vector<std::vector<const char*>>;  // per volume, per slice
+  const struct {
+    const char* name;
+    const char* manufacturer;
+    Times acquisition, trigger, timer;
+    std::vector<double> written;  // SliceTiming; empty for none
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"acquisition times",
+       "SIEMENS",
+       {{"101500.0", "101500.4", "101500.8", "101501.2"}, {"101502.5", "101502.9", "101503.3", "101503.7"}},
+       {},
+       {},
+       {0, 0.4, 0.8, 1.2},
+       {}},
+      {"the first volume over midnight",
+       "SIEMENS",
+       {{"235959.5", "235959.9", "000000.3", "000000.7"}, {"000001.0", "000001.4", "000001.8", "000002.2"}},
+       {},
+       {},
+       {0, 0.4, 0.8, 1.2},
+       {"Warning: series 1.2.3.4.5: the slice times of volume 1 are not used (86399.2 s is not within the "
+        "repetition time of 2.5 s); those of volume 2 are used"}},
+      {"both volumes longer than a repetition",
+       "SIEMENS",
+       {{"101500.0", "101501.0", "101502.0", "101503.0"}, {"101510.0", "101511.0", "101512.0", "101513.5"}},
+       {},
+       {},
+       {},
+       {"Warning: series 1.2.3.4.5: the slice times of volume 1 are not used (3 s is not within the repetition "
+        "time of 2.5 s); none are written"}},
+      {"GE's whole seconds",
+       "GE MEDICAL SYSTEMS",
+       {{"101500", "101500", "101501", "101501"}, {"101502", "101502", "101503", "101503"}},
+       {},
+       {},
+       {},
+       {}},
+      {"GE trigger times",
+       "GE MEDICAL SYSTEMS",
+       {{"101500", "101500", "101501", "101501"}, {"101502", "101502", "101503", "101503"}},
+       {{"100", "1100", "600", "1600"}, {"2600", "3600", "3100", "4100"}},
+       {},
+       {0, 1, 0.5, 1.5},
+       {}},
+      {"GE's RTIA timer, set in the second volume",
+       "GE MEDICAL SYSTEMS",
+       {{"101500", "101500", "101501", "101501"}, {"101502", "101502", "101503", "101503"}},
+       {},
+       {{"0.0022", "0.0", "1.0022", "0.0"}, {"2.5023", "3.0023", "3.5023", "4.0023"}},
+       {0, 0.5, 1, 1.5},
+       {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    NiftiSeries series;
+    series.Set([](zel::NiftiOptions& options) { options.sidecar = true; });
+    for (int volume = 0; volume < 2; ++volume) {
+      for (int slice = 0; slice < 4; ++slice) {
+        const int instance = volume * 10 + slice + 1;
+        DataSet data = Slice({0, 0, 3.0 * slice}, {1, 0, 0, 0, 1, 0}, instance, volume + 1)
+                           .Text(0x0008, 0x0070, "LO", k.manufacturer)
+                           .Text(0x0008, 0x0032, "TM", k.acquisition[size_t(volume)][size_t(slice)]);
+        // Each slice's trigger time of its own: the temporal position tells the volumes apart.
+        if (!k.trigger.empty())
+          data.Text(0x0018, 0x1060, "DS", k.trigger[size_t(volume)][size_t(slice)])
+              .Text(0x0020, 0x0100, "IS", std::to_string(volume + 1));
+        if (!k.timer.empty()) data.Text(0x0021, 0x105E, "DS", k.timer[size_t(volume)][size_t(slice)]);
+        series.Add(data, "im" + std::to_string(instance));
+      }
+    }
+    Messages log;
+    EXPECT_EQ(series.Convert(&log), 1);
+    EXPECT_EQ(log.Errors(), k.errors);
+    const nlohmann::json sidecar = nlohmann::json::parse(series.Bytes(1));
+    std::vector<double> written;
+    if (sidecar.contains("SliceTiming")) written = sidecar["SliceTiming"].get<std::vector<double>>();
+    ASSERT_EQ(written.size(), k.written.size());
+    for (size_t slice = 0; slice < written.size(); ++slice) EXPECT_NEAR(written[slice], k.written[slice], 1e-6);
+    const nifti_1_header header = series.Header();
+    EXPECT_LT(header.slice_duration * (header.dim[3] - 1), 2.5);
+    EXPECT_EQ(header.slice_code != 0, !k.written.empty());
+  }
+}
+
+// A real GE hyperband run that gives ACQUISITION_TIME to the whole second and sets the RTIA
+// timer in some slices of its first volume only: the reference's slice times.
+TEST(NiftiOutputter, SliceTimesOfARealGeRunFromItsTimer) {
+  const fs::path suite = fs::path(TESSARY_SOURCE_DIR) / ".." / "shared" / "peer-suites" / "dcm_qa_ge";
+  const fs::path in = suite / "In" / "SliceTiming" / "15_Ax_fMRI_HB3_48sl_seq_asc";
+  if (!fs::is_directory(in)) GTEST_SKIP() << "no ../shared/peer-suites beside the project";
+  zel::Converter converter{"nifti"};
+  for (const auto& entry : fs::directory_iterator(in)) ASSERT_TRUE(converter.AddFile(entry.path().c_str(), false));
+  TempDir out;
+  const std::string dir = (out.Path() / "out").string() + "/";
+  const std::string uid = converter.GetSeriesList().at(0);
+  ASSERT_EQ(testsupport::ConvertSeries(converter, {uid, dir}), 1);
+  std::string json;
+  for (const zel::OutputFile& file : converter.GetOutputFiles(uid)) {
+    if (file.GetFileName().size() > 5 && file.GetFileName().substr(file.GetFileName().size() - 5) == ".json")
+      json = testsupport::ReadFileBytes(dir + file.GetFileName());
+  }
+  const nlohmann::json reference =
+      nlohmann::json::parse(testsupport::ReadFileBytes((suite / "Ref" / "Ax_fMRI_HB3_48sl_seq_asc_15.json").string()));
+  const std::vector<double> expected = reference["SliceTiming"].get<std::vector<double>>();
+  const nlohmann::json sidecar = nlohmann::json::parse(json);
+  ASSERT_TRUE(sidecar.contains("SliceTiming"));
+  const std::vector<double> written = sidecar["SliceTiming"].get<std::vector<double>>();
+  ASSERT_EQ(written.size(), expected.size());
+  for (size_t slice = 0; slice < written.size(); ++slice) EXPECT_NEAR(written[slice], expected[slice], 1e-3) << slice;
 }
 
 }  // namespace
