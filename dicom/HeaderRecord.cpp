@@ -30,6 +30,8 @@ const char* const kRecordedNames[] = {
     // the BIDS sidecar and the diffusion table
     "MAGNETIC_FIELD_STRENGTH", "PROTOCOL_NAME", "IN_PLANE_PHASE_ENCODING_DIRECTION", "DIFFUSION_B_VALUE",
     "DIFFUSION_GRADIENT_ORIENTATION",
+    // the NIfTI writer's refusal of a tilted stack
+    "GANTRY_DETECTOR_TILT",
 };
 
 // Far more frames than any scanner writes into one file.
@@ -78,6 +80,12 @@ const std::vector<DicomElement>& RecordedEntries(ProblemSink& said) {
   return entries;
 }
 
+// GE's RTIA timer: when the slice was acquired (s), private and so not in the dictionary.
+const DicomElement& GeTimerEntry() {
+  static const DicomElement entry(DicomTag(0x0021, 0x105e), "DS", "GE_RTIA_TIMER");
+  return entry;
+}
+
 // The recorded entries and the frame sequences, in one tag order for the walk.
 const std::vector<DicomElement>& ScannedEntries(ProblemSink& said) {
   static const std::vector<DicomElement> entries = [&] {
@@ -86,6 +94,7 @@ const std::vector<DicomElement>& ScannedEntries(ProblemSink& said) {
     all.insert(all.end(), recorded.begin(), recorded.end());
     all.insert(all.end(), GeDiffusionEntries().begin(), GeDiffusionEntries().end());
     all.push_back(SopClassElement());
+    all.push_back(GeTimerEntry());
     std::sort(all.begin(), all.end(), [](const DicomElement& a, const DicomElement& b) { return a.tag < b.tag; });
     return all;
   }();
@@ -194,6 +203,7 @@ struct FactEntries {
         instance(dictionary.Entry("INSTANCE_NUMBER", said)),
         acquisitionTime(dictionary.Entry("ACQUISITION_TIME", said)),
         echoTime(dictionary.Entry("ECHO_TIME", said)),
+        triggerTime(dictionary.Entry("TRIGGER_TIME", said)),
         version(dictionary.Entry("SOFTWARE_VERSION", said)),
         frames(dictionary.Entry("NUMBER_OF_FRAMES", said)) {}
 
@@ -214,6 +224,7 @@ struct FactEntries {
   const DicomElement& instance;
   const DicomElement& acquisitionTime;
   const DicomElement& echoTime;
+  const DicomElement& triggerTime;
   const DicomElement& version;
   const DicomElement& frames;
 };
@@ -262,6 +273,10 @@ void RecordImageFacts(HeaderRecord& record, ProblemSink& said) {
   if (record.Find(facts.acquisitionTime, text)) ParseDouble(text, record.acquisitionTime);
   text.clear();
   if (record.Find(facts.echoTime, text)) ParseDouble(text, record.echoTime);
+  text.clear();
+  if (record.Find(facts.triggerTime, text)) ParseDouble(TrimSpaces(text), record.triggerTime);
+  text.clear();
+  if (record.Find(GeTimerEntry(), text)) ParseDouble(TrimSpaces(text), record.rtiaTime);
 }
 
 // Adds to `texts`, where the file has no value of its own, the value of its first frame's

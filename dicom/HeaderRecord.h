@@ -83,6 +83,10 @@ struct HeaderRecord : SliceFacts {
   // For the order of files that share a position.
   int instanceNumber = 0;
   double acquisitionTime = 0;  // ACQUISITION_TIME as hhmmss.ffffff; 0 when absent
+  // When GE files say the slice was acquired: TRIGGER_TIME (ms), and the RTIA timer (0021,105E)
+  // (s since the start of the run); 0 when absent, as the timer is in slices it was not set for.
+  double triggerTime = 0;
+  double rtiaTime = 0;
   double echoTime = 0;         // ECHO_TIME (ms); 0 when absent
   // The b-value and gradient direction the file states.
   DiffusionFacts diffusion;

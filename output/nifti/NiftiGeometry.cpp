@@ -7,8 +7,11 @@
 namespace zel {
 namespace {
 
-// How far (mm) a slice may lie off the line along the normal through the first slice.
-const double kOffNormal = 0.01;
+// How far (mm) a slice may lie off the line through the stack: positions rounded in the file
+// (a float's rounding above a tenth of a millimetre).
+const double kJitter = 0.1 + 1e-5;
+// How far (degrees) the line through the stack may lean from the slice normal.
+const double kMostLean = 0.1;
 
 using Vector = std::array<double, 3>;
 
@@ -39,6 +42,8 @@ Vector Normal(const SliceFacts& slice) {
   return Cross(cosines.alongRow, cosines.downRows);
 }
 
+bool States(const SliceFacts& slice) { return slice.orientationComplete || slice.positionComplete; }
+
 // A voxel size the files do not give (0) is 1 mm, as nifticlib takes it for the qform: an
 // affine of a zero column would place every voxel of that axis at one point.
 double OrOneMillimetre(double size) { return size == 0 ? 1 : size; }
@@ -59,6 +64,54 @@ Affine RasAffine(const SliceFacts& slice, double sliceDistance, const Vector& or
   return affine;
 }
 
+// The distance of `v` from the line through `from` along `direction` (per millimetre along).
+double Off(const Vector& v, const Vector& from, const Vector& direction, double along) {
+  Vector off;
+  for (int axis = 0; axis < 3; ++axis) off[axis] = v[axis] - from[axis] - direction[axis] * along;
+  return std::sqrt(Dot(off, off));
+}
+
+// Whether the slices lie on a line along `normal`, as far as their positions are rounded in
+// the files: each within kJitter of one line along the normal, or of the least-squares line
+// through them (their offsets across the normal fitted against their places along it) where
+// that leans from the normal by no more than kMostLean.
+bool AlongNormal(const std::vector<const SliceFacts*>& slices, const Vector& normal) {
+  const size_t n = slices.size();
+  if (n < 2) return true;
+  const Vector origin = Position(*slices.front());
+  std::vector<double> along(n);
+  std::vector<Vector> across(n);
+  double meanAlong = 0;
+  Vector meanAcross{0, 0, 0};
+  for (size_t k = 0; k < n; ++k) {
+    const Vector position = Position(*slices[k]);
+    const Vector offset{position[0] - origin[0], position[1] - origin[1], position[2] - origin[2]};
+    along[k] = Dot(offset, normal);
+    meanAlong += along[k] / double(n);
+    for (int axis = 0; axis < 3; ++axis) {
+      across[k][axis] = offset[axis] - along[k] * normal[axis];
+      meanAcross[axis] += across[k][axis] / double(n);
+    }
+  }
+  const auto within = [&](const Vector& lean) {
+    for (size_t k = 0; k < n; ++k) {
+      if (Off(across[k], meanAcross, lean, along[k] - meanAlong) > kJitter) return false;
+    }
+    return true;
+  };
+  if (within({0, 0, 0})) return true;
+  double spread = 0;
+  Vector lean{0, 0, 0};  // the change across per millimetre along
+  for (size_t k = 0; k < n; ++k) spread += (along[k] - meanAlong) * (along[k] - meanAlong);
+  if (!(spread > 0)) return false;  // slices at one place along the normal, apart across it
+  for (size_t k = 0; k < n; ++k) {
+    for (int axis = 0; axis < 3; ++axis)
+      lean[axis] += (along[k] - meanAlong) * (across[k][axis] - meanAcross[axis]) / spread;
+  }
+  const double degree = std::atan(1.0) / 45;
+  return std::atan(std::sqrt(Dot(lean, lean))) <= kMostLean * degree && within(lean);
+}
+
 }  // namespace
 
 NiftiGeometry StackGeometry(const std::vector<const SliceFacts*>& slices, double singleSliceDistance) {
@@ -68,15 +121,13 @@ NiftiGeometry StackGeometry(const std::vector<const SliceFacts*>& slices, double
   const Vector normal = Normal(first);
   const Vector origin = Position(first);
   double distance = singleSliceDistance;
-  for (size_t k = 1; k < slices.size(); ++k) {
-    const Vector position = Position(*slices[k]);
-    const Vector offset{position[0] - origin[0], position[1] - origin[1], position[2] - origin[2]};
-    const double along = Dot(offset, normal);
-    if (k == 1) distance = along;
-    const Vector off{offset[0] - along * normal[0], offset[1] - along * normal[1], offset[2] - along * normal[2]};
-    if (std::sqrt(Dot(off, off)) > kOffNormal) geometry.stacked = false;
+  if (slices.size() > 1) {
+    const Vector second = Position(*slices[1]);
+    distance = Dot({second[0] - origin[0], second[1] - origin[1], second[2] - origin[2]}, normal);
   }
+  geometry.stacked = AlongNormal(slices, normal);
   geometry.affine = RasAffine(first, distance, origin);
+  geometry.stated = States(first);
   return geometry;
 }
 
@@ -92,6 +143,7 @@ NiftiGeometry MosaicGeometry(const SliceFacts& mosaic, int mosaicRows, int mosai
   }
   NiftiGeometry geometry;
   geometry.affine = RasAffine(mosaic, sliceDistance, origin);
+  geometry.stated = States(mosaic);
   return geometry;
 }
 

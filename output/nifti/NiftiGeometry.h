@@ -17,9 +17,12 @@ using Affine = std::array<std::array<double, 4>, 3>;  // rows x, y, z of a 4 x 4
 
 struct NiftiGeometry {
   Affine affine{};
-  // Every slice lies on the line through the first along the slice normal; false for a
-  // gantry tilt or another sheared stack, which no affine describes.
+  // The slices lie on a line along the slice normal, as far as their positions are rounded
+  // in the files; false for a gantry tilt or another sheared stack, which no affine describes.
   bool stacked = true;
+  // The slices state an orientation or a position; an affine of slices that state neither is
+  // the identity at the origin, a place the files never claimed.
+  bool stated = true;
 };
 
 // A stack of slices, the first written first; `singleSliceDistance` is the third voxel size,

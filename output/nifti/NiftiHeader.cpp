@@ -43,8 +43,8 @@ std::string EncodeNiftiHeader(const NiftiImageFacts& facts) {
     header.srow_y[column] = matrix.m[1][column];
     header.srow_z[column] = matrix.m[2][column];
   }
-  header.qform_code = NIFTI_XFORM_SCANNER_ANAT;
-  header.sform_code = NIFTI_XFORM_SCANNER_ANAT;
+  header.qform_code = static_cast<short>(facts.placed ? NIFTI_XFORM_SCANNER_ANAT : NIFTI_XFORM_UNKNOWN);
+  header.sform_code = header.qform_code;
 
   if (facts.timing.code != 0) {
     header.dim_info = FPS_INTO_DIM_INFO(0, 0, 3);  // only the slice axis is known

@@ -25,6 +25,7 @@ struct NiftiImageFacts {
   int datatype = 0;  // NIFTI_TYPE_*
   int bitpix = 0;
   Affine affine{};
+  bool placed = true;  // the affine is the scanner's; false leaves qform_code and sform_code 0
   double sclSlope = 1;
   double sclInter = 0;
   double repetitionTime = 0;  // seconds

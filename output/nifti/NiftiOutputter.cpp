@@ -175,8 +175,10 @@ void NiftiOutputter::WriteImages(const std::string& uid, SeriesHandler& handler,
                                  const std::string& dir, SeriesRun& series) const {
   const SeriesImages planned = GroupSeries(handler, options.splitVolumes);
   const std::string printed = uid.c_str();  // the UID as far as a NUL pad
+  float tilt = 0;
+  const bool tilted = handler.GetSeriesFiles().Find("GANTRY_DETECTOR_TILT", tilt) && tilt != 0;
   for (const NiftiVolume& volume : planned.volumes) {
-    if (!volume.geometry.stacked) {
+    if (tilted || !volume.geometry.stacked) {
       series.Refuse("Series " + printed +
                     ": its slices are not stacked along their normal (gantry tilt); no NIfTI file written.");
       return;
@@ -191,6 +193,7 @@ void NiftiOutputter::WriteImages(const std::string& uid, SeriesHandler& handler,
   std::vector<std::vector<double>> sliceTimes(images.size());
   float repetitionTime = 0;
   handler.GetSeriesFiles().Find("REPETITION_TIME", repetitionTime);
+  bool timesWarned = false;  // a list of slice times not used is said once
   for (size_t n = 0; n < images.size(); ++n) {
     const std::vector<size_t>& group = planned.images[n];
     const NiftiVolume& front = planned.volumes[group.front()];
@@ -204,13 +207,19 @@ void NiftiOutputter::WriteImages(const std::string& uid, SeriesHandler& handler,
     facts.datatype = real ? NIFTI_TYPE_FLOAT32 : StoredType<T>::code;
     facts.bitpix = real ? 32 : static_cast<int>(8 * sizeof(T));
     facts.affine = front.geometry.affine;
+    facts.placed = front.geometry.stated;
     if (!real && !front.scales.empty()) {
       facts.sclSlope = front.scales.begin()->second.slope;
       facts.sclInter = front.scales.begin()->second.intercept;
     }
     facts.repetitionTime = repetitionTime / 1000.0;
     facts.descrip = Description(EchoTimeOf(handler, front), repetitionTime);
-    sliceTimes[n] = SliceTimes(handler, front);
+    SliceTimes times = FindSliceTimes(handler, planned.volumes, group.front(), facts.repetitionTime);
+    if (!times.notUsed.empty() && !timesWarned) {
+      series.Warn("Warning: series " + printed + ": " + times.notUsed);
+      timesWarned = true;
+    }
+    sliceTimes[n] = std::move(times.times);
     facts.timing = NameSliceOrder(sliceTimes[n]);
     const std::string base = dir + plan.name + images[n].suffix;
     written[n] = {base + "." + ImageExtension(), EncodeNiftiHeader(facts), real, facts.slices, {}};

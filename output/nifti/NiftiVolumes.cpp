@@ -39,6 +39,8 @@ NiftiVolume PlacePlain(SeriesHandler& handler, const VolumeId& id, const Planned
                             ? record.frames[size_t(slice->frame)].acquisitionTime
                             : record.acquisitionTime;
     volume.acquisitionTimes.push_back(SecondsOfDay(time));
+    volume.triggerTimes.push_back(record.triggerTime);
+    volume.timerTimes.push_back(record.rtiaTime);
   }
   if (!byPosition.empty()) {
     volume.firstPath = byPosition.begin()->second->path;

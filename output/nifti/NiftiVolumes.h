@@ -27,6 +27,9 @@ struct NiftiVolume {
   // When every slice of a plain volume was acquired (s since midnight: a frame's Frame
   // Acquisition DateTime, else its file's ACQUISITION_TIME), in written order; empty for a mosaic.
   std::vector<double> acquisitionTimes;
+  // Their files' TRIGGER_TIME (ms) and GE RTIA timer (s), in written order; empty for a mosaic.
+  std::vector<double> triggerTimes;
+  std::vector<double> timerTimes;
   // The file (and frame of a multi-frame file, else -1) of the first written slice.
   const std::string* firstPath = nullptr;
   int firstFrame = -1;

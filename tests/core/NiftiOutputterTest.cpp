@@ -6,6 +6,9 @@
 #include <nifti1_io.h>
 #include <zlib.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -108,7 +111,8 @@ std::array<std::array<double, 4>, 3> Expected(const Vector& first, const std::ar
   return affine;
 }
 
-void ExpectAffine(const nifti_1_header& header, const std::array<std::array<double, 4>, 3>& expected) {
+// `code`: the qform_code and sform_code, 1 (scanner) for slices that state where they lie.
+void ExpectAffine(const nifti_1_header& header, const std::array<std::array<double, 4>, 3>& expected, int code = 1) {
   const float* srows[] = {header.srow_x, header.srow_y, header.srow_z};
   const mat44 qform = nifti_quatern_to_mat44(header.quatern_b, header.quatern_c, header.quatern_d, header.qoffset_x,
                                              header.qoffset_y, header.qoffset_z, header.pixdim[1], header.pixdim[2],
@@ -119,8 +123,8 @@ void ExpectAffine(const nifti_1_header& header, const std::array<std::array<doub
       EXPECT_NEAR(qform.m[row][column], expected[row][column], 1e-4) << "qform " << row << "," << column;
     }
   }
-  EXPECT_EQ(header.sform_code, 1);
-  EXPECT_EQ(header.qform_code, 1);
+  EXPECT_EQ(header.sform_code, code);
+  EXPECT_EQ(header.qform_code, code);
 }
 
 Vector Along(const Vector& first, const Vector& normal, double distance) {
@@ -379,16 +383,58 @@ TEST(NiftiOutputter, GzipOfALargeImageIsMembersThatReadAsOneStream) {
   EXPECT_TRUE(read == stored);
 }
 
+// A stack converts when its slices lie along their normal as far as their positions are
+// rounded in the files; a stack that leans from the normal, or a file that states a gantry
+// tilt, is refused with nothing written.
 TEST(NiftiOutputter, RefusesSlicesOffTheirNormal) {
-  NiftiSeries series;
-  // A gantry tilt: every slice 3 mm further along z moves 0.5 mm along y.
-  for (int slice = 0; slice < 3; ++slice)
-    series.Add(Slice({0, 0.5 * slice, 3.0 * slice}, {1, 0, 0, 0, 1, 0}, slice + 1), "im" + std::to_string(slice));
-  Messages log;
-  EXPECT_EQ(series.Convert(&log), 0);
-  EXPECT_EQ(log.Errors(), std::vector<std::string>{"Series 1.2.3.4.5: its slices are not stacked along their normal "
-                                                   "(gantry tilt); no NIfTI file written."});
-  EXPECT_FALSE(fs::exists(series.Dir()));
+  const double c = std::cos(0.3), s = std::sin(0.3);
+  const std::array<double, 6> oblique{c, s, 0, -s * c, c * c, s};
+  const std::array<double, 6> axial{1, 0, 0, 0, 1, 0};
+  const double degree = std::atan(1.0) / 45;
+  const struct {
+    const char* name;
+    std::array<double, 6> cosines;
+    int slices;
+    double distance;
+    double lean;        // radians, along y
+    bool rounded;       // positions to a tenth of a millimetre, as a reformat writes them
+    const char* tilt;   // GANTRY_DETECTOR_TILT, or none
+    bool refused;
+  } cases[] = {
+      {"gantry tilt", axial, 3, 3, std::atan(0.5 / 3), false, nullptr, true},
+      {"oblique reformat, positions rounded", oblique, 24, 1.2, 0, true, nullptr, false},
+      {"a short oblique stack, positions rounded", oblique, 3, 1.2, 0, true, nullptr, false},
+      {"a lean of 0.3 degrees", axial, 60, 2, 0.3 * degree, false, nullptr, true},
+      {"a lean of 0.05 degrees", axial, 200, 1, 0.05 * degree, false, nullptr, false},
+      {"a stated gantry tilt", axial, 3, 3, 0, false, "12", true},
+      {"a stated tilt of 0", axial, 3, 3, 0, false, "0", false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    NiftiSeries series;
+    const Vector row{k.cosines[0], k.cosines[1], k.cosines[2]};
+    const Vector column{k.cosines[3], k.cosines[4], k.cosines[5]};
+    const Vector normal = Cross(row, column);
+    const Vector first{-20.37, 11.81, 5.53};
+    for (int slice = 0; slice < k.slices; ++slice) {
+      Vector position = Along(first, normal, k.distance * slice);
+      position[1] += std::tan(k.lean) * k.distance * slice;
+      if (k.rounded)
+        for (double& axis : position) axis = std::round(axis * 10) / 10;
+      DataSet data = Slice(position, k.cosines, slice + 1);
+      if (k.tilt) data.Text(0x0018, 0x1120, "DS", k.tilt);
+      series.Add(data, "im" + std::to_string(slice));
+    }
+    Messages log;
+    EXPECT_EQ(series.Convert(&log), k.refused ? 0 : 1);
+    // Rounded positions vary the spacing, which the series warns of: only the refusal counts.
+    const std::vector<std::string> errors = log.Errors();
+    EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                         "Series 1.2.3.4.5: its slices are not stacked along their normal (gantry tilt); no NIfTI "
+                         "file written."),
+              k.refused ? 1 : 0);
+    EXPECT_EQ(fs::exists(series.Dir()), !k.refused);
+  }
 }
 
 // A header that is not valid refuses the series before any image of it is written, also when
@@ -415,23 +461,28 @@ TEST(NiftiOutputter, AnImageWhoseHeaderIsNotValidRefusesTheSeriesBeforeAnythingI
 // A slice that does not say how it lies or how large its voxels are (secondary captures,
 // bare multi-frame files) still places each voxel apart from the next, and its qform and
 // sform agree: the identity orientation where none is stated, 1 mm where a size is missing.
+// A slice that states neither orientation nor position claims no place: both codes are 0.
 TEST(NiftiOutputter, UnstatedOrientationIsTheIdentityAndUnstatedSizesOneMillimetre) {
   const struct {
     const char* name;
-    bool orientation, spacing, thickness;
+    bool orientation, position, spacing, thickness;
     Vector size;  // along a row, down the rows, through the slice
+    int code;     // qform_code and sform_code
   } cases[] = {
-      {"nothing stated", false, false, false, {1, 1, 1}},
-      {"no orientation", false, true, true, {1.3, 0.8, 3}},
-      {"no pixel spacing, no thickness", true, false, false, {1, 1, 1}},
-      {"no thickness", true, true, false, {1.3, 0.8, 1}},
+      {"nothing stated", false, false, false, false, {1, 1, 1}, 0},
+      {"no orientation, no position", false, false, true, true, {1.3, 0.8, 3}, 0},
+      {"no orientation", false, true, true, true, {1.3, 0.8, 3}, 1},
+      {"no position", true, false, true, true, {1.3, 0.8, 3}, 1},
+      {"no pixel spacing, no thickness", true, true, false, false, {1, 1, 1}, 1},
+      {"no thickness", true, true, true, false, {1.3, 0.8, 1}, 1},
   };
   const std::array<double, 6> sagittal{0, 1, 0, 0, 0, -1};
-  const Vector position{-10.5, 20.25, 7};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
+    const Vector position = k.position ? Vector{-10.5, 20.25, 7} : Vector{0, 0, 0};
     DataSet slice = Slice(position, sagittal, 1);
     if (!k.orientation) slice.Remove(0x0020, 0x0037);
+    if (!k.position) slice.Remove(0x0020, 0x0032);
     if (!k.spacing) slice.Remove(0x0028, 0x0030);
     if (!k.thickness) slice.Remove(0x0018, 0x0050);
     NiftiSeries series;
@@ -448,7 +499,7 @@ TEST(NiftiOutputter, UnstatedOrientationIsTheIdentityAndUnstatedSizesOneMillimet
                         sign * normal[axis] * k.size[2], sign * position[axis]};
     }
     const nifti_1_header header = series.Header();
-    ExpectAffine(header, expected);
+    ExpectAffine(header, expected, k.code);
     for (int d = 0; d < 3; ++d) EXPECT_FLOAT_EQ(header.pixdim[d + 1], static_cast<float>(k.size[d])) << d;
   }
 }
@@ -623,6 +674,121 @@ TEST(NiftiOutputter, SliceTimesOfAPlainVolumeFromItsAcquisitionTimes) {
   EXPECT_NEAR(header.slice_duration, 0.4, 1e-4);
   EXPECT_EQ(DIM_INFO_TO_SLICE_DIM(header.dim_info), 3);
   EXPECT_EQ(DIM_INFO_TO_FREQ_DIM(header.dim_info), 0);
+}
+
+// Where the slice times come from, and a list that is no times within one repetition
+// (2.5 s): not used, the next volume's taken where it is, with one warning.
+TEST(NiftiOutputter, SliceTimesThatAreTimes) {
+  using Times = std::vector<std::vector<const char*>>;  // per volume, per slice
+  const struct {
+    const char* name;
+    const char* manufacturer;
+    Times acquisition, trigger, timer;
+    std::vector<double> written;  // SliceTiming; empty for none
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"acquisition times",
+       "SIEMENS",
+       {{"101500.0", "101500.4", "101500.8", "101501.2"}, {"101502.5", "101502.9", "101503.3", "101503.7"}},
+       {},
+       {},
+       {0, 0.4, 0.8, 1.2},
+       {}},
+      {"the first volume over midnight",
+       "SIEMENS",
+       {{"235959.5", "235959.9", "000000.3", "000000.7"}, {"000001.0", "000001.4", "000001.8", "000002.2"}},
+       {},
+       {},
+       {0, 0.4, 0.8, 1.2},
+       {"Warning: series 1.2.3.4.5: the slice times of volume 1 are not used (86399.2 s is not within the "
+        "repetition time of 2.5 s); those of volume 2 are used"}},
+      {"both volumes longer than a repetition",
+       "SIEMENS",
+       {{"101500.0", "101501.0", "101502.0", "101503.0"}, {"101510.0", "101511.0", "101512.0", "101513.5"}},
+       {},
+       {},
+       {},
+       {"Warning: series 1.2.3.4.5: the slice times of volume 1 are not used (3 s is not within the repetition "
+        "time of 2.5 s); none are written"}},
+      {"GE's whole seconds",
+       "GE MEDICAL SYSTEMS",
+       {{"101500", "101500", "101501", "101501"}, {"101502", "101502", "101503", "101503"}},
+       {},
+       {},
+       {},
+       {}},
+      {"GE trigger times",
+       "GE MEDICAL SYSTEMS",
+       {{"101500", "101500", "101501", "101501"}, {"101502", "101502", "101503", "101503"}},
+       {{"100", "1100", "600", "1600"}, {"2600", "3600", "3100", "4100"}},
+       {},
+       {0, 1, 0.5, 1.5},
+       {}},
+      {"GE's RTIA timer, set in the second volume",
+       "GE MEDICAL SYSTEMS",
+       {{"101500", "101500", "101501", "101501"}, {"101502", "101502", "101503", "101503"}},
+       {},
+       {{"0.0022", "0.0", "1.0022", "0.0"}, {"2.5023", "3.0023", "3.5023", "4.0023"}},
+       {0, 0.5, 1, 1.5},
+       {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    NiftiSeries series;
+    series.Set([](zel::NiftiOptions& options) { options.sidecar = true; });
+    for (int volume = 0; volume < 2; ++volume) {
+      for (int slice = 0; slice < 4; ++slice) {
+        const int instance = volume * 10 + slice + 1;
+        DataSet data = Slice({0, 0, 3.0 * slice}, {1, 0, 0, 0, 1, 0}, instance, volume + 1)
+                           .Text(0x0008, 0x0070, "LO", k.manufacturer)
+                           .Text(0x0008, 0x0032, "TM", k.acquisition[size_t(volume)][size_t(slice)]);
+        // Each slice's trigger time of its own: the temporal position tells the volumes apart.
+        if (!k.trigger.empty())
+          data.Text(0x0018, 0x1060, "DS", k.trigger[size_t(volume)][size_t(slice)])
+              .Text(0x0020, 0x0100, "IS", std::to_string(volume + 1));
+        if (!k.timer.empty()) data.Text(0x0021, 0x105E, "DS", k.timer[size_t(volume)][size_t(slice)]);
+        series.Add(data, "im" + std::to_string(instance));
+      }
+    }
+    Messages log;
+    EXPECT_EQ(series.Convert(&log), 1);
+    EXPECT_EQ(log.Errors(), k.errors);
+    const nlohmann::json sidecar = nlohmann::json::parse(series.Bytes(1));
+    std::vector<double> written;
+    if (sidecar.contains("SliceTiming")) written = sidecar["SliceTiming"].get<std::vector<double>>();
+    ASSERT_EQ(written.size(), k.written.size());
+    for (size_t slice = 0; slice < written.size(); ++slice) EXPECT_NEAR(written[slice], k.written[slice], 1e-6);
+    const nifti_1_header header = series.Header();
+    EXPECT_LT(header.slice_duration * (header.dim[3] - 1), 2.5);
+    EXPECT_EQ(header.slice_code != 0, !k.written.empty());
+  }
+}
+
+// A real GE hyperband run that gives ACQUISITION_TIME to the whole second and sets the RTIA
+// timer in some slices of its first volume only: the reference's slice times.
+TEST(NiftiOutputter, SliceTimesOfARealGeRunFromItsTimer) {
+  const fs::path suite = fs::path(TESSARY_SOURCE_DIR) / ".." / "shared" / "peer-suites" / "dcm_qa_ge";
+  const fs::path in = suite / "In" / "SliceTiming" / "15_Ax_fMRI_HB3_48sl_seq_asc";
+  if (!fs::is_directory(in)) GTEST_SKIP() << "no ../shared/peer-suites beside the project";
+  zel::Converter converter{"nifti"};
+  for (const auto& entry : fs::directory_iterator(in)) ASSERT_TRUE(converter.AddFile(entry.path().c_str(), false));
+  TempDir out;
+  const std::string dir = (out.Path() / "out").string() + "/";
+  const std::string uid = converter.GetSeriesList().at(0);
+  ASSERT_EQ(testsupport::ConvertSeries(converter, {uid, dir}), 1);
+  std::string json;
+  for (const zel::OutputFile& file : converter.GetOutputFiles(uid)) {
+    if (file.GetFileName().size() > 5 && file.GetFileName().substr(file.GetFileName().size() - 5) == ".json")
+      json = testsupport::ReadFileBytes(dir + file.GetFileName());
+  }
+  const nlohmann::json reference =
+      nlohmann::json::parse(testsupport::ReadFileBytes((suite / "Ref" / "Ax_fMRI_HB3_48sl_seq_asc_15.json").string()));
+  const std::vector<double> expected = reference["SliceTiming"].get<std::vector<double>>();
+  const nlohmann::json sidecar = nlohmann::json::parse(json);
+  ASSERT_TRUE(sidecar.contains("SliceTiming"));
+  const std::vector<double> written = sidecar["SliceTiming"].get<std::vector<double>>();
+  ASSERT_EQ(written.size(), expected.size());
+  for (size_t slice = 0; slice < written.size(); ++slice) EXPECT_NEAR(written[slice], expected[slice], 1e-3) << slice;
 }
 
 }  // namespace

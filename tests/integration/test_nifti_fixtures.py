@@ -9,8 +9,10 @@ its own source, whatever order the writer chose.
   file: tile columns x rows x slices x volumes, pixdim[4] the repetition time in seconds,
   units mm and s; the slices ascend along the DICOM slice normal.
 - Slice timing, for these and the diffusion mosaics: the times the DICOM gives (a mosaic's
-  CSA "MosaicRefAcqTimes", an enhanced frame's FrameAcquisitionDateTime, a plain file's
-  AcquisitionTime) of the first written volume's slices, relative to the earliest, are the
+  CSA "MosaicRefAcqTimes", an enhanced frame's FrameAcquisitionDateTime, a GE file's
+  TriggerTime, another plain file's AcquisitionTime where those tell the slices apart, not
+  whole seconds that slices share) of the first written volume's slices, relative to the
+  earliest, are the
   sidecar's SliceTiming; when their order is one NIfTI names, slice_code, slice_start and
   slice_end name it, slice_duration is the mean step, each slice's named time is within a
   quarter step of its own, and dim_info's slice axis is k. No times (or equal ones) give no
@@ -153,6 +155,8 @@ def plain_slice(path, ds):
     intercept = float(ds.get("RescaleIntercept", 0) or 0)
     position = LPS_TO_RAS @ np.array([float(v) for v in ds.ImagePositionPatient])
     time = day_seconds(ds.AcquisitionTime) if ds.get("AcquisitionTime") else None
+    if str(ds.get("Manufacturer", "")).startswith("GE") and ds.get("TriggerTime") is not None:
+        time = float(ds.TriggerTime) / 1000
     values = (ds.pixel_array.astype(np.float64) * slope + intercept).T
     return Slice(path, ds, position, cosines_normal(ds.ImageOrientationPatient), values, time)
 
@@ -242,6 +246,8 @@ def check_timing(name, image):
         problems.append("%s: the slices do not ascend along the DICOM slice normal" % label)
     times = [s.time for s in first]
     given = None not in times and len(set(times)) > 1
+    if given and len(set(times)) < len(times) and all(float(t).is_integer() for t in times):
+        given = False  # whole seconds that slices share do not tell them apart
     code = int(header["slice_code"])
     if not given:
         if "SliceTiming" in sidecar or code != 0 or header["slice_duration"] != 0:
