@@ -223,7 +223,7 @@ TEST_F(MetaOutputterTest, HeaderOnlyHeaderSizeWhenFilesCarryTrailingBytes) {
   EXPECT_EQ(lines[6], "HeaderSize = " + std::to_string(offset));
 }
 
-TEST_F(MetaOutputterTest, HeaderOnlyAFileWithoutPositionComesLast) {
+TEST_F(MetaOutputterTest, HeaderOnlyAFileWithoutPositionIsAVolumeOfItsOwn) {
   const struct {
     const char* name;
     bool placed;
@@ -241,11 +241,14 @@ TEST_F(MetaOutputterTest, HeaderOnlyAFileWithoutPositionComesLast) {
   Set([](zel::MetaOptions& options) { options.headerOnly = true; });
   converter.SetOutputName(Uid(), "S");
   Convert();
-  const std::vector<std::string> lines = Lines(input.File("S.mhd"));
-  ASSERT_EQ(lines.size(), 12u);
-  EXPECT_EQ(lines[1], "DimSize = 4 4 4");
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()),
-            (std::vector<std::string>{"e.dcm", "c.dcm", "a.dcm", "b.dcm"}));
+  const std::vector<std::string> placed = Lines(input.File("S_t1.mhd"));
+  ASSERT_EQ(placed.size(), 11u);
+  EXPECT_EQ(placed[1], "DimSize = 4 4 3");
+  EXPECT_EQ(std::vector<std::string>(placed.begin() + 8, placed.end()),
+            (std::vector<std::string>{"e.dcm", "c.dcm", "a.dcm"}));
+  const std::vector<std::string> unplaced = Lines(input.File("S_t2.mhd"));
+  ASSERT_EQ(unplaced.size(), 9u);
+  EXPECT_EQ(unplaced[8], "b.dcm");
 }
 
 TEST(MetaOutputterHeaderOnly, WithoutAUsableOrientationEveryFileIsAVolume) {
