@@ -353,6 +353,52 @@ TEST_F(MetaOutputterTest, HeaderOnlyRefusesAMosaicSeries) {
   EXPECT_EQ(std::distance(fs::directory_iterator(input.Path()), fs::directory_iterator()), 1);
 }
 
+// One ElementByteOrderMSB describes every file a header lists: a series of both byte orders
+// is refused, one of big-endian files alone says so.
+TEST(MetaOutputterHeaderOnly, ByteOrderOfTheListedFiles) {
+  using testdicom::Syntax;
+  const struct {
+    const char* name;
+    Syntax first, second;
+    bool refused;
+  } cases[] = {
+      {"little, then big", Syntax::ExplicitLittle, Syntax::ExplicitBig, true},
+      {"big, then little", Syntax::ExplicitBig, Syntax::ExplicitLittle, true},
+      {"big alone", Syntax::ExplicitBig, Syntax::ExplicitBig, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir files;
+    zel::Converter converter("meta");
+    testsupport::Messages log;
+    int z = 0;
+    for (Syntax syntax : {c.first, c.second}) {
+      testdicom::MrImage image;
+      image.instance = z + 1;
+      image.position[2] = 3.0 * z;
+      testdicom::FileOptions options;
+      options.syntax = syntax;
+      const std::string path = files.File("s" + std::to_string(z++) + ".dcm");
+      testdicom::WriteFile(path, testdicom::MakeMrImage(image), options);
+      ASSERT_TRUE(converter.AddFile(path.c_str(), false, &log));
+    }
+    const std::string uid = converter.GetSeriesList().at(0);
+    testsupport::EditOptions<zel::MetaOptions>(converter, [](zel::MetaOptions& options) { options.headerOnly = true; });
+    converter.SetOutputName(uid, "S");
+    testsupport::ConvertSeries(converter, {uid, files.File("unused/")}, &log);
+    if (c.refused) {
+      EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                                  "Series 1.2.3.4.5 holds files of both byte orders: a header that lists its files "
+                                  "cannot describe them. No MetaImage header written."});
+      EXPECT_FALSE(fs::exists(files.File("S.mhd")));
+    } else {
+      EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+      const std::vector<std::string> lines = SplitCrLfLines(ReadFileBytes(files.File("S.mhd")));
+      EXPECT_NE(std::find(lines.begin(), lines.end(), "ElementByteOrderMSB = 1"), lines.end());
+    }
+  }
+}
+
 TEST_F(MetaOutputterTest, HeaderOnlyRefusesANameThatWouldBreakTheList) {
   const std::string path = Add("bad\nname.dcm", testdicom::MakeMrImage(testdicom::MrImage()));
   Set([](zel::MetaOptions& options) { options.headerOnly = true; });
