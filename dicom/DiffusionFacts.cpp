@@ -6,12 +6,16 @@
 #include "dicom/CsaHeader.h"
 #include "dicom/DicomDictionary.h"
 #include "dicom/DicomFile.h"
+#include "dicom/FrameFacts.h"
 #include "dicom/HeaderRecord.h"
 #include "dicom/NumberText.h"
 #include "dicom/ValueText.h"
 
 namespace zel {
 namespace {
+
+// Places in VendorDiffusionEntries.
+const size_t kSiemensBValue = 0, kSiemensDirection = 1, kGeDirectionX = 2, kGeBValue = 5;
 
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -33,19 +37,30 @@ bool ReadStandard(const HeaderRecord& record, DiffusionFacts& facts, ProblemSink
   return facts.hasBValue || facts.hasDirection;
 }
 
+// GE states the direction in the image's own axes: its components lie along the rows'
+// direction reversed, the columns' direction reversed and the slice normal. Without an
+// orientation to turn it by, the file states no direction.
 bool ReadGe(const HeaderRecord& record, DiffusionFacts& facts) {
-  const std::vector<DicomElement>& entries = GeDiffusionEntries();
+  const std::vector<DicomElement>& entries = VendorDiffusionEntries();
   double values[1] = {0};
-  facts.hasBValue = RecordedNumbers(record, entries[3], 1, values);
+  facts.hasBValue = RecordedNumbers(record, entries[kGeBValue], 1, values);
   // Later software adds 10^9 to the b-value.
   facts.bValue = std::fmod(values[0], 1e9);
-  facts.hasDirection = true;
-  for (int k = 0; k < 3 && facts.hasDirection; ++k)
-    facts.hasDirection = RecordedNumbers(record, entries[k], 1, &facts.direction[k]);
+  double image[3] = {0, 0, 0};
+  bool hasDirection = record.orientationComplete;
+  for (int k = 0; k < 3 && hasDirection; ++k)
+    hasDirection = RecordedNumbers(record, entries[kGeDirectionX + size_t(k)], 1, &image[k]);
+  if (hasDirection) {
+    float normal[3];
+    SliceNormal(record.orientation, normal);
+    for (int k = 0; k < 3; ++k)
+      facts.direction[k] = -image[0] * record.orientation[k] - image[1] * record.orientation[3 + k] + image[2] * normal[k];
+  }
+  facts.hasDirection = hasDirection;
   return facts.hasBValue || facts.hasDirection;
 }
 
-bool ReadSiemens(DicomFile& file, DiffusionFacts& facts) {
+bool ReadCsa(DicomFile& file, DiffusionFacts& facts) {
   std::string header;
   if (!file.GetCsaImageHeader(header)) return false;
   for (const CsaElement& element : ParseCsaHeader(header)) {
@@ -55,10 +70,31 @@ bool ReadSiemens(DicomFile& file, DiffusionFacts& facts) {
   return facts.hasBValue || facts.hasDirection;
 }
 
+bool ReadSiemensPrivate(const HeaderRecord& record, DiffusionFacts& facts) {
+  const std::vector<DicomElement>& entries = VendorDiffusionEntries();
+  facts.hasBValue = RecordedNumbers(record, entries[kSiemensBValue], 1, &facts.bValue);
+  facts.hasDirection = RecordedNumbers(record, entries[kSiemensDirection], 3, facts.direction);
+  return facts.hasBValue || facts.hasDirection;
+}
+
+// `found` as the later source gives it, where `facts` still lacks it.
+void Complete(DiffusionFacts& facts, const DiffusionFacts& found) {
+  if (!facts.hasBValue && found.hasBValue) {
+    facts.hasBValue = true;
+    facts.bValue = found.bValue;
+  }
+  if (!facts.hasDirection && found.hasDirection) {
+    facts.hasDirection = true;
+    for (int k = 0; k < 3; ++k) facts.direction[k] = found.direction[k];
+  }
+}
+
 }  // namespace
 
-const std::vector<DicomElement>& GeDiffusionEntries() {
+const std::vector<DicomElement>& VendorDiffusionEntries() {
   static const std::vector<DicomElement> entries = {
+      DicomElement(DicomTag(0x0019, 0x100c), "IS", "SIEMENS_DIFFUSION_B_VALUE"),
+      DicomElement(DicomTag(0x0019, 0x100e), "FD", "SIEMENS_DIFFUSION_GRADIENT_DIRECTION"),
       DicomElement(DicomTag(0x0019, 0x10bb), "DS", "GE_DIFFUSION_DIRECTION_X"),
       DicomElement(DicomTag(0x0019, 0x10bc), "DS", "GE_DIFFUSION_DIRECTION_Y"),
       DicomElement(DicomTag(0x0019, 0x10bd), "DS", "GE_DIFFUSION_DIRECTION_Z"),
@@ -68,20 +104,29 @@ const std::vector<DicomElement>& GeDiffusionEntries() {
 }
 
 DiffusionFacts ReadDiffusionFacts(DicomFile& file, const HeaderRecord& record) {
+  // Each source in turn, until both the b-value and the direction are known: a source that
+  // gives one of them leaves the other to the sources after it.
   DiffusionFacts facts;
   ProblemSink& said = file.Problems();
-  if (ReadStandard(record, facts, said)) return facts;
-  facts = DiffusionFacts();
+  const auto take = [&](bool read, const DiffusionFacts& found) {
+    if (read) Complete(facts, found);
+    return facts.hasBValue && facts.hasDirection;
+  };
+  DiffusionFacts found;
+  if (take(ReadStandard(record, found, said), found)) return facts;
   std::string manufacturer, imageType;
   record.Find("MANUFACTURER", manufacturer, said);
   manufacturer = Upper(manufacturer);
   record.Find("IMAGE_TYPE", imageType, said);
   if (Contains(manufacturer, "SIEMENS") && Contains(imageType, "DIFFUSION")) {
-    if (ReadSiemens(file, facts)) return facts;
-    facts = DiffusionFacts();
+    found = DiffusionFacts();
+    if (take(ReadCsa(file, found), found)) return facts;
+    found = DiffusionFacts();
+    if (take(ReadSiemensPrivate(record, found), found)) return facts;
   }
-  if (Contains(manufacturer, "GE MEDICAL") && ReadGe(record, facts)) return facts;
-  return DiffusionFacts();
+  found = DiffusionFacts();
+  if (Contains(manufacturer, "GE MEDICAL")) take(ReadGe(record, found), found);
+  return facts;
 }
 
 }  // namespace zel

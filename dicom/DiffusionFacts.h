@@ -19,15 +19,18 @@ struct DiffusionFacts {
   double direction[3] = {0, 0, 0};  // as stated, not normalised
 };
 
-// GE's private elements of the diffusion weighting, for the walk that records a file's
-// elements: (0043,1039) (its first value is the b-value) and (0019,10bb), (0019,10bc),
-// (0019,10bd) (the direction). Sorted by tag.
-const std::vector<DicomElement>& GeDiffusionEntries();
+// The private elements of the diffusion weighting, for the walk that records a file's
+// elements: Siemens' (0019,100c) (the b-value) and (0019,100e) (the direction), of the creator
+// "SIEMENS MR HEADER"; GE's (0019,10bb), (0019,10bc), (0019,10bd) (the direction) and
+// (0043,1039) (its first value is the b-value). Sorted by tag.
+const std::vector<DicomElement>& VendorDiffusionEntries();
 
-// From, in this order: the standard DIFFUSION_B_VALUE and DIFFUSION_GRADIENT_ORIENTATION of
-// the record; for Siemens diffusion images (IMAGE_TYPE holding DIFFUSION), the CSA image
-// header's "B_value" and "DiffusionGradientDirection", read from `file`; for GE files, the
-// private elements above, which the record's walk took.
+// Each of the b-value and the direction from the first of these places that states it: the
+// standard DIFFUSION_B_VALUE and DIFFUSION_GRADIENT_ORIENTATION of the record; for Siemens
+// diffusion images (IMAGE_TYPE holding DIFFUSION), the CSA image header's "B_value" and
+// "DiffusionGradientDirection", read from `file`, then the Siemens private elements above;
+// for GE files, GE's private elements above, turned from the image's axes by the record's
+// orientation. The private elements are taken from the record's walk.
 DiffusionFacts ReadDiffusionFacts(DicomFile& file, const HeaderRecord& record);
 
 }  // namespace zel

@@ -92,7 +92,7 @@ const std::vector<DicomElement>& ScannedEntries(ProblemSink& said) {
     std::vector<DicomElement> all = EntriesByTag(GenericDictionary(), kFrameElementNames, said);
     const std::vector<DicomElement>& recorded = RecordedEntries(said);
     all.insert(all.end(), recorded.begin(), recorded.end());
-    all.insert(all.end(), GeDiffusionEntries().begin(), GeDiffusionEntries().end());
+    all.insert(all.end(), VendorDiffusionEntries().begin(), VendorDiffusionEntries().end());
     all.push_back(SopClassElement());
     all.push_back(GeTimerEntry());
     std::sort(all.begin(), all.end(), [](const DicomElement& a, const DicomElement& b) { return a.tag < b.tag; });

@@ -8,7 +8,8 @@ namespace {
 auto Key(const VolumeId& id) {
   return std::tie(id.seriesUid, id.temporalPositionId, id.acquisitionNumber, id.echoNumber,
                   id.sequenceName, id.triggerTime, id.isDerived, id.frameType, id.bValue, id.direction,
-                  id.stackId, id.dimensions, id.rows, id.columns, id.orientation, id.repeat);
+                  id.stackId, id.dimensions, id.rows, id.columns, id.orientation, id.unplaced,
+                  id.repeat);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ struct VolumeId {
   int rows = 0;
   int columns = 0;
   std::array<int, 6> orientation{};  // IMAGE_ORIENTATION_PATIENT in steps of 1e-4
+  // Slices without a position: they share the position "none", in volumes of their own apart
+  // from the slices of the same key that have one.
+  bool unplaced = false;
   // A plain volume whose positions each hold several files is split in acquisition order:
   // its parts are repeats 1, 2, ...; 0 for a volume that is not split.
   int repeat = 0;
@@ -33,7 +36,7 @@ struct VolumeId {
 
 // Ordered by series UID, temporal position, acquisition, echo, sequence name, trigger time,
 // original before derived, frame type, b-value, direction, stack, dimensions, then rows,
-// columns, orientation and repeat.
+// columns, orientation, placed before unplaced, and repeat.
 bool operator<(const VolumeId& a, const VolumeId& b);
 bool operator==(const VolumeId& a, const VolumeId& b);
 bool operator!=(const VolumeId& a, const VolumeId& b);

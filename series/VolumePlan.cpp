@@ -58,8 +58,8 @@ void JoinReformattedSlices(Groups& groups) {
   groups[key] = std::move(stack);
 }
 
-// The files of one volume by position: placed ones in ascending position, a new position
-// from `kSamePosition` on; the files without a position make one more.
+// The files of one volume by position, all placed or all unplaced: placed ones in ascending
+// position, a new position from `kSamePosition` on; unplaced ones all at one.
 std::vector<std::vector<const FileAt*>> ClusterByPosition(const std::vector<FileAt>& group) {
   std::vector<const FileAt*> placed;
   std::vector<const FileAt*> unplaced;
@@ -203,7 +203,14 @@ VolumePlan PlanVolumes(const SeriesFiles& files) {
     }
   }
   JoinReformattedSlices(groups);
-  for (const auto& [id, group] : groups) PlanGroup(id, group, plan);
+  for (const auto& [id, group] : groups) {
+    std::vector<FileAt> placed, unplaced;
+    for (const FileAt& file : group) (file.placed ? placed : unplaced).push_back(file);
+    if (!placed.empty()) PlanGroup(id, placed, plan);
+    VolumeId none = id;
+    none.unplaced = true;
+    if (!unplaced.empty()) PlanGroup(none, unplaced, plan);
+  }
   CheckSpacing(plan);
   return plan;
 }

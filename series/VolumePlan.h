@@ -4,9 +4,11 @@
 //   each frame of a multi-frame file is a slice of its own, and goes into a volume by the
 //   file's key and what its functional groups give (echo, temporal index, frame type,
 //   diffusion, stack and the dimensions that separate volumes);
-// - files that share a position along the normal (within 0.01 mm, or all without one)
-//   within one volume are repeats: the k-th file at every position, by instance number,
-//   acquisition time, path and frame, goes into repeat k;
+// - files without a position share the position "none", in volumes of their own apart from
+//   the files of their key that have one (VolumeId::unplaced);
+// - files that share a position along the normal (within 0.01 mm, or "none") within one
+//   volume are repeats: the k-th file at every position, by instance number, acquisition
+//   time, path and frame, goes into repeat k;
 // - one-slice volumes at distinct positions of one plane that differ only in their
 //   acquisition number (reformats) are one stack.
 #pragma once

@@ -194,6 +194,17 @@ int MetaOutputter::WriteHeadersInPlace(const std::string& uid, SeriesHandler& ha
                   "No MetaImage header written.");
     return 0;
   }
+  // One ElementByteOrderMSB speaks for every file the headers list.
+  const bool bigEndian = files.IsBigEndian();
+  const bool mixedByteOrder = std::any_of(files.files.begin(), files.files.end(), [&](const auto& entry) {
+    return files.RecordOf(entry.first).syntax->bigEndian != bigEndian;
+  });
+  if (mixedByteOrder) {
+    series.Refuse("Series " + std::string(uid.c_str()) +
+                  " holds files of both byte orders: a header that lists its files cannot describe them. "
+                  "No MetaImage header written.");
+    return 0;
+  }
   // A file whose pixel data falls short of its image is refused as the whole conversion
   // refuses it: the first such slice in volume order.
   for (const auto& [id, planned] : handler.GetVolumePlan().volumes) {

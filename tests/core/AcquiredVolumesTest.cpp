@@ -193,6 +193,38 @@ TEST(AcquiredVolumes, FilesWithoutPositionAreAVolumeEach) {
   series.ExpectAnnounced(written);
 }
 
+// Files without a position share the position "none": they are volumes of their own, and
+// none of them takes the place of the file at position 0.
+TEST(AcquiredVolumes, FilesWithoutPositionStayApartFromPlacedOnes) {
+  const struct {
+    const char* name;
+    std::vector<double> placed;  // z of the placed files
+    int unplaced;
+  } cases[] = {{"two of each", {0, 3}, 2}, {"one unplaced", {0, 3, 6}, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Series series;
+    int instance = 0;
+    for (double z : c.placed) {
+      ++instance;
+      series.Add("p" + std::to_string(instance), MakeMrImage(Slice(instance, z)));
+    }
+    for (int k = 0; k < c.unplaced; ++k) {
+      ++instance;
+      series.Add("u" + std::to_string(instance), MakeMrImage(Slice(instance, 0)).Remove(0x0020, 0x0032));
+    }
+    const std::vector<Written> written = series.Convert();
+    ASSERT_EQ(written.size(), static_cast<size_t>(1 + c.unplaced));
+    std::vector<int> placed(c.placed.size());
+    std::iota(placed.begin(), placed.end(), 1);
+    EXPECT_EQ(Instances(written[0]), placed);
+    for (int k = 0; k < c.unplaced; ++k)
+      EXPECT_EQ(Instances(written[size_t(k) + 1]), std::vector<int>{static_cast<int>(c.placed.size()) + k + 1});
+    EXPECT_EQ(series.log.Errors(), std::vector<std::string>{});
+    series.ExpectAnnounced(written);
+  }
+}
+
 TEST(AcquiredVolumes, AnIncompleteRepeatKeepsEveryFileAndSaysSo) {
   Series series;
   int instance = 0;

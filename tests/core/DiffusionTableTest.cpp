@@ -44,21 +44,27 @@ void ExpectVolumes(const zel::DiffusionTable& table, const std::vector<std::pair
   }
 }
 
-// Two plain files, volumes of their own by acquisition number, each stating its weighting
-// through `state`.
+// Two plain files like `base`, volumes of their own by acquisition number, each stating its
+// weighting through `state`.
 template <typename State>
-std::unique_ptr<zel::SeriesHandler> PlainPair(const testsupport::TempDir& dir, const std::string& manufacturer,
-                                              State state) {
+std::unique_ptr<zel::SeriesHandler> PlainPair(const testsupport::TempDir& dir, const MrImage& base, State state) {
   std::vector<std::string> paths;
   for (int acquisition = 1; acquisition <= 2; ++acquisition) {
-    MrImage image;
-    image.manufacturer = manufacturer;
+    MrImage image = base;
     image.acquisition = image.instance = acquisition;
     DataSet data = testdicom::MakeMrImage(image);
     state(data, acquisition);
     paths.push_back(testdicom::WriteFile(dir.File("image" + std::to_string(acquisition)), data));
   }
   return Load(paths);
+}
+
+template <typename State>
+std::unique_ptr<zel::SeriesHandler> PlainPair(const testsupport::TempDir& dir, const std::string& manufacturer,
+                                              State state) {
+  MrImage image;
+  image.manufacturer = manufacturer;
+  return PlainPair(dir, image, state);
 }
 
 TEST(DiffusionTable, StandardElementsOfPlainFiles) {
@@ -73,15 +79,47 @@ TEST(DiffusionTable, StandardElementsOfPlainFiles) {
   EXPECT_TRUE(table.IsDiffusion());
 }
 
+// GE states the direction in the image's axes: along the rows' direction reversed, the
+// columns' direction reversed and the normal. Its diffusion images may also carry the
+// standard b-value, without the standard direction: the direction is still GE's.
 TEST(DiffusionTable, GePrivateElements) {
   testsupport::TempDir dir;
-  auto handler = PlainPair(dir, "GE MEDICAL SYSTEMS", [](DataSet& data, int acquisition) {
-    data.Text(0x0019, 0x0010, "LO", "GEMS_ACQU_01").Text(0x0043, 0x0010, "LO", "GEMS_PARM_01");
-    // Later software adds 10^9 to the b-value.
-    data.Text(0x0043, 0x1039, "IS", acquisition == 1 ? "0\\8\\0\\0" : "1000000700\\8\\0\\0");
-    data.Text(0x0019, 0x10bb, "DS", "0.6").Text(0x0019, 0x10bc, "DS", "-0.8").Text(0x0019, 0x10bd, "DS", "0");
+  // Sagittal: rows along (0, 1, 0), columns along (0, 0, -1), the normal (-1, 0, 0).
+  MrImage image;
+  image.manufacturer = "GE MEDICAL SYSTEMS";
+  const double orientation[6] = {0, 1, 0, 0, 0, -1};
+  std::copy(orientation, orientation + 6, image.orientation);
+  // (0.48, -0.64, 0.6) in the image's axes: -0.48 rows + 0.64 columns + 0.6 normals.
+  const Vector expected = {-0.6, -0.48, -0.64};
+  for (bool standardB : {false, true}) {
+    SCOPED_TRACE(standardB ? "with the standard b-value" : "GE's elements alone");
+    auto handler = PlainPair(dir, image, [&](DataSet& data, int acquisition) {
+      data.Text(0x0019, 0x0010, "LO", "GEMS_ACQU_01").Text(0x0043, 0x0010, "LO", "GEMS_PARM_01");
+      // Later software adds 10^9 to the b-value.
+      data.Text(0x0043, 0x1039, "IS", acquisition == 1 ? "0\\8\\0\\0" : "1000000700\\8\\0\\0");
+      if (standardB && acquisition == 2) data.F64(0x0018, 0x9087, {700});
+      data.Text(0x0019, 0x10bb, "DS", "0.48").Text(0x0019, 0x10bc, "DS", "-0.64").Text(0x0019, 0x10bd, "DS", "0.6");
+    });
+    ExpectVolumes(TableOf(*handler), {{0, {0, 0, 0}}, {700, expected}});
+  }
+}
+
+// Siemens XA exports without CSA headers keep the weighting in (0019,100c) and (0019,100e)
+// of "SIEMENS MR HEADER", in patient coordinates.
+TEST(DiffusionTable, SiemensPrivateElementsWithoutCsa) {
+  testsupport::TempDir dir;
+  MrImage image;
+  image.manufacturer = "Siemens Healthineers";
+  image.softwareVersion = "syngo MR XA30";
+  image.imageType = "ORIGINAL\\PRIMARY\\DIFFUSION\\NONE\\ND\\MFSPLIT";
+  auto handler = PlainPair(dir, image, [](DataSet& data, int acquisition) {
+    data.Text(0x0019, 0x0010, "LO", "SIEMENS MR HEADER");
+    data.Text(0x0019, 0x100c, "IS", acquisition == 1 ? "0" : "2500");
+    if (acquisition == 2) data.F64(0x0019, 0x100e, {0.3, -0.4, 1.2});
   });
-  ExpectVolumes(TableOf(*handler), {{0, {0, 0, 0}}, {700, {0.6, -0.8, 0}}});
+  const zel::DiffusionTable table = TableOf(*handler);
+  ExpectVolumes(table, {{0, {0, 0, 0}}, {2500, Unit({0.3, -0.4, 1.2})}});
+  EXPECT_TRUE(table.IsDiffusion());
 }
 
 TEST(DiffusionTable, SeriesWithoutWeightingIsNoDiffusion) {

@@ -223,7 +223,7 @@ TEST_F(MetaOutputterTest, HeaderOnlyHeaderSizeWhenFilesCarryTrailingBytes) {
   EXPECT_EQ(lines[6], "HeaderSize = " + std::to_string(offset));
 }
 
-TEST_F(MetaOutputterTest, HeaderOnlyAFileWithoutPositionComesLast) {
+TEST_F(MetaOutputterTest, HeaderOnlyAFileWithoutPositionIsAVolumeOfItsOwn) {
   const struct {
     const char* name;
     bool placed;
@@ -241,11 +241,14 @@ TEST_F(MetaOutputterTest, HeaderOnlyAFileWithoutPositionComesLast) {
   Set([](zel::MetaOptions& options) { options.headerOnly = true; });
   converter.SetOutputName(Uid(), "S");
   Convert();
-  const std::vector<std::string> lines = Lines(input.File("S.mhd"));
-  ASSERT_EQ(lines.size(), 12u);
-  EXPECT_EQ(lines[1], "DimSize = 4 4 4");
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()),
-            (std::vector<std::string>{"e.dcm", "c.dcm", "a.dcm", "b.dcm"}));
+  const std::vector<std::string> placed = Lines(input.File("S_t1.mhd"));
+  ASSERT_EQ(placed.size(), 11u);
+  EXPECT_EQ(placed[1], "DimSize = 4 4 3");
+  EXPECT_EQ(std::vector<std::string>(placed.begin() + 8, placed.end()),
+            (std::vector<std::string>{"e.dcm", "c.dcm", "a.dcm"}));
+  const std::vector<std::string> unplaced = Lines(input.File("S_t2.mhd"));
+  ASSERT_EQ(unplaced.size(), 9u);
+  EXPECT_EQ(unplaced[8], "b.dcm");
 }
 
 TEST(MetaOutputterHeaderOnly, WithoutAUsableOrientationEveryFileIsAVolume) {
@@ -348,6 +351,52 @@ TEST_F(MetaOutputterTest, HeaderOnlyRefusesAMosaicSeries) {
                               "Series 1.2.3.4.5 is a mosaic: a header that lists its files cannot describe its "
                               "slices. No MetaImage header written."});
   EXPECT_EQ(std::distance(fs::directory_iterator(input.Path()), fs::directory_iterator()), 1);
+}
+
+// One ElementByteOrderMSB describes every file a header lists: a series of both byte orders
+// is refused, one of big-endian files alone says so.
+TEST(MetaOutputterHeaderOnly, ByteOrderOfTheListedFiles) {
+  using testdicom::Syntax;
+  const struct {
+    const char* name;
+    Syntax first, second;
+    bool refused;
+  } cases[] = {
+      {"little, then big", Syntax::ExplicitLittle, Syntax::ExplicitBig, true},
+      {"big, then little", Syntax::ExplicitBig, Syntax::ExplicitLittle, true},
+      {"big alone", Syntax::ExplicitBig, Syntax::ExplicitBig, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir files;
+    zel::Converter converter("meta");
+    testsupport::Messages log;
+    int z = 0;
+    for (Syntax syntax : {c.first, c.second}) {
+      testdicom::MrImage image;
+      image.instance = z + 1;
+      image.position[2] = 3.0 * z;
+      testdicom::FileOptions options;
+      options.syntax = syntax;
+      const std::string path = files.File("s" + std::to_string(z++) + ".dcm");
+      testdicom::WriteFile(path, testdicom::MakeMrImage(image), options);
+      ASSERT_TRUE(converter.AddFile(path.c_str(), false, &log));
+    }
+    const std::string uid = converter.GetSeriesList().at(0);
+    testsupport::EditOptions<zel::MetaOptions>(converter, [](zel::MetaOptions& options) { options.headerOnly = true; });
+    converter.SetOutputName(uid, "S");
+    testsupport::ConvertSeries(converter, {uid, files.File("unused/")}, &log);
+    if (c.refused) {
+      EXPECT_EQ(log.Errors(), std::vector<std::string>{
+                                  "Series 1.2.3.4.5 holds files of both byte orders: a header that lists its files "
+                                  "cannot describe them. No MetaImage header written."});
+      EXPECT_FALSE(fs::exists(files.File("S.mhd")));
+    } else {
+      EXPECT_EQ(log.Errors(), std::vector<std::string>{});
+      const std::vector<std::string> lines = SplitCrLfLines(ReadFileBytes(files.File("S.mhd")));
+      EXPECT_NE(std::find(lines.begin(), lines.end(), "ElementByteOrderMSB = 1"), lines.end());
+    }
+  }
 }
 
 TEST_F(MetaOutputterTest, HeaderOnlyRefusesANameThatWouldBreakTheList) {
