@@ -66,10 +66,12 @@ RunSummary RunConversion(Converter& converter, const std::map<std::string, std::
     if (series.cancelled) continue;
     const int missing = FilesNotWritten(series, listed[series.uid]);
     summary.filesMissing += missing;
-    if (!series.Errors().empty() || missing > 0) {
+    const bool gaveAll = Size(series.written.size() + series.kept.size()) >= listed[series.uid];
+    if (series.refused || !series.failed.empty() || missing > 0 || !gaveAll) {
       ++summary.seriesFailed;
     } else {
       ++summary.seriesConverted;
+      if (!series.Errors().empty()) ++summary.seriesWithErrors;
     }
   }
   return summary;

@@ -14,16 +14,22 @@ class ConsoleLog;
 class Converter;
 class OverwritePolicy;
 
+// Each series the run finished counts once: as failed when it was refused or did not give
+// each of its files (written, or kept by the answers), else as converted, also when it said
+// an error on the way (a mosaic of fewer tiles than slices, files set aside), which is shown
+// in its place and still fails the run.
 struct RunSummary {
   int seriesConverted = 0;
-  int seriesFailed = 0;    // the series said an error, or a file was not written, while it was written
+  int seriesFailed = 0;
+  int seriesWithErrors = 0;  // of those converted, the series that said an error
   int filesWritten = 0;
   int filesKept = 0;       // existing files the answers kept
   int filesMissing = 0;    // files a series should have given that were not written
   bool cancelled = false;
 
-  // Every series asked for was written in full, and the run was not cancelled.
-  bool AllWritten() const { return seriesFailed == 0 && filesMissing == 0 && !cancelled; }
+  // Every series asked for was written in full without an error, and the run was not
+  // cancelled.
+  bool AllWritten() const { return seriesFailed == 0 && seriesWithErrors == 0 && filesMissing == 0 && !cancelled; }
 };
 
 // `workers`: how many series are converted at once. The messages go to `log`.

@@ -56,8 +56,11 @@ int Run(const CommandLine& line) {
   zel::InputFiles inputs = zel::CollectInputFiles(line.paths, line.anyExtension);
   for (const std::string& problem : inputs.problems) console.Line(problem);
 
+  // Files beside the DICOM files: the desktop program turns separate directories off then.
+  const bool separate = !line.flat && !line.besideInputs;
   zel::Converter converter(line.format);
   zel::ApplyWriterOptions(converter, line);
+  converter.SetSeparateDirectories(separate);
   const unsigned workers = line.jobs > 0 ? line.jobs : zel::UsableCores();
   const zel::Intake intake = zel::AddInputFiles(converter, inputs, console, log, workers);
   const int refused = intake.refused;
@@ -89,8 +92,6 @@ int Run(const CommandLine& line) {
     reportSkipped();
     return clean() ? kDone : kFailed;
   }
-  // Files beside the DICOM files: the desktop program turns separate directories off then.
-  bool separate = !line.flat && !line.besideInputs;
   auto jobs = zel::MakeJobs(converter, uids, zel::OutputRoot(line), separate);
   log.Show(converter.TakeHeld());
   if (line.task == CommandLine::Task::List) {

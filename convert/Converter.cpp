@@ -11,6 +11,7 @@
 #include "output/FormatRegistry.h"
 #include "output/OutputNaming.h"
 #include "output/Outputter.h"
+#include "output/SharedFiles.h"
 #include "run/ConcurrentRun.h"
 #include "run/ConversionRun.h"
 #include "run/ReaderShares.h"
@@ -90,6 +91,7 @@ void Converter::SetOutputFormat(const std::string& key) {
   formatOptions = format.defaults;
   writer = format.create(formatOptions);
   plans.clear();
+  named = false;
 }
 
 void Converter::SetFormatOptions(std::any options) {
@@ -102,6 +104,11 @@ void Converter::ListFilesAgain() {
     Plan(entry.first)->listed = false;
     ListedPlan(entry.first);
   }
+}
+
+void Converter::SetSeparateDirectories(bool separate) {
+  if (separate != separateDirectories) named = false;
+  separateDirectories = separate;
 }
 
 bool Converter::AddFile(const char* path, bool checkExtension, ProblemSink* said) {
@@ -205,6 +212,7 @@ bool Converter::AddRead(ReadFile file, ProblemSink* said) {
 void Converter::RemoveSeries(const std::string& uid) {
   handlers.erase(uid);
   plans.erase(uid);
+  named = false;
 }
 
 std::vector<std::string> Converter::GetSeriesList() const {
@@ -234,11 +242,60 @@ std::vector<std::string> Converter::GetStringInfo(const std::string& uid) {
 }
 
 Converter::Planned* Converter::Plan(const std::string& uid) {
-  auto planned = plans.find(uid);
-  if (planned != plans.end()) return &planned->second;
   SeriesHandler* handler = GetHandler(uid);
   if (handler == nullptr) return nullptr;
-  return &plans.emplace(uid, Planned{MakeOutputPlan(*handler)}).first->second;
+  auto planned = plans.find(uid);
+  if (planned == plans.end()) {
+    Planned made;
+    made.plan = MakeOutputPlan(*handler);
+    made.asked = made.plan.name;
+    planned = plans.emplace(uid, std::move(made)).first;
+    // A plan made again after a file that joined nothing (an instance seen before) has
+    // forgotten a rename without a change in the files.
+    const auto claimed = claims.find(uid);
+    const NameClaim claim = ClaimOf(uid);
+    if (claimed == claims.end() || claimed->second.folder != claim.folder || claimed->second.name != claim.name ||
+        claimed->second.users != claim.users)
+      named = false;
+  }
+  NameSeries();
+  return &planned->second;
+}
+
+NameClaim Converter::ClaimOf(const std::string& uid) const {
+  const SeriesFiles& files = handlers.at(uid)->GetSeriesFiles();
+  const auto planned = plans.find(uid);
+  const bool made = planned != plans.end();
+  const OutputDirectory folder = made ? planned->second.plan.folder : GetOutputDirectory(files);
+  NameClaim claim;
+  if (separateDirectories) claim.folder = folder.subject + "/" + folder.series;
+  claim.name = made ? planned->second.asked : DefaultOutputName(files);
+  claim.users = made && planned->second.renamed;
+  return claim;
+}
+
+void Converter::NameSeries() {
+  if (!named || namedAt != FilesTaken()) {
+    claims.clear();
+    std::vector<NameClaim> asked;
+    for (const auto& entry : handlers) asked.push_back(claims[entry.first] = ClaimOf(entry.first));
+    const std::vector<std::string> names = DistinctNames(asked);
+    givenNames.clear();
+    size_t k = 0;
+    for (const auto& entry : claims) givenNames[entry.first] = names[k++];
+    named = true;
+    namedAt = FilesTaken();
+  }
+  for (auto& [uid, planned] : plans) {
+    const std::string& name = givenNames.at(uid);
+    if (planned.plan.name != name) RenameOutput(planned.plan, name);
+  }
+}
+
+size_t Converter::FilesTaken() const {
+  size_t taken = 0;
+  for (const auto& entry : handlers) taken += entry.second->GetSeriesFiles().Revision();
+  return taken;
 }
 
 Converter::Planned* Converter::ListedPlan(const std::string& uid) {
@@ -267,7 +324,12 @@ std::string Converter::GetOutputName(const std::string& uid) {
 }
 
 void Converter::SetOutputName(const std::string& uid, const std::string& name) {
-  if (Planned* planned = Plan(uid)) RenameOutput(planned->plan, name);
+  Planned* planned = Plan(uid);
+  if (!planned) return;
+  planned->asked = SanitizePathName(name);
+  planned->renamed = true;
+  named = false;
+  NameSeries();
 }
 
 OutputDirectory Converter::GetOutputFolder(const std::string& uid) {
@@ -276,10 +338,14 @@ OutputDirectory Converter::GetOutputFolder(const std::string& uid) {
 }
 
 void Converter::SetOutputFolder(const std::string& uid, const std::string& subject, const std::string& seriesLabel) {
-  if (Planned* planned = Plan(uid)) {
-    planned->plan.folder.subject = subject;
-    planned->plan.folder.series = seriesLabel;
-  }
+  Planned* planned = Plan(uid);
+  if (!planned) return;
+  OutputDirectory& folder = planned->plan.folder;
+  if (folder.subject == subject && folder.series == seriesLabel) return;
+  folder.subject = subject;
+  folder.series = seriesLabel;
+  named = false;
+  NameSeries();
 }
 
 std::vector<Problem> Converter::TakeHeld(const std::string& uid) {
@@ -315,36 +381,41 @@ void Converter::ConvertSeries(const std::pair<std::string, std::string>& job, co
 RunResult Converter::ConvertAll(const std::map<std::string, std::string>& jobs, RunContext& context) {
   ConversionRun run(context);
   const unsigned workers = context.Jobs();
+  // The plans are copied, their files listed, before any series starts: a worker reads its
+  // series' plan and the writer, which change nothing, and touches no handler but its own
+  // series', whose lazily worked out state (the volume plan) is then its alone. What
+  // listing the files says belongs to no series' run.
+  std::map<std::string, OutputPlan> planned;
+  for (const auto& job : jobs) {
+    if (const OutputPlan* plan = GetOutputPlan(job.first)) planned.emplace(job.first, *plan);
+    for (const Problem& problem : TakeHeld(job.first)) context.Report(problem);
+  }
+  const std::map<std::string, Problem> shared = FindSharedFiles(jobs, planned);
+  const auto convert = [this, &planned, &shared](const SeriesJob& job, SeriesRun& series) {
+    const auto refusal = shared.find(job.first);
+    if (refusal != shared.end()) {
+      series.Say(refusal->second);
+      return;
+    }
+    const auto plan = planned.find(job.first);
+    ConvertSeries(job, plan == planned.end() ? nullptr : &plan->second, series);
+  };
   // With several jobs even one series runs on a worker, so that the running thread stays
   // free for the caller's windows.
   if (workers > 1 && !jobs.empty()) {
-    // The plans are copied, their files listed, before the workers start: a worker reads its
-    // series' plan and the writer, which change nothing, and touches no handler but its own
-    // series', whose lazily worked out state (the volume plan) is then its alone. What
-    // listing the files says belongs to no series' run.
-    std::map<std::string, OutputPlan> planned;
-    for (const auto& job : jobs) {
-      if (const OutputPlan* plan = GetOutputPlan(job.first)) planned.emplace(job.first, *plan);
-      for (const Problem& problem : TakeHeld(job.first)) context.Report(problem);
-    }
     // The series read their files on shares of the jobs by their sizes.
     std::map<std::string, uint64_t> pixelBytes;
     for (const auto& job : jobs) pixelBytes[job.first] = HasSeries(job.first) ? GetSeriesFiles(job.first).PixelBytes() : 0;
     run.SetReaders(ShareReaders(pixelBytes, workers));
     const std::vector<SeriesJob> ordered(jobs.begin(), jobs.end());
-    return ConvertConcurrently(ordered, run, workers, [this, &planned](const SeriesJob& job, SeriesRun& series) {
-      const auto plan = planned.find(job.first);
-      ConvertSeries(job, plan == planned.end() ? nullptr : &plan->second, series);
-    });
+    return ConvertConcurrently(ordered, run, workers, convert);
   }
   RunResult result;
   for (const auto& job : jobs) {
     if (run.IsCancelled()) break;
     context.SeriesStarted(result.series.size(), jobs.size(), job.first);
     SeriesRun series(run, job.first);
-    std::optional<OutputPlan> plan;
-    if (const Planned* planned = Plan(job.first)) plan = planned->plan;
-    ConvertSeries(job, plan ? &*plan : nullptr, series);
+    convert(job, series);
     result.series.push_back(series.TakeResult());
   }
   result.cancelled = run.IsCancelled();

@@ -16,6 +16,7 @@
 
 #include "output/OutputDirectory.h"
 #include "output/OutputFile.h"
+#include "output/OutputNaming.h"
 #include "output/OutputPlan.h"
 #include "run/RunContext.h"
 #include "run/RunResult.h"
@@ -51,6 +52,10 @@ class Converter {
   void SetFormatOptions(std::any options);
   // Every series' plan lists its files again with the current writer; names stay.
   void ListFilesAgain();
+  // Whether each series is written into the folder of its plan (the default) or every series
+  // into one folder: two series of one folder are never given one output name (see
+  // DistinctNames).
+  void SetSeparateDirectories(bool separate);
   // Takes one file. With `checkExtension` (paths from a walked folder) files named
   // DICOMDIR are skipped, and files whose extension is neither "dcm" nor empty are taken
   // only when they have the DICOM marker after their preamble (Siemens ".IMA", "MR.<UID>",
@@ -102,9 +107,12 @@ class Converter {
   const OutputPlan* GetOutputPlan(const std::string& uid);
   // The files the current writer will write for the series; none for an unknown UID.
   std::vector<OutputFile> GetOutputFiles(const std::string& uid);
-  // The output name of the series; empty for an unknown UID.
+  // The output name of the series, told apart from the names of the other series of its
+  // folder; empty for an unknown UID.
   std::string GetOutputName(const std::string& uid);
-  // Renames the series (made file-safe) and its listed files, until a file joins it.
+  // Renames the series (made file-safe) and its listed files, until a file joins it. The
+  // name stays the user's when another series' default name is the same (that one is told
+  // apart), and is told apart from the same name the user gave a series of a smaller UID.
   void SetOutputName(const std::string& uid, const std::string& name);
   // The subject and series directories of the series; empty for an unknown UID.
   OutputDirectory GetOutputFolder(const std::string& uid);
@@ -119,7 +127,10 @@ class Converter {
   std::vector<Problem> TakeHeld();
 
   // One conversion run: each job (series UID -> output directory ending in "/") in UID
-  // order, written as the series' plan names it, until the run is cancelled. `context`
+  // order, written as the series' plan names it, until the run is cancelled. Before anything
+  // is written, a series that would write a file that a job of a smaller UID writes (which
+  // the names prevent, unless directories given to the jobs meet) is refused with
+  // "<path>: also written by series <uid>". `context`
   // answers the overwrite questions, learns of each series as it starts, and takes the
   // run's yields and messages (what listing a series' files says before the workers start
   // is said as no series' own). Every run starts with fresh questions. With more than one of
@@ -132,9 +143,13 @@ class Converter {
  private:
   // A plan, and whether its files are listed yet: names and folders are asked for before
   // the files are, which only the writer knows.
+  // The plan's name is the one asked for (`asked`: the default name, or the user's) told
+  // apart from those of the other series.
   struct Planned {
     OutputPlan plan;
     bool listed = false;
+    std::string asked;
+    bool renamed = false;  // `asked` is the user's
   };
 
   // One series of a run: refused when its files changed or its frames do not fit, else
@@ -149,6 +164,13 @@ class Converter {
   Planned* Plan(const std::string& uid);
   // The same with the plan's files listed.
   Planned* ListedPlan(const std::string& uid);
+  // What series `uid` asks to be named (registered): from its plan, or its first file.
+  NameClaim ClaimOf(const std::string& uid) const;
+  // Gives every plan its name (DistinctNames over every registered series, in UID order)
+  // when the claims may have changed since the names were last given.
+  void NameSeries();
+  // Counts the files taken by every series: names are given again when it changes.
+  size_t FilesTaken() const;
 
   const FormatRegistry& formats;
   std::map<std::string, std::unique_ptr<SeriesHandler>> handlers;
@@ -156,6 +178,13 @@ class Converter {
   std::map<std::string, std::set<SeriesNumber>> numbers;
   // The plans made, by UID; a plan goes when a file joins its series.
   std::map<std::string, Planned> plans;
+  bool separateDirectories = true;
+  // The claims the names were given for and the names given, by UID, and FilesTaken then;
+  // `named` is cleared by whatever changes a claim other than through a file.
+  std::map<std::string, NameClaim> claims;
+  std::map<std::string, std::string> givenNames;
+  size_t namedAt = 0;
+  bool named = false;
   std::string formatKey;
   std::any formatOptions;
   std::unique_ptr<Outputter> writer;  // never null

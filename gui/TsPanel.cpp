@@ -345,6 +345,7 @@ void TsPanel::RebuildOutputTree() {
 void TsPanel::SetSeparateDirectories(bool separate) {
   separateDirectories = separate;
   outputTree->separateDirectories = separate;
+  converter->SetSeparateDirectories(separate);
 }
 
 void TsPanel::ResetOutputRootColour() {
@@ -396,6 +397,7 @@ void TsPanel::OnRemove(wxCommandEvent&) {
 void TsPanel::OnNewSession(wxCommandEvent&) {
   // The new registry is made before the old one goes, so that it never reuses its address.
   Converter* fresh = new Converter(formatKey);
+  fresh->SetSeparateDirectories(separateDirectories);
   delete converter;
   converter = fresh;
   inputTree->Clear();
@@ -437,7 +439,8 @@ void TsPanel::OnRename(wxCommandEvent&) {
       if (dialog.ShowModal() != wxID_OK) break;
       std::string uid = outputTree->GetData(selection)->seriesUid;
       converter->SetOutputName(uid, FromDisplay(dialog.GetValue()));
-      AddSeriesToOutputTree(uid);
+      // A name given or given up changes which of the others must be told apart.
+      RebuildOutputTree();
       break;
     }
     default:
@@ -462,6 +465,9 @@ void TsPanel::OnOutputEndLabelEdit(wxTreeEvent& event) {
   }
   outputTree->StoreLabel(*converter, event.GetItem(), label);
   ShowOutputPath(ToDisplay(label));
+  // Series that now share a folder, or no longer do, may be named anew; the tree is
+  // changed once the edit is over.
+  CallAfter([this] { RebuildOutputTree(); });
 }
 
 void TsPanel::OnConvertAll(wxCommandEvent&) {

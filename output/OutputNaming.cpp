@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "dicom/NumberText.h"
 #include "dicom/ValueText.h"
@@ -18,6 +20,13 @@ std::string Padded(int number, int width) {
   char text[32];
   std::snprintf(text, sizeof text, "%0*d", width, number);
   return text;
+}
+
+// The letters of the `count`th name that follows a taken one: 1 "a", 26 "z", 27 "aa", ...
+std::string Letters(size_t count) {
+  std::string letters;
+  for (; count > 0; count = (count - 1) / 26) letters.insert(letters.begin(), static_cast<char>('a' + (count - 1) % 26));
+  return letters;
 }
 
 }  // namespace
@@ -109,6 +118,28 @@ OutputPlan MakeOutputPlan(SeriesHandler& handler) {
 void RenameOutput(OutputPlan& plan, const std::string& name) {
   plan.name = SanitizePathName(name);
   for (OutputFile& file : plan.files) file.name = plan.name;
+}
+
+std::vector<std::string> DistinctNames(const std::vector<NameClaim>& claims) {
+  using Place = std::pair<std::string, std::string>;  // folder, name
+  std::set<Place> asked, held;
+  for (const NameClaim& claim : claims) asked.insert({claim.folder, claim.name});
+  std::vector<std::string> names(claims.size());
+  for (const bool users : {true, false}) {
+    for (size_t k = 0; k < claims.size(); ++k) {
+      const NameClaim& claim = claims[k];
+      if (claim.users != users) continue;
+      // Its own name unless held; another only when no claim of the folder asks for it.
+      auto taken = [&](const std::string& name) {
+        return held.count({claim.folder, name}) || (name != claim.name && asked.count({claim.folder, name}));
+      };
+      std::string name = claim.name;
+      for (size_t count = 1; taken(name); ++count) name = claim.name + Letters(count);
+      held.insert({claim.folder, name});
+      names[k] = name;
+    }
+  }
+  return names;
 }
 
 std::string SanitizeName(const std::string& text) {

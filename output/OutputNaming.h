@@ -30,6 +30,21 @@ OutputPlan MakeOutputPlan(SeriesHandler& handler);
 // Renames the series (made file-safe) and its listed files.
 void RenameOutput(OutputPlan& plan, const std::string& name);
 
+// What one series asks to be named: its output name (file-safe) in its folder ("" when all
+// series share one), and whether the user gave that name.
+struct NameClaim {
+  std::string folder;
+  std::string name;
+  bool users = false;
+};
+// The names the claims get, one for each in the order given (the series in UID order), so
+// that no two series of one folder have one name. The names the user gave are served first,
+// then the others, each in turn: a claim whose name is already held in its folder gets the
+// first of "a", "b", ... "z", "aa", "ab", ... that makes a name no claim of that folder has
+// or asks for. Every file a writer lists begins with the name followed by "_" or ".", so a
+// name with a letter appended never meets the files of the name without it.
+std::vector<std::string> DistinctNames(const std::vector<NameClaim>& claims);
+
 // The same text with each of \ / : * ? " < > | ; , and space replaced by "_".
 std::string SanitizeName(const std::string& text);
 // SanitizeName, a NUL byte (which would cut the path short) and a line break (which would

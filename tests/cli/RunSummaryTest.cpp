@@ -31,11 +31,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The test writer's options: its status line, if any, made by `status` from the UID, and the
-// series `refused` (by its printed UID), refused before anything is written.
+// The test writer's options: its status line, if any, made by `status` from the UID, the
+// series `refused` (by its printed UID), refused before anything is written, and the series
+// `erring`, which says an error and goes on, writing its file when `erringWrites`.
 struct TestOptions {
   std::function<std::string(const std::string&)> status;
   std::string refused;
+  std::string erring;
+  bool erringWrites = true;
 };
 
 // One file "<output name>.txt" per series.
@@ -55,6 +58,10 @@ class TestWriter : public zel::Outputter {
     if (uid.c_str() == options.refused) {
       series.Refuse("the test writer refuses " + options.refused);
       return 0;
+    }
+    if (uid.c_str() == options.erring) {
+      series.Fail("the test writer reads part of " + options.erring);
+      if (!options.erringWrites) return 1;
     }
     zel::SeriesWriter writer(series, dir);
     writer.MakeFolder();
@@ -112,31 +119,33 @@ TEST(RunSummary, ComesFromTheResultWhateverTheWriterSays) {
     const char* title;
     std::function<std::string(const std::string&)> status;
     std::string refused;                          // the printed UID of a series the writer refuses
+    std::string erring;                           // ... that says an error
+    bool erringWrites;
     std::function<void(const std::string&)> prepare;  // of the output root
     zel::OverwritePolicy::Mode mode;
     std::vector<std::string> lines;               // after the progress lines and status texts
     bool allWritten;
   } cases[] = {
-      {"silent", [](const std::string&) { return std::string(); }, "", {}, zel::OverwritePolicy::Mode::Never,
+      {"silent", [](const std::string&) { return std::string(); }, "", "", true, {}, zel::OverwritePolicy::Mode::Never,
        {"3 series converted, 3 files written, 0 files skipped, 0 files refused."}, true},
-      {"its own words", [](const std::string&) { return std::string("Writing the next one"); }, "", {},
+      {"its own words", [](const std::string&) { return std::string("Writing the next one"); }, "", "", true, {},
        zel::OverwritePolicy::Mode::Never,
        {"3 series converted, 3 files written, 0 files skipped, 0 files refused."}, true},
       {"naming the last series every time", [&](const std::string&) { return "Converting series " + anatomy; }, "",
-       {}, zel::OverwritePolicy::Mode::Never,
+       "", true, {}, zel::OverwritePolicy::Mode::Never,
        {"3 series converted, 3 files written, 0 files skipped, 0 files refused."}, true},
-      {"silent, existing files kept", [](const std::string&) { return std::string(); }, "",
+      {"silent, existing files kept", [](const std::string&) { return std::string(); }, "", "", true,
        [](const std::string& root) {
          fs::create_directories(root + "/1");
          std::ofstream(root + "/1/DOE^JOHN_4711_7.txt") << "old";
        },
        zel::OverwritePolicy::Mode::Never,
        {"3 series converted, 2 files written, 1 file skipped, 0 files refused."}, true},
-      {"silent, one series refused", [](const std::string&) { return std::string(); }, mosaic, {},
+      {"silent, one series refused", [](const std::string&) { return std::string(); }, mosaic, "", true, {},
        zel::OverwritePolicy::Mode::Never,
        {"2 series converted, 2 files written, 0 files skipped, 0 files refused, 1 series failed, 1 file not written."},
        false},
-      {"silent, a full disk", [](const std::string&) { return std::string(); }, "",
+      {"silent, a full disk", [](const std::string&) { return std::string(); }, "", "", true,
        [](const std::string& root) {
          fs::create_directories(root + "/3");
          fs::create_symlink("/dev/full", root + "/3/ROE^JANE_88_3.txt");
@@ -144,13 +153,21 @@ TEST(RunSummary, ComesFromTheResultWhateverTheWriterSays) {
        zel::OverwritePolicy::Mode::Always,
        {"2 series converted, 2 files written, 0 files skipped, 0 files refused, 1 series failed, 1 file not written."},
        false},
+      // A series that gives its file and says an error on the way (a mosaic that holds fewer
+      // tiles than its slices) is converted; the error still fails the run.
+      {"one series says an error and writes its file", [](const std::string&) { return std::string(); }, "", mosaic,
+       true, {}, zel::OverwritePolicy::Mode::Never,
+       {"3 series converted, 3 files written, 0 files skipped, 0 files refused."}, false},
+      {"one series says an error and writes nothing", [](const std::string&) { return std::string(); }, "", mosaic,
+       false, {}, zel::OverwritePolicy::Mode::Never,
+       {"2 series converted, 2 files written, 0 files skipped, 0 files refused, 1 series failed."}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     testsupport::TempDir temp;
     clitest::WriteAllSeries(temp.File("in"));
     zel::Converter converter("test", TestFormats());
-    converter.SetFormatOptions(TestOptions{c.status, c.refused});
+    converter.SetFormatOptions(TestOptions{c.status, c.refused, c.erring, c.erringWrites});
     for (const auto& entry : fs::recursive_directory_iterator(temp.File("in"))) {
       if (entry.is_regular_file()) converter.AddFile(entry.path().c_str(), true);
     }
