@@ -93,6 +93,7 @@ const std::vector<DicomElement>& ScannedEntries(ProblemSink& said) {
     const std::vector<DicomElement>& recorded = RecordedEntries(said);
     all.insert(all.end(), recorded.begin(), recorded.end());
     all.insert(all.end(), VendorDiffusionEntries().begin(), VendorDiffusionEntries().end());
+    all.insert(all.end(), PhasePolarityEntries().begin(), PhasePolarityEntries().end());
     all.push_back(SopClassElement());
     all.push_back(GeTimerEntry());
     std::sort(all.begin(), all.end(), [](const DicomElement& a, const DicomElement& b) { return a.tag < b.tag; });
@@ -431,6 +432,7 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
   }
   if (!file.HasError()) RecordFrames(record, *texts, sequences, file.IsExplicitVr(), said);
   if (!file.HasError()) record.diffusion = ReadDiffusionFacts(file, record);
+  if (!file.HasError()) record.phasePolarity = ReadPhasePolarity(record, said);
 
   std::string version;
   record.Find(Facts(said).version, version);

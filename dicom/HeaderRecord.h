@@ -15,6 +15,7 @@
 #include "dicom/DiffusionFacts.h"
 #include "dicom/EncapsulatedPixels.h"
 #include "dicom/FrameFacts.h"
+#include "dicom/PhasePolarity.h"
 #include "dicom/PixelData.h"
 #include "dicom/PixelDecoder.h"
 #include "dicom/Problem.h"
@@ -90,6 +91,8 @@ struct HeaderRecord : SliceFacts {
   double echoTime = 0;         // ECHO_TIME (ms); 0 when absent
   // The b-value and gradient direction the file states.
   DiffusionFacts diffusion;
+  // Which way the image was phase encoded, where the scanner reverses it between volumes.
+  PhasePolarity phasePolarity = kPolarityUnstated;
 
   PixelDataLocation pixelData;
   // The fragments of compressed pixel data and the frames they make up.

@@ -1,6 +1,7 @@
 #include "series/ReadRunner.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <set>
@@ -51,6 +52,17 @@ void ReportSetAside(const ReadPlan& plan, const SeriesFiles& files, SeriesRun& s
 
 // Whether an entry gives a slice of its volume.
 bool Keeps(const ReadEntry& entry) { return !entry.setAside && entry.tile != kNoSlice; }
+
+// A volume acquired with reversed phase encoding is stored with its rows reversed: each of its
+// whole-image slices is given back in the rows' acquired order, as the forward volumes are.
+template <typename T>
+void TurnReversedRows(const VolumeRead& volume, std::vector<T>& slice) {
+  if (volume.id.phasePolarity >= 0 || volume.columns <= 0) return;
+  const auto columns = static_cast<std::ptrdiff_t>(volume.columns);
+  const std::ptrdiff_t rows = static_cast<std::ptrdiff_t>(slice.size()) / columns;
+  for (std::ptrdiff_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(slice.begin() + top * columns, slice.begin() + (top + 1) * columns, slice.begin() + bottom * columns);
+}
 
 // Empties `slices` unless it holds a slice at each position the volume's entries keep and at
 // no other, as a slot mostly does for the next volume: then each keeps its memory for it.
@@ -137,6 +149,7 @@ class PlanReader {
               } else {
                 slice.swap(read.image);
               }
+              if (entry.tile < 0) TurnReversedRows(volume, slice);
             }
           }
           if (ready) ready(volume.id, read.volume);
@@ -178,7 +191,11 @@ class PlanReader {
           }
           built.rows = volume.rows;
           built.columns = volume.columns;
-          if (Keeps(entry)) built.slices[entry.position] = std::move(read.pixels);
+          if (Keeps(entry)) {
+            std::vector<T>& slice = built.slices[entry.position];
+            slice = std::move(read.pixels);
+            TurnReversedRows(volume, slice);
+          }
           if (images[i].entry + 1 < volume.entries.size()) return true;
           if (ready) ready(volume.id, built);
           const bool more = take(volume.id, built);

@@ -49,6 +49,7 @@ VolumeId MakeVolumeId(const HeaderRecord& record, ProblemSink& said) {
   id.isDerived = imageType.find("DERIVED") != std::string::npos;
   id.rows = record.rows;
   id.columns = record.columns;
+  id.phasePolarity = record.phasePolarity;
   // Direction cosines lie within [-1, 1]; anything beyond is clamped before it is rounded.
   for (int k = 0; k < 6; ++k)
     id.orientation[k] = static_cast<int>(std::lround(std::clamp(record.orientation[k], -2.0f, 2.0f) * 1e4f));

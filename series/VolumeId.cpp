@@ -9,7 +9,7 @@ auto Key(const VolumeId& id) {
   return std::tie(id.seriesUid, id.temporalPositionId, id.acquisitionNumber, id.echoNumber,
                   id.sequenceName, id.triggerTime, id.isDerived, id.frameType, id.bValue, id.direction,
                   id.stackId, id.dimensions, id.rows, id.columns, id.orientation, id.unplaced,
-                  id.repeat);
+                  id.repeat, id.phasePolarity);
 }
 
 }  // namespace

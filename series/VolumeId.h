@@ -32,11 +32,13 @@ struct VolumeId {
   // A plain volume whose positions each hold several files is split in acquisition order:
   // its parts are repeats 1, 2, ...; 0 for a volume that is not split.
   int repeat = 0;
+  // Volumes acquired with reversed phase encoding (dicom/PhasePolarity) are images of their own.
+  int phasePolarity = 0;  // 1 forward, -1 reversed, 0 not stated
 };
 
 // Ordered by series UID, temporal position, acquisition, echo, sequence name, trigger time,
 // original before derived, frame type, b-value, direction, stack, dimensions, then rows,
-// columns, orientation, placed before unplaced, and repeat.
+// columns, orientation, placed before unplaced, repeat, and phase polarity.
 bool operator<(const VolumeId& a, const VolumeId& b);
 bool operator==(const VolumeId& a, const VolumeId& b);
 bool operator!=(const VolumeId& a, const VolumeId& b);

@@ -81,12 +81,14 @@ bool CsaNumber(const CsaItem& item, double& out) {
   return item.found == 1 && ParseDouble(TrimSpaces(item.value.substr(0, item.value.find('\0'))), out);
 }
 
-// PhaseEncodingDirection with its sign where the Siemens CSA gives it (PhaseEncodingAxis where
-// not), and the echo spacing and readout time from the bandwidth per pixel in the phase
+// PhaseEncodingDirection with its sign where the Siemens CSA gives it or the volume has a phase
+// polarity (PhaseEncodingAxis where neither does), and the echo spacing and readout time from the bandwidth per pixel in the phase
 // direction: EffectiveEchoSpacing = 1 / (bandwidth x phase lines), TotalReadoutTime =
 // EffectiveEchoSpacing x (phase lines - 1), the phase lines being the image's extent along
 // the phase axis. The axes are those of the image as stored: i along a row, j down the rows.
-void PutPhaseEncoding(Json& json, const FirstFile& file, SeriesHandler& handler) {
+// A forward volume of a series that reverses its phase encoding is encoded up the stored rows
+// (j-); a reversed one, its rows turned back as the forward ones lie, down them (j).
+void PutPhaseEncoding(Json& json, const FirstFile& file, SeriesHandler& handler, int polarity) {
   std::string direction;
   if (!file.Text("IN_PLANE_PHASE_ENCODING_DIRECTION", direction)) return;
   // Enhanced files write COLUMN.
@@ -95,7 +97,9 @@ void PutPhaseEncoding(Json& json, const FirstFile& file, SeriesHandler& handler)
   const std::string axis = columns ? "j" : "i";
   const HeaderTexts* texts = file.Texts();
   double positive = -1;
-  if (texts && CsaNumber(texts->phasePositive, positive) && (positive == 0 || positive == 1))
+  if (polarity != 0)
+    json["PhaseEncodingDirection"] = polarity < 0 ? axis : axis + "-";
+  else if (texts && CsaNumber(texts->phasePositive, positive) && (positive == 0 || positive == 1))
     json["PhaseEncodingDirection"] = positive == 1 ? axis : axis + "-";
   else
     json["PhaseEncodingAxis"] = axis;
@@ -145,7 +149,7 @@ std::string MakeBidsSidecar(SeriesHandler& handler, const VolumeId& firstVolume,
     for (double time : *sliceTimes) times.push_back(Tidy(time));
     json["SliceTiming"] = times;
   }
-  PutPhaseEncoding(json, file, handler);
+  PutPhaseEncoding(json, file, handler, firstVolume.phasePolarity);
   const HeaderTexts* texts = file.Texts();
   if (texts && texts->protocol.multibandFactor > 0) json["MultibandAccelerationFactor"] = texts->protocol.multibandFactor;
   json["ConversionSoftware"] = "Tessary";

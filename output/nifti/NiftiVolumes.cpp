@@ -79,6 +79,7 @@ NiftiVolume PlaceMosaic(MosaicHandler& handler, const VolumeId& id) {
 bool SameImage(const NiftiVolume& a, const NiftiVolume& b) {
   return a.rows == b.rows && a.columns == b.columns && a.slices == b.slices && a.id.echoNumber == b.id.echoNumber &&
          a.id.isDerived == b.id.isDerived && a.id.frameType == b.id.frameType &&
+         a.id.phasePolarity == b.id.phasePolarity &&
          SameAffine(a.geometry.affine, b.geometry.affine);
 }
 

@@ -38,7 +38,8 @@ struct NiftiVolume {
 // Every volume of the series, in volume order.
 std::vector<NiftiVolume> PlaceVolumes(SeriesHandler& handler);
 
-// Volumes that make one image: the same shape, echo, derived flag, frame type and affine.
+// Volumes that make one image: the same shape, echo, derived flag, frame type, phase
+// polarity and affine.
 // Each group lists the indices of its volumes in `volumes`, in order; groups come in the
 // order of their first volumes.
 std::vector<std::vector<size_t>> GroupVolumes(const std::vector<NiftiVolume>& volumes);
