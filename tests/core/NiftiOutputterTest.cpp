@@ -791,6 +791,55 @@ TEST(NiftiOutputter, SliceTimesOfARealGeRunFromItsTimer) {
   for (size_t slice = 0; slice < written.size(); ++slice) EXPECT_NEAR(written[slice], expected[slice], 1e-3) << slice;
 }
 
+// A real GE epi_pepolar series that reverses the phase encoding of every other volume: the
+// reversed volumes are an image of their own, their rows turned back, and each image's
+// sidecar gives its phase encoding sign. The reference stores the rows bottom up, so its
+// image is Tessary's with the rows reversed.
+TEST(NiftiOutputter, ReversedPhaseVolumesOfARealGeSeriesAreAnImageOfTheirOwn) {
+  const fs::path suite = fs::path(TESSARY_SOURCE_DIR) / ".." / "shared" / "peer-suites" / "dcm_qa_polar";
+  const fs::path in = suite / "In" / "6_FM_cv12_2_3mm";
+  if (!fs::is_directory(in)) GTEST_SKIP() << "no ../shared/peer-suites beside the project";
+  zel::Converter converter{"nifti"};
+  for (const auto& entry : fs::directory_iterator(in)) ASSERT_TRUE(converter.AddFile(entry.path().c_str(), false));
+  TempDir out;
+  const std::string dir = (out.Path() / "out").string() + "/";
+  const std::string uid = converter.GetSeriesList().at(0);
+  ASSERT_EQ(testsupport::ConvertSeries(converter, {uid, dir}), 1);
+  std::vector<std::string> images, sidecars;
+  for (const zel::OutputFile& file : converter.GetOutputFiles(uid)) {
+    const std::string bytes = testsupport::ReadFileBytes(dir + file.GetFileName());
+    (file.extension == "nii" ? images : sidecars).push_back(bytes);
+  }
+  ASSERT_EQ(images.size(), 2u);
+  ASSERT_EQ(sidecars.size(), 2u);
+  // The first image holds the volumes of odd temporal position, the reversed ones.
+  const struct {
+    const char* reference;
+    const char* direction;
+  } expected[] = {{"1006_FM_cv12_2_3mm", "j"}, {"6_FM_cv12_2_3mm", "j-"}};
+  const size_t rows = 128, columns = 128, slices = 60, volumes = 2;
+  const size_t bytes = rows * columns * slices * volumes * 2;
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(expected[k].reference);
+    EXPECT_EQ(nlohmann::json::parse(sidecars[k])["PhaseEncodingDirection"], expected[k].direction);
+    const std::string reference =
+        testsupport::ReadFileBytes((suite / "Ref" / (std::string(expected[k].reference) + ".nii")).string());
+    ASSERT_GE(images[k].size(), bytes);
+    ASSERT_GE(reference.size(), bytes);
+    const char* ours = images[k].data() + images[k].size() - bytes;
+    const char* theirs = reference.data() + reference.size() - bytes;
+    size_t differ = 0;
+    for (size_t plane = 0; plane < slices * volumes; ++plane) {
+      for (size_t row = 0; row < rows; ++row) {
+        const size_t line = columns * 2;
+        differ += std::memcmp(ours + (plane * rows + row) * line, theirs + (plane * rows + rows - 1 - row) * line,
+                              line) != 0;
+      }
+    }
+    EXPECT_EQ(differ, 0u);
+  }
+}
+
 }  // namespace
 
 // Beside every image its sidecar, and beside a diffusion image its .bval and .bvec, each
