@@ -14,6 +14,7 @@ std::string KindName(int kind) {
   switch (kind) {
     case kNumarisMosaic: return "Numaris mosaic";
     case kSyngoMosaic: return "syngo mosaic";
+    case kUihMosaic: return "UIH mosaic";
     default: return "plain";
   }
 }

@@ -9,6 +9,7 @@
 #include "dicom/FrameFacts.h"
 #include "dicom/HeaderRecord.h"
 #include "dicom/NumberText.h"
+#include "dicom/UihFacts.h"
 #include "dicom/ValueText.h"
 
 namespace zel {
@@ -77,6 +78,22 @@ bool ReadSiemensPrivate(const HeaderRecord& record, DiffusionFacts& facts) {
   return facts.hasBValue || facts.hasDirection;
 }
 
+// UIH states the direction in the image's own axes: along the rows' direction, the columns'
+// direction and the slice normal. Without an orientation to turn it by, the file states no
+// direction.
+bool ReadUih(const HeaderRecord& record, DiffusionFacts& facts) {
+  facts.hasBValue = RecordedNumbers(record, UihBValueEntry(), 1, &facts.bValue);
+  double image[3] = {0, 0, 0};
+  facts.hasDirection = record.orientationComplete && RecordedNumbers(record, UihDirectionEntry(), 3, image);
+  if (facts.hasDirection) {
+    float normal[3];
+    SliceNormal(record.orientation, normal);
+    for (int k = 0; k < 3; ++k)
+      facts.direction[k] = image[0] * record.orientation[k] + image[1] * record.orientation[3 + k] + image[2] * normal[k];
+  }
+  return facts.hasBValue || facts.hasDirection;
+}
+
 // `found` as the later source gives it, where `facts` still lacks it.
 void Complete(DiffusionFacts& facts, const DiffusionFacts& found) {
   if (!facts.hasBValue && found.hasBValue) {
@@ -126,6 +143,7 @@ DiffusionFacts ReadDiffusionFacts(DicomFile& file, const HeaderRecord& record) {
   }
   found = DiffusionFacts();
   if (Contains(manufacturer, "GE MEDICAL")) take(ReadGe(record, found), found);
+  if (Contains(manufacturer, "UIH")) take(ReadUih(record, found), found);
   return facts;
 }
 

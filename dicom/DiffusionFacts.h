@@ -30,7 +30,9 @@ const std::vector<DicomElement>& VendorDiffusionEntries();
 // diffusion images (IMAGE_TYPE holding DIFFUSION), the CSA image header's "B_value" and
 // "DiffusionGradientDirection", read from `file`, then the Siemens private elements above;
 // for GE files, GE's private elements above, turned from the image's axes by the record's
-// orientation. The private elements are taken from the record's walk.
+// orientation; for UIH files, UIH's (0065,1009) and (0065,1037) (see UihFacts), the direction turned
+// from the image's axes by the record's orientation. The private
+// elements are taken from the record's walk.
 DiffusionFacts ReadDiffusionFacts(DicomFile& file, const HeaderRecord& record);
 
 }  // namespace zel

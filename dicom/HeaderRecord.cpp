@@ -11,6 +11,7 @@
 #include "dicom/SopClass.h"
 #include "dicom/SyngoVersion.h"
 #include "dicom/ValueReader.h"
+#include "dicom/UihFacts.h"
 #include "dicom/ValueText.h"
 
 namespace zel {
@@ -30,6 +31,8 @@ const char* const kRecordedNames[] = {
     // the BIDS sidecar and the diffusion table
     "MAGNETIC_FIELD_STRENGTH", "PROTOCOL_NAME", "IN_PLANE_PHASE_ENCODING_DIRECTION", "DIFFUSION_B_VALUE",
     "DIFFUSION_GRADIENT_ORIENTATION",
+    // the tiles of a UIH mosaic
+    "ACQUISITION_MATRIX",
     // the NIfTI writer's refusal of a tilted stack
     "GANTRY_DETECTOR_TILT",
 };
@@ -94,6 +97,7 @@ const std::vector<DicomElement>& ScannedEntries(ProblemSink& said) {
     all.insert(all.end(), recorded.begin(), recorded.end());
     all.insert(all.end(), VendorDiffusionEntries().begin(), VendorDiffusionEntries().end());
     all.insert(all.end(), PhasePolarityEntries().begin(), PhasePolarityEntries().end());
+    all.insert(all.end(), UihEntries().begin(), UihEntries().end());
     all.push_back(SopClassElement());
     all.push_back(GeTimerEntry());
     std::sort(all.begin(), all.end(), [](const DicomElement& a, const DicomElement& b) { return a.tag < b.tag; });
@@ -120,6 +124,7 @@ struct FrameSequences {
   std::string shared;
   std::string perFrame;
   std::string extendedOffsets;
+  std::string uihTiles;
 
   bool Any() const { return !shared.empty() || !perFrame.empty(); }
 };
@@ -133,6 +138,10 @@ PixelDataLocation RecordElements(DicomFile& file, const std::vector<DicomElement
     const DicomElement& entry = entries[i];
     if (sequences && entry.description == "EXTENDED_OFFSET_TABLE") {
       sequences->extendedOffsets = std::move(values.front());
+      return;
+    }
+    if (sequences && entry.tag == UihTilesEntry().tag) {
+      sequences->uihTiles = std::move(values.front());
       return;
     }
     if (sequences && entry.vr == "SQ") {
@@ -367,8 +376,8 @@ FrameShape HeaderRecord::Shape() const {
 bool HeaderRecord::Records(const DicomElement& entry) const {
   // Both lists were made when the record was read: nothing is looked up here.
   ProblemList none;
-  return texts &&
-         (Lists(RecordedEntries(none), entry) || (texts->numarisRead && Lists(NumarisEntries(none), entry)));
+  return texts && (Lists(RecordedEntries(none), entry) || Lists(UihEntries(), entry) ||
+                   (texts->numarisRead && Lists(NumarisEntries(none), entry)));
 }
 
 const std::vector<std::string>* HeaderRecord::Values(const DicomElement& entry) const {
@@ -433,6 +442,7 @@ HeaderRecord ReadHeaderRecord(DicomFile& file, CsaFacts csa) {
   if (!file.HasError()) RecordFrames(record, *texts, sequences, file.IsExplicitVr(), said);
   if (!file.HasError()) record.diffusion = ReadDiffusionFacts(file, record);
   if (!file.HasError()) record.phasePolarity = ReadPhasePolarity(record, said);
+  record.tilePositions = ReadUihTilePositions(sequences.uihTiles, file.IsExplicitVr(), said);
 
   std::string version;
   record.Find(Facts(said).version, version);

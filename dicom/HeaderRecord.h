@@ -5,6 +5,7 @@
 // only as long as the file may answer for its series (see SeriesFiles); the rest is small.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -93,6 +94,9 @@ struct HeaderRecord : SliceFacts {
   DiffusionFacts diffusion;
   // Which way the image was phase encoded, where the scanner reverses it between volumes.
   PhasePolarity phasePolarity = kPolarityUnstated;
+  // A UIH mosaic: the IMAGE_POSITION_PATIENT of each tile, in tile order (see UihFacts);
+  // empty for other files.
+  std::vector<std::array<float, 3>> tilePositions;
 
   PixelDataLocation pixelData;
   // The fragments of compressed pixel data and the frames they make up.

@@ -40,7 +40,9 @@ VolumeId MakeVolumeId(const HeaderRecord& record, ProblemSink& said) {
   if (!record.Find("TEMPORAL_POSITION_ID", id.temporalPositionId, said) || record.IsMultiFrame()) {
     record.Find("SEQUENCE_NAME", id.sequenceName, said);
     record.Find("ECHO_NUMBER", id.echoNumber, said);
-    record.Find(ClassifySeries(record, said).kind == kNumarisMosaic ? "INSTANCE_NUMBER" : "ACQUISITION_NUMBER",
+    // Numaris and UIH mosaics number their volumes by instance, one file each.
+    const int kind = ClassifySeries(record, said).kind;
+    record.Find(kind == kNumarisMosaic || kind == kUihMosaic ? "INSTANCE_NUMBER" : "ACQUISITION_NUMBER",
                 id.acquisitionNumber, said);
     record.Find("TRIGGER_TIME", id.triggerTime, said);
   }

@@ -5,6 +5,7 @@
 #include "series/NumarisMosaicHandler.h"
 #include "series/SeriesKind.h"
 #include "series/SyngoMosaicHandler.h"
+#include "series/UihMosaicHandler.h"
 
 namespace zel {
 namespace {
@@ -15,6 +16,8 @@ SeriesHandler* NewHandler(int kind) {
       return new NumarisMosaicHandler;
     case kSyngoMosaic:
       return new SyngoMosaicHandler;
+    case kUihMosaic:
+      return new UihMosaicHandler;
     default:
       return new SeriesHandler;
   }

@@ -6,6 +6,7 @@
 #include "dicom/DicomFile.h"
 #include "dicom/HeaderRecord.h"
 #include "dicom/SyngoVersion.h"
+#include "dicom/UihFacts.h"
 #include "dicom/ValueText.h"
 #include "series/MosaicCount.h"
 #include "series/SeriesFiles.h"
@@ -24,6 +25,13 @@ SeriesClass Kind(int kind) {
 SeriesClass ClassifySeries(const HeaderRecord& record, ProblemSink& said) {
   std::string manufacturer;
   record.Find("MANUFACTURER", manufacturer, said);
+  if (Contains(manufacturer, "UIH")) {
+    std::string imageType;
+    record.Find("IMAGE_TYPE", imageType, said);
+    float slices = 0;
+    const bool mosaic = Contains(imageType, "VFRAME") && record.Find(UihSlicesEntry(), slices) && slices >= 2;
+    return Kind(mosaic ? kUihMosaic : kPlainSeries);
+  }
   if (!Contains(manufacturer, "SIEMENS")) return Kind(kPlainSeries);
   std::string version;
   record.Find("SOFTWARE_VERSION", version, said);

@@ -8,7 +8,7 @@ namespace zel {
 struct HeaderRecord;
 class SeriesFiles;
 
-enum SeriesKind { kPlainSeries = 0, kNumarisMosaic = 3, kSyngoMosaic = 6 };
+enum SeriesKind { kPlainSeries = 0, kNumarisMosaic = 3, kSyngoMosaic = 6, kUihMosaic = 7 };
 
 struct SeriesClass {
   int kind = kPlainSeries;
@@ -17,7 +17,8 @@ struct SeriesClass {
   bool unusableMosaic = false;
 };
 
-// 3: Numaris (VA13) mosaic with raw matrix 64; 6: syngo mosaic; 0: anything else. `said`
+// 3: Numaris (VA13) mosaic with raw matrix 64; 6: syngo mosaic; 7: UIH mosaic (IMAGE_TYPE
+// holding VFRAME, and (0065,1050) giving 2 slices or more); 0: anything else. `said`
 // takes what the dictionary look-ups say (and, for a path, what reading the file says).
 SeriesClass ClassifySeries(const HeaderRecord& record, ProblemSink& said);
 int GetSeriesKind(const char* path, ProblemSink& said);

@@ -51,6 +51,23 @@ NiftiVolume PlacePlain(SeriesHandler& handler, const VolumeId& id, const Planned
   return volume;
 }
 
+// The tiles of a mosaic whose file places each of them (a UIH mosaic): a stack of the first
+// `tiles`, in the order of their positions, each with the mosaic's orientation and spacing.
+NiftiGeometry PlacedTiles(const HeaderRecord& record, const std::vector<float>& positions, int tiles,
+                          double sliceDistance) {
+  std::vector<SliceFacts> placed(size_t(tiles), record);
+  for (size_t k = 0; k < placed.size(); ++k) {
+    for (int axis = 0; axis < 3; ++axis) placed[k].position[axis] = record.tilePositions[k][size_t(axis)];
+    placed[k].positionComplete = true;
+  }
+  std::vector<const SliceFacts*> stack;
+  for (const SliceFacts& tile : placed) stack.push_back(&tile);
+  std::stable_sort(stack.begin(), stack.end(), [&](const SliceFacts* a, const SliceFacts* b) {
+    return positions[size_t(a - placed.data())] < positions[size_t(b - placed.data())];
+  });
+  return StackGeometry(stack, sliceDistance);
+}
+
 // A mosaic volume: its file's tiles at the handler's slice positions.
 NiftiVolume PlaceMosaic(MosaicHandler& handler, const VolumeId& id) {
   const SeriesFiles& files = handler.GetSeriesFiles();
@@ -69,6 +86,10 @@ NiftiVolume PlaceMosaic(MosaicHandler& handler, const VolumeId& id) {
   volume.slices = std::min(grid.Capacity(), static_cast<int>(positions.size()));
   if (volume.slices <= 0) return volume;
   for (int tile = 0; tile < volume.slices; ++tile) volume.scales[positions[tile]] = ScaleOf(record);
+  if (record.tilePositions.size() >= size_t(volume.slices)) {
+    volume.geometry = PlacedTiles(record, positions, volume.slices, handler.GetVoxelSize()[2]);
+    return volume;
+  }
   // The first written tile is the one of the lowest position.
   const float lowest = *std::min_element(positions.begin(), positions.begin() + volume.slices);
   volume.geometry = MosaicGeometry(record, record.rows, record.columns, volume.rows, volume.columns,
