@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dicom/ColourSamples.h"
 #include "dicom/PixelData.h"
 #include "run/InOrder.h"
 #include "series/MosaicGrid.h"
@@ -16,10 +17,16 @@
 namespace zel {
 namespace {
 
+// The samples of each pixel of `volume`: 3 for colour images, else 1.
+int PixelSamples(const VolumeRead& volume, const SeriesFiles& files) {
+  return !volume.entries.empty() && IsColour(files.RecordOf(*volume.entries.front().path)) ? 3 : 1;
+}
+
 // The values of each image of `volume`.
-std::size_t ImageValues(const VolumeRead& volume) {
+std::size_t ImageValues(const VolumeRead& volume, const SeriesFiles& files) {
   return volume.imageRows > 0 && volume.imageColumns > 0
-             ? std::size_t(volume.imageRows) * std::size_t(volume.imageColumns)
+             ? std::size_t(volume.imageRows) * std::size_t(volume.imageColumns) *
+                   std::size_t(PixelSamples(volume, files))
              : 0;
 }
 
@@ -87,10 +94,10 @@ class PlanReader {
   PixelRead ReadImage(const VolumeRead& volume, const ReadEntry& entry, std::vector<T>& pixels, unsigned worker) {
     const std::string& path = *entry.path;
     const PixelRead read = readers[worker].Read(path, files.RecordOf(path), entry.frame, pixels,
-                                                static_cast<unsigned>(ImageValues(volume) * sizeof(T)));
+                                                static_cast<unsigned>(ImageValues(volume, files) * sizeof(T)));
     if (worker == 0 && plan.yieldAfterImages) series.Yield();
     // An image of 4 GiB or more is asked for in fewer bytes than it holds (the count wraps).
-    if (read.Complete() && pixels.size() < ImageValues(volume)) return PixelRead::Values(false);
+    if (read.Complete() && pixels.size() < ImageValues(volume, files)) return PixelRead::Values(false);
     return read;
   }
 
@@ -116,6 +123,7 @@ class PlanReader {
           read.failed = nullptr;
           read.volume.rows = volume.rows;
           read.volume.columns = volume.columns;
+          read.volume.samples = PixelSamples(volume, files);
           MakeRoomFor(volume, read.volume.slices, read.positions);
           const std::vector<ReadEntry>& entries = volume.entries;
           for (size_t i = 0, end = 0; i < entries.size(); i = end) {
@@ -178,6 +186,7 @@ class PlanReader {
           }
           built.rows = volume.rows;
           built.columns = volume.columns;
+          built.samples = PixelSamples(volume, files);
           if (Keeps(entry)) built.slices[entry.position] = std::move(read.pixels);
           if (images[i].entry + 1 < volume.entries.size()) return true;
           if (ready) ready(volume.id, built);
@@ -203,7 +212,7 @@ bool RunReadPlan(const ReadPlan& plan, const SeriesFiles& files, SeriesRun& seri
     const VolumeRead& volume = plan.volumes[at.volume];
     const ReadEntry& entry = volume.entries[at.entry];
     const PixelRead read = PixelDataMayHold(files.RecordOf(*entry.path), entry.frame,
-                                            static_cast<unsigned>(ImageValues(volume) * sizeof(T)));
+                                            static_cast<unsigned>(ImageValues(volume, files) * sizeof(T)));
     if (!read.Complete()) {
       RefuseShortPixelData(series, *entry.path, volume.imageRows, volume.imageColumns, read.Fault());
       return false;
