@@ -357,7 +357,8 @@ void RecordFrames(HeaderRecord& record, HeaderTexts& texts, const FrameSequences
 
 uint64_t HeaderRecord::FrameBytes() const {
   if (rows <= 0 || columns <= 0) return 0;
-  return uint64_t(rows) * uint64_t(columns) * uint64_t(std::max((bitsAllocated + 7) / 8, 1));
+  return uint64_t(rows) * uint64_t(columns) * uint64_t(std::max(samplesPerPixel, 1)) *
+         uint64_t(std::max((bitsAllocated + 7) / 8, 1));
 }
 
 FrameShape HeaderRecord::Shape() const {

@@ -110,7 +110,7 @@ struct HeaderRecord : SliceFacts {
   int perFrameItems = -1;  // items of the Per-frame Functional Groups Sequence; -1 without one
 
   bool IsMultiFrame() const { return !frames.empty(); }
-  // The bytes of one frame: rows x columns values of BITS_ALLOCATED bits.
+  // The bytes of one frame: rows x columns x SAMPLES_PER_PIXEL values of BITS_ALLOCATED bits.
   uint64_t FrameBytes() const;
   // One frame's image, as a decoder is asked to give it.
   FrameShape Shape() const;

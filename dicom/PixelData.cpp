@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "dicom/ColourSamples.h"
 #include "dicom/DataSetBytes.h"
 #include "dicom/DicomElement.h"
 #include "dicom/DicomStream.h"
@@ -11,6 +12,12 @@
 
 namespace zel {
 namespace {
+
+// Colour frames as interleaved RGB (see ToInterleavedRgb); other values as they are.
+template <typename T>
+void ArrangeSamples(const HeaderRecord& record, bool decoded, std::vector<T>& data) {
+  if constexpr (std::is_same<T, unsigned char>::value) ToInterleavedRgb(record, decoded, data.data(), data.size());
+}
 
 // No MR frame is larger; a header that declares more is not decoded.
 const uint64_t kLargestFrame = uint64_t(1) << 30;
@@ -77,6 +84,7 @@ PixelRead DecodeFrame(DicomStream& stream, const HeaderRecord& record, int frame
     data.clear();
     return Undecoded(record, frame, *reason);
   }
+  ArrangeSamples(record, true, data);
   data.resize(static_cast<size_t>(std::min<uint64_t>(bytes, frameBytes) / sizeof(T)));
   KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
   return PixelRead::Values(bytes <= frameBytes);
@@ -133,6 +141,7 @@ PixelRead ReadPixelData(const std::string& path, const HeaderRecord& record, std
   SizePixelBuffer(data, bytes, stream.Size());
   const PixelDataLocation& location = record.pixelData;
   ReadPixelBytes(stream, location, reinterpret_cast<char*>(data.data()), data.size() * sizeof(T), bytes);
+  ArrangeSamples(record, false, data);
   KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
   return PixelRead::Values(ValueHolds(location, bytes, stream.Size()));
 }
@@ -152,6 +161,7 @@ PixelRead ReadFramePixels(DicomStream& stream, const HeaderRecord& record, int f
   // An empty buffer has no address to fill.
   const size_t capacity = data.size() * sizeof(T);
   if (got < capacity) std::memset(reinterpret_cast<char*>(data.data()) + got, 0, capacity - got);
+  ArrangeSamples(record, false, data);
   KeepStoredBits(data, record.bitsAllocated, record.bitsStored, record.highBit);
   return PixelRead::Values(FrameHolds(record, frame, bytes, stream.Size()) && got == bytes);
 }

@@ -71,7 +71,8 @@ class PixelRead {
 // holds all `bytes` bytes inside the file; short too when the file cannot be opened. T is
 // unsigned char, signed char, unsigned short or short.
 // Compressed pixel data is decoded, and gives the first `bytes` bytes of its frame; when it
-// does not decode, the read's fault says why.
+// does not decode, the read's fault says why. Colour frames read as unsigned char come as
+// interleaved RGB (see ToInterleavedRgb).
 template <typename T>
 PixelRead ReadPixelData(const std::string& path, const HeaderRecord& record, std::vector<T>& data, unsigned bytes);
 

@@ -24,4 +24,25 @@ bool GetPixelType(const std::string& uid, const SeriesFiles& files, SeriesRun& s
   return true;
 }
 
+bool HoldsColour(const SeriesFiles& files) {
+  int samples = 1;
+  return files.Find("SAMPLES_PER_PIXEL", samples) && samples == 3;
+}
+
+bool RefuseColour(const std::string& uid, const SeriesFiles& files, const std::string& format, SeriesRun& series) {
+  if (!HoldsColour(files)) return false;
+  series.Refuse("Series " + std::string(uid.c_str()) + " holds colour images: " + format +
+                " takes grey values only. No " + format + " file written.");
+  return true;
+}
+
+bool RefuseDeepColour(const std::string& uid, const SeriesFiles& files, const std::string& format,
+                      SeriesRun& series) {
+  int bits = 0;
+  if (!HoldsColour(files) || (files.Find("BITS_ALLOCATED", bits) && bits == 8)) return false;
+  series.Refuse("Series " + std::string(uid.c_str()) + " holds colour images of " + std::to_string(bits) +
+                " bits: " + format + " takes 8-bit colour only. No " + format + " file written.");
+  return true;
+}
+
 }  // namespace zel

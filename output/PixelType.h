@@ -18,6 +18,20 @@ enum class PixelType { UnsignedChar, SignedChar, Short, UnsignedShort };
 bool GetPixelType(const std::string& uid, const SeriesFiles& files, SeriesRun& series, PixelType& type,
                   int* bits = nullptr);
 
+// Whether the series holds colour images (SAMPLES_PER_PIXEL 3 in its first file), which are
+// read as unsigned char, three samples a pixel (see Volume).
+bool HoldsColour(const SeriesFiles& files);
+
+// For a writer that writes grey values only: true, after refusing `series` with "Series <uid>
+// holds colour images: <format> takes grey values only. No <format> file written.", for a
+// colour series.
+bool RefuseColour(const std::string& uid, const SeriesFiles& files, const std::string& format, SeriesRun& series);
+
+// For a writer that writes 8-bit RGB: true, after refusing `series` with "Series <uid> holds
+// colour images of <bits> bits: <format> takes 8-bit colour only. No <format> file written.",
+// for a colour series of other than 8 bits allocated.
+bool RefuseDeepColour(const std::string& uid, const SeriesFiles& files, const std::string& format, SeriesRun& series);
+
 // Calls `f` with a value of the C++ type of `type` (its value is 0); returns what it returns.
 template <typename F>
 auto WithPixelType(PixelType type, F&& f) {

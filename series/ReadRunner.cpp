@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dicom/ColourSamples.h"
 #include "dicom/PixelData.h"
 #include "run/InOrder.h"
 #include "series/MosaicGrid.h"
@@ -17,10 +18,16 @@
 namespace zel {
 namespace {
 
+// The samples of each pixel of `volume`: 3 for colour images, else 1.
+int PixelSamples(const VolumeRead& volume, const SeriesFiles& files) {
+  return !volume.entries.empty() && IsColour(files.RecordOf(*volume.entries.front().path)) ? 3 : 1;
+}
+
 // The values of each image of `volume`.
-std::size_t ImageValues(const VolumeRead& volume) {
+std::size_t ImageValues(const VolumeRead& volume, const SeriesFiles& files) {
   return volume.imageRows > 0 && volume.imageColumns > 0
-             ? std::size_t(volume.imageRows) * std::size_t(volume.imageColumns)
+             ? std::size_t(volume.imageRows) * std::size_t(volume.imageColumns) *
+                   std::size_t(PixelSamples(volume, files))
              : 0;
 }
 
@@ -54,11 +61,12 @@ void ReportSetAside(const ReadPlan& plan, const SeriesFiles& files, SeriesRun& s
 bool Keeps(const ReadEntry& entry) { return !entry.setAside && entry.tile != kNoSlice; }
 
 // A volume acquired with reversed phase encoding is stored with its rows reversed: each of its
-// whole-image slices is given back in the rows' acquired order, as the forward volumes are.
+// whole-image slices is given back in the rows' acquired order, as the forward volumes are
+// (`samples` values a pixel).
 template <typename T>
-void TurnReversedRows(const VolumeRead& volume, std::vector<T>& slice) {
+void TurnReversedRows(const VolumeRead& volume, std::vector<T>& slice, int samples) {
   if (volume.id.phasePolarity >= 0 || volume.columns <= 0) return;
-  const auto columns = static_cast<std::ptrdiff_t>(volume.columns);
+  const auto columns = static_cast<std::ptrdiff_t>(volume.columns) * std::max(samples, 1);
   const std::ptrdiff_t rows = static_cast<std::ptrdiff_t>(slice.size()) / columns;
   for (std::ptrdiff_t top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
     std::swap_ranges(slice.begin() + top * columns, slice.begin() + (top + 1) * columns, slice.begin() + bottom * columns);
@@ -99,10 +107,10 @@ class PlanReader {
   PixelRead ReadImage(const VolumeRead& volume, const ReadEntry& entry, std::vector<T>& pixels, unsigned worker) {
     const std::string& path = *entry.path;
     const PixelRead read = readers[worker].Read(path, files.RecordOf(path), entry.frame, pixels,
-                                                static_cast<unsigned>(ImageValues(volume) * sizeof(T)));
+                                                static_cast<unsigned>(ImageValues(volume, files) * sizeof(T)));
     if (worker == 0 && plan.yieldAfterImages) series.Yield();
     // An image of 4 GiB or more is asked for in fewer bytes than it holds (the count wraps).
-    if (read.Complete() && pixels.size() < ImageValues(volume)) return PixelRead::Values(false);
+    if (read.Complete() && pixels.size() < ImageValues(volume, files)) return PixelRead::Values(false);
     return read;
   }
 
@@ -128,6 +136,7 @@ class PlanReader {
           read.failed = nullptr;
           read.volume.rows = volume.rows;
           read.volume.columns = volume.columns;
+          read.volume.samples = PixelSamples(volume, files);
           MakeRoomFor(volume, read.volume.slices, read.positions);
           const std::vector<ReadEntry>& entries = volume.entries;
           for (size_t i = 0, end = 0; i < entries.size(); i = end) {
@@ -149,7 +158,7 @@ class PlanReader {
               } else {
                 slice.swap(read.image);
               }
-              if (entry.tile < 0) TurnReversedRows(volume, slice);
+              if (entry.tile < 0) TurnReversedRows(volume, slice, read.volume.samples);
             }
           }
           if (ready) ready(volume.id, read.volume);
@@ -191,10 +200,11 @@ class PlanReader {
           }
           built.rows = volume.rows;
           built.columns = volume.columns;
+          built.samples = PixelSamples(volume, files);
           if (Keeps(entry)) {
             std::vector<T>& slice = built.slices[entry.position];
             slice = std::move(read.pixels);
-            TurnReversedRows(volume, slice);
+            TurnReversedRows(volume, slice, built.samples);
           }
           if (images[i].entry + 1 < volume.entries.size()) return true;
           if (ready) ready(volume.id, built);
@@ -220,7 +230,7 @@ bool RunReadPlan(const ReadPlan& plan, const SeriesFiles& files, SeriesRun& seri
     const VolumeRead& volume = plan.volumes[at.volume];
     const ReadEntry& entry = volume.entries[at.entry];
     const PixelRead read = PixelDataMayHold(files.RecordOf(*entry.path), entry.frame,
-                                            static_cast<unsigned>(ImageValues(volume) * sizeof(T)));
+                                            static_cast<unsigned>(ImageValues(volume, files) * sizeof(T)));
     if (!read.Complete()) {
       RefuseShortPixelData(series, *entry.path, volume.imageRows, volume.imageColumns, read.Fault());
       return false;

@@ -11,11 +11,13 @@
 namespace zel {
 
 // T is unsigned char, signed char, unsigned short or short. Every slice holds
-// rows * columns values, row after row, as stored in the file.
+// rows * columns * samples values, row after row, as stored in the file; a colour slice
+// (samples 3, unsigned char) red, green and blue of each pixel side by side.
 template <typename T>
 struct Volume {
   int rows = 0;
   int columns = 0;
+  int samples = 1;
   std::map<float, std::vector<T>> slices;
 };
 

@@ -51,6 +51,7 @@ int BvOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler, c
   series.Tell("Getting image volumes for " + std::string(uid.c_str()));
   PixelType type;
   if (!GetConvertibleType(uid, handler, series, type)) return 0;
+  if (RefuseColour(uid, handler.GetSeriesFiles(), "BrainVoyager", series)) return 0;
   return WithPixelType(type, [&](auto sample) {
     return Convert<decltype(sample)>(uid, plan.name, dir, handler, series);
   });

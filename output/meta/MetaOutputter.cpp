@@ -90,6 +90,7 @@ int MetaOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler,
   series.Tell("Converting series " + std::string(uid.c_str()));
   PixelType type;
   if (!GetConvertibleType(uid, handler, series, type)) return 0;
+  if (RefuseColour(uid, handler.GetSeriesFiles(), "MetaImage", series)) return 0;
   const int elementType = GetElementType(type);
   if (options.headerOnly) return WriteHeadersInPlace(uid, handler, plan, elementType, series);
   WithPixelType(type, [&](auto sample) {

@@ -166,6 +166,7 @@ int NiftiOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler
   series.Tell("Getting image volumes for " + std::string(uid.c_str()));
   PixelType type;
   if (!GetConvertibleType(uid, handler, series, type)) return 0;
+  if (RefuseDeepColour(uid, handler.GetSeriesFiles(), "NIfTI", series)) return 0;
   WithPixelType(type, [&](auto sample) { WriteImages<decltype(sample)>(uid, handler, plan, dir, series); });
   return series.IsRefused() ? 0 : 1;
 }
@@ -197,18 +198,20 @@ void NiftiOutputter::WriteImages(const std::string& uid, SeriesHandler& handler,
   for (size_t n = 0; n < images.size(); ++n) {
     const std::vector<size_t>& group = planned.images[n];
     const NiftiVolume& front = planned.volumes[group.front()];
-    const bool real = !OneScale(planned, group);
+    // Colour values are written as stored, in one RGB24 voxel each.
+    const bool colour = front.samples == 3;
+    const bool real = !colour && !OneScale(planned, group);
 
     NiftiImageFacts facts;
     facts.columns = front.columns;
     facts.rows = front.rows;
     facts.slices = front.slices;
     facts.volumes = static_cast<int>(group.size());
-    facts.datatype = real ? NIFTI_TYPE_FLOAT32 : StoredType<T>::code;
-    facts.bitpix = real ? 32 : static_cast<int>(8 * sizeof(T));
+    facts.datatype = colour ? NIFTI_TYPE_RGB24 : real ? NIFTI_TYPE_FLOAT32 : StoredType<T>::code;
+    facts.bitpix = colour ? 24 : real ? 32 : static_cast<int>(8 * sizeof(T));
     facts.affine = front.geometry.affine;
     facts.placed = front.geometry.stated;
-    if (!real && !front.scales.empty()) {
+    if (!real && !colour && !front.scales.empty()) {
       facts.sclSlope = front.scales.begin()->second.slope;
       facts.sclInter = front.scales.begin()->second.intercept;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "output/PixelType.h"
 #include "series/MosaicGrid.h"
 #include "series/MosaicHandler.h"
 #include "series/SeriesHandler.h"
@@ -27,6 +28,7 @@ NiftiVolume PlacePlain(SeriesHandler& handler, const VolumeId& id, const Planned
   volume.id = id;
   volume.rows = id.rows;
   volume.columns = id.columns;
+  volume.samples = HoldsColour(files) ? 3 : 1;
   volume.slices = static_cast<int>(byPosition.size());
   std::vector<const SliceFacts*> stack;
   for (const auto& [position, slice] : byPosition) {

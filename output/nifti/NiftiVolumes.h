@@ -20,6 +20,7 @@ struct NiftiVolume {
   VolumeId id;
   int rows = 0;
   int columns = 0;
+  int samples = 1;  // 3 for colour: red, green and blue of each voxel side by side
   int slices = 0;
   NiftiGeometry geometry;
   // The rescale of every slice, by the position the volume's slices are keyed by.

@@ -18,7 +18,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 
 // The values of one slice of `placed`, as its header describes it.
 inline size_t SliceValues(const NiftiVolume& placed) {
-  return static_cast<size_t>(std::max(placed.rows, 0)) * std::max(placed.columns, 0);
+  return static_cast<size_t>(std::max(placed.rows, 0)) * std::max(placed.columns, 0) * std::max(placed.samples, 1);
 }
 
 // The slices as U, through the converter `convertAt(position)` gives for each (`values` a slice).

@@ -78,6 +78,7 @@ int SpmOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler, 
   PixelType type;
   int bits = 0;
   if (!GetConvertibleType(uid, handler, series, type, &bits)) return 0;
+  if (RefuseColour(uid, handler.GetSeriesFiles(), "SPM Analyze", series)) return 0;
   WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(uid, handler, plan, dir, bits, series); });
   return 1;
 }
