@@ -66,7 +66,7 @@ class ProblemList : public ProblemSink {
 };
 
 // Problems of something that is asked by several callers in turn (a series' files): while a
-// caller listens (PassOnTo), each goes to it as it is said; otherwise it is held until a
+// caller listens (Listening), each goes to it as it is said; otherwise it is held until a
 // caller takes it. A copy holds copies of what is held, and passes nothing on.
 class HeldProblems : public ProblemSink {
  public:
