@@ -44,6 +44,7 @@ Contrast GreyPicture::Span() const {
 }
 
 wxImage GreyPicture::Painted(const Contrast& contrast) const {
+  if (colour) return image;
   wxImage painted(image.GetWidth(), image.GetHeight(), true);
   unsigned char* rgb = painted.GetData();
   const double window = std::max(contrast.window, 1e-6);
@@ -73,5 +74,14 @@ template GreyPicture MakeGreyPicture(const std::vector<unsigned char>&, int, int
 template GreyPicture MakeGreyPicture(const std::vector<signed char>&, int, int);
 template GreyPicture MakeGreyPicture(const std::vector<short>&, int, int);
 template GreyPicture MakeGreyPicture(const std::vector<unsigned short>&, int, int);
+
+GreyPicture MakeColourPicture(const std::vector<unsigned char>& rgb, int columns, int rows) {
+  GreyPicture picture;
+  picture.colour = true;
+  picture.image.Create(columns, rows, true);
+  const size_t room = 3 * size_t(columns) * size_t(rows);
+  std::copy_n(rgb.begin(), std::min(rgb.size(), room), picture.image.GetData());
+  return picture;
+}
 
 }  // namespace zel

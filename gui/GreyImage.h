@@ -1,6 +1,6 @@
 // How the image windows turn pixel values into a grey picture: the type a file's values are
 // read as, the first view's scaling of the values from their own minimum and maximum, and a
-// window and level the user may choose instead.
+// window and level the user may choose instead; colour pictures are shown as they are.
 #pragma once
 
 #include <wx/image.h>
@@ -51,15 +51,22 @@ struct GreyPicture {
   std::vector<int32_t> values;
   int32_t min = 0;
   int32_t max = 0;
+  // A colour picture: shown as its red, green and blue are, whatever the contrast.
+  bool colour = false;
 
   // The ramp over the values' own range; a window of at least 1.
   Contrast Span() const;
-  // The picture painted with `contrast` instead of the first view's scaling.
+  // The picture painted with `contrast` instead of the first view's scaling; a colour
+  // picture as it is.
   wxImage Painted(const Contrast& contrast) const;
 };
 
 // `values` as a columns x rows picture painted by PaintGrey.
 template <typename T>
 GreyPicture MakeGreyPicture(const std::vector<T>& values, int columns, int rows);
+
+// A columns x rows colour picture of `rgb`, red, green and blue of each pixel side by side,
+// row by row; what `rgb` lacks is black.
+GreyPicture MakeColourPicture(const std::vector<unsigned char>& rgb, int columns, int rows);
 
 }  // namespace zel

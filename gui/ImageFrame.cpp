@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dicom/ColourSamples.h"
 #include "dicom/DicomFile.h"
 #include "dicom/HeaderRecord.h"
 #include "dicom/PixelData.h"
@@ -129,6 +130,7 @@ std::string ImageFrame::CreateImage(const std::string& path, GreyPicture& pictur
     picture = frames->Read(0);
     return frames->Complete() ? "" : "pixel data cut off by the end of the file; what is missing is shown black";
   }
+  if (IsColour(record)) return MakeColourImage(record, path, picture);
   return WithPixelType(PixelType(record),
                        [&](auto zero) { return MakeGreyImage<decltype(zero)>(record, path, picture); });
 }
@@ -176,6 +178,19 @@ std::string ImageFrame::MakeDecodedImage(const HeaderRecord& record, const std::
   // Nothing decoded says nothing of the picture's size: a black one only as large as is sane.
   if (values.empty() && uint64_t(rows) * uint64_t(columns) > kPlainPixelLimit) rows = columns = 1;
   picture = MakeGreyPicture(values, columns, rows);
+  return problem;
+}
+
+std::string ImageFrame::MakeColourImage(const HeaderRecord& record, const std::string& path, GreyPicture& picture) {
+  const int rows = std::max(record.rows, 1), columns = std::max(record.columns, 1);
+  std::vector<unsigned char> rgb;
+  const PixelRead read = ReadPixelData(path, record, rgb, static_cast<unsigned>(3 * uint64_t(rows) * uint64_t(columns)));
+  std::string problem;
+  if (read.Fault())
+    problem = read.Fault()->text;
+  else if (!read.Complete())
+    problem = "pixel data shorter than the image; the rest is shown black";
+  picture = MakeColourPicture(rgb, columns, rows);
   return problem;
 }
 

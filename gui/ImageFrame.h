@@ -45,6 +45,9 @@ class ImageFrame : public wxFrame {
   // declared image, black where it does not decode, and why not.
   template <typename T>
   std::string MakeDecodedImage(const HeaderRecord& record, const std::string& path, GreyPicture& picture);
+  // The picture of a colour image (three samples a pixel) in its own colours, as the core
+  // decodes them: black where it does not decode, and why not.
+  std::string MakeColourImage(const HeaderRecord& record, const std::string& path, GreyPicture& picture);
   // The slider (for more than one frame) and the keys of a multi-frame file.
   void AddFrameControls();
   // Shows frame `frame` (0 the first), kept within the file's frames.

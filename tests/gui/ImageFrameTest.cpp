@@ -1,4 +1,4 @@
-// The image frame: grey levels for the four pixel types, the frame's size, zoom and
+// The image frame: grey levels for the four pixel types, colour images, the frame's size, zoom and
 // contrast, saving the picture, multi-frame files shown frame by frame, and images whose size
 // or pixel data is missing or short.
 #include <gtest/gtest.h>
@@ -70,6 +70,39 @@ TEST_F(ImageFrameTest, ScalesFromTheImagesOwnMinimumAndMaximum) {
     EXPECT_EQ(Greys(frame->GetImage()), c.greys) << c.what;
   }
   EXPECT_TRUE(log.Errors().empty());
+}
+
+// A colour image is shown in its own colours, whether its samples lie pixel by pixel or plane
+// by plane, and window and level leave them as they are.
+TEST_F(ImageFrameTest, ShowsAColourImageInItsColours) {
+  const std::vector<uint8_t> rgb = {255, 0, 0, 0, 200, 0, 0, 0, 150, 10, 20, 30};
+  const std::vector<uint8_t> planes = {255, 0, 0, 10, 0, 200, 0, 20, 0, 0, 150, 30};
+  for (const auto& [planar, bytes] : {std::pair{uint16_t(0), rgb}, std::pair{uint16_t(1), planes}}) {
+    testdicom::MrImage image;
+    image.rows = image.columns = 2;
+    image.bitsAllocated = 8;
+    const DataSet colour = testdicom::MakeMrImage(image)
+                               .U16(0x0028, 0x0002, {3})
+                               .Text(0x0028, 0x0004, "CS", "RGB")
+                               .U16(0x0028, 0x0006, {planar})
+                               .U16(0x0028, 0x0100, {8})
+                               .U16(0x0028, 0x0101, {8})
+                               .U16(0x0028, 0x0102, {7})
+                               .Pixels8(bytes);
+    zel::ImageFrame* frame = Open(colour);
+    const wxImage& shown = frame->GetImage();
+    ASSERT_EQ(shown.GetSize(), wxSize(2, 2)) << "planar " << planar;
+    std::vector<int> samples;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x)
+        samples.insert(samples.end(), {shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y)});
+    EXPECT_EQ(samples, std::vector<int>(rgb.begin(), rgb.end())) << "planar " << planar;
+    zel::PictureView* view = frame->GetView();
+    ASSERT_NE(view, nullptr);
+    view->SetContrast({10, 5});
+    EXPECT_EQ(view->GetShown().GetRed(1, 0), 0) << "planar " << planar;
+    EXPECT_EQ(view->GetShown().GetGreen(1, 0), 200) << "planar " << planar;
+  }
 }
 
 TEST_F(ImageFrameTest, PixelTypeFollowsBitsAllocatedPlusPixelRepresentation) {
