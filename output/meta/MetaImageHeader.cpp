@@ -45,6 +45,8 @@ std::string MetaImageHeader::Format() const {
   for (float value : position) out << ' ' << value;
   out << kLineEnd;
   out << "ElementByteOrderMSB = " << (elementByteOrderMSB ? 1 : 0) << kLineEnd;
+  // Where MetaIO puts it, and only for more than one value a voxel, as it writes it.
+  if (channels > 1) out << "ElementNumberOfChannels = " << channels << kLineEnd;
   out << "ElementType = " << GetMetaTypeName(elementType) << kLineEnd;
   out << "HeaderSize = " << headerSize << kLineEnd;
   for (const std::string& line : extraLines) out << line << kLineEnd;

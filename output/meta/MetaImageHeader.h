@@ -23,6 +23,7 @@ struct MetaImageHeader {
   int nDims = 3;
   int dimSize[3] = {0, 0, 0};
   int elementType = MET_NONE;
+  int channels = 1;  // values a voxel: 3 for colour, red, green and blue side by side
   float elementSpacing[3] = {0, 0, 0};
   float position[3] = {0, 0, 0};
   bool elementByteOrderMSB = false;

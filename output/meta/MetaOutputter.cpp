@@ -90,9 +90,17 @@ int MetaOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler,
   series.Tell("Converting series " + std::string(uid.c_str()));
   PixelType type;
   if (!GetConvertibleType(uid, handler, series, type)) return 0;
-  if (RefuseColour(uid, handler.GetSeriesFiles(), "MetaImage", series)) return 0;
   const int elementType = GetElementType(type);
-  if (options.headerOnly) return WriteHeadersInPlace(uid, handler, plan, elementType, series);
+  if (options.headerOnly) {
+    if (HoldsColour(handler.GetSeriesFiles())) {
+      series.Refuse("Series " + std::string(uid.c_str()) +
+                    " holds colour images: a header that lists its files describes grey values only. "
+                    "No MetaImage header written.");
+      return 0;
+    }
+    return WriteHeadersInPlace(uid, handler, plan, elementType, series);
+  }
+  if (RefuseDeepColour(uid, handler.GetSeriesFiles(), "MetaImage", series)) return 0;
   WithPixelType(type, [&](auto sample) {
     WriteVolumes<decltype(sample)>(dir, handler, plan, elementType, series);
   });
@@ -139,6 +147,7 @@ void MetaOutputter::WriteVolumes(const std::string& dir, SeriesHandler& handler,
     header.dimSize[0] = volume.columns;
     header.dimSize[1] = volume.rows;
     header.dimSize[2] = static_cast<int>(volume.slices.size());
+    header.channels = std::max(volume.samples, 1);
     for (size_t i = 0; i < 2 && i < own.voxelSize.size(); ++i) header.elementSpacing[i] = own.voxelSize[i];
     header.elementSpacing[2] = spacing;
     TakeSliceSpacing(volume.slices, header.elementSpacing[2]);

@@ -41,20 +41,25 @@ bool HoldsValuesAbove32767(const Volume<T>& volume) {
   return false;
 }
 
-// Each slice turned by 180 degrees: its values from the last to the first, as U (through the
-// converter `convertAt(position)` gives for the slice), into one buffer for all slices. A slice
-// the handler could not read holds fewer values; it is written in full size, zeros first, so
-// that the file keeps the layout its header describes.
+// Each slice turned by 180 degrees: its pixels from the last to the first, as U (through the
+// converter `convertAt(position)` gives for the slice), into one buffer for all slices; the
+// samples of a colour pixel keep their order. A slice the handler could not read holds fewer
+// pixels; it is written in full size, zeros first, so that the file keeps the layout its
+// header describes.
 template <typename U, typename T, typename ConvertAt>
 void WriteTurnedSlices(FileWriter& img, const Volume<T>& volume, ConvertAt convertAt) {
-  const size_t values = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
-  std::vector<U> turned(values);
+  const size_t samples = static_cast<size_t>(std::max(volume.samples, 1));
+  const size_t pixels = static_cast<size_t>(std::max(volume.rows, 0)) * std::max(volume.columns, 0);
+  std::vector<U> turned(pixels * samples);
   for (const auto& [position, slice] : volume.slices) {
-    const size_t stored = std::min(slice.size(), values);
-    std::fill(turned.begin(), turned.end() - static_cast<std::ptrdiff_t>(stored), U());
+    const size_t stored = std::min(slice.size() / samples, pixels);
+    std::fill(turned.begin(), turned.end() - static_cast<std::ptrdiff_t>(stored * samples), U());
     auto out = turned.end();
     const auto convert = convertAt(position);
-    for (size_t i = 0; i < stored; ++i) *--out = convert(slice[i]);
+    for (size_t p = 0; p < stored; ++p) {
+      out -= static_cast<std::ptrdiff_t>(samples);
+      for (size_t s = 0; s < samples; ++s) out[static_cast<std::ptrdiff_t>(s)] = convert(slice[p * samples + s]);
+    }
     img.Write(turned.data(), turned.size() * sizeof(U));
   }
 }
@@ -78,7 +83,7 @@ int SpmOutputter::ConvertSeries(const std::string& uid, SeriesHandler& handler, 
   PixelType type;
   int bits = 0;
   if (!GetConvertibleType(uid, handler, series, type, &bits)) return 0;
-  if (RefuseColour(uid, handler.GetSeriesFiles(), "SPM Analyze", series)) return 0;
+  if (RefuseDeepColour(uid, handler.GetSeriesFiles(), "SPM Analyze", series)) return 0;
   WithPixelType(type, [&](auto sample) { WriteVolumes<decltype(sample)>(uid, handler, plan, dir, bits, series); });
   return 1;
 }
@@ -122,15 +127,20 @@ void SpmOutputter::WriteVolumes(const std::string& uid, SeriesHandler& handler, 
   };
   auto layoutOf = [&](const Planned& own, const Volume<T>& volume, float spacing) {
     Layout layout{Storage::AsStored, seriesHeader};
-    if (ScalesVary(own.rescales)) {
+    const bool colour = volume.samples == 3;
+    // Colour values are written as stored, in one RGB voxel each.
+    if (!colour && ScalesVary(own.rescales)) {
       layout.storage = Storage::Real;
     } else if (HoldsValuesAbove32767(volume)) {
       layout.storage = Storage::SignedInt32;
     }
     AnalyzeHeader& header = layout.header;
     const Storage storage = layout.storage;
-    header.bitpix = static_cast<int16_t>(storage == Storage::AsStored ? bits : 32);
-    header.datatype = storage == Storage::Real ? 16 : storage == Storage::SignedInt32 ? 8 : bits == 8 ? 2 : bits == 16 ? 4 : 0;
+    header.bitpix = static_cast<int16_t>(colour ? 24 : storage == Storage::AsStored ? bits : 32);
+    header.datatype = colour ? 128
+                      : storage == Storage::Real ? 16
+                      : storage == Storage::SignedInt32 ? 8
+                      : bits == 8 ? 2 : bits == 16 ? 4 : 0;
     // A plain volume's slices share their rescale here; it may still differ from the first
     // file's, which the mosaics and the header's other fields follow.
     const SliceScale scale = own.rescales.empty() ? SliceScale{slope, intercept} : own.rescales.begin()->second;
@@ -170,11 +180,11 @@ void SpmOutputter::WriteVolumes(const std::string& uid, SeriesHandler& handler, 
   float spacing = seriesHeader.pixdim[3];
   VolumeWriting<T> writing;
   writing.standsAlone = [](const VolumeId&, const Volume<T>& volume) { return volume.slices.size() >= 2; };
-  writing.before = [&](const VolumeId& id, const Volume<T>&) {
-    const Planned& own = planned.at(id);
-    if (ScalesVary(own.rescales) && !realValuesWarned)
+  writing.before = [&](const VolumeId& id, const Volume<T>& volume) {
+    const bool real = volume.samples != 3 && ScalesVary(planned.at(id).rescales);
+    if (real && !realValuesWarned)
       series.Warn("Warning: series " + std::string(uid.c_str()) + ": rescale differs between slices; written as real values");
-    realValuesWarned = realValuesWarned || ScalesVary(own.rescales);
+    realValuesWarned = realValuesWarned || real;
   };
   writing.list = [&](const VolumeId& id, const Volume<T>& volume, VolumeFiles& files) {
     const Planned& own = planned.at(id);

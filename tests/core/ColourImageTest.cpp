@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "convert/Converter.h"
+#include "output/meta/MetaOptions.h"
 #include "support/DicomWriter.h"
 #include "support/EnhancedMr.h"
 #include "support/FileBytes.h"
 #include "support/Messages.h"
 #include "support/ScriptedContext.h"
 #include "support/TempDir.h"
+#include "support/WriterOptions.h"
 
 namespace {
 
@@ -71,11 +73,13 @@ DataSet EnhancedColour(const std::vector<uint8_t>& bytes) {
 }
 
 struct Written {
-  std::string image;  // the bytes of the one image written, empty when none
+  std::string image;   // the bytes of the one image written, empty when none
+  std::string header;  // the bytes of its separate header, empty when none
   std::vector<std::string> errors;
 };
 
-Written Convert(const std::string& format, const DataSet& data, const std::string& sopClass = std::string()) {
+Written Convert(const std::string& format, const DataSet& data, const std::string& sopClass = std::string(),
+                bool headerOnly = false) {
   testsupport::TempDir dir;
   const std::string path = dir.File("in/colour.dcm");
   fs::create_directories(dir.File("in"));
@@ -83,14 +87,18 @@ Written Convert(const std::string& format, const DataSet& data, const std::strin
   options.mediaStorageSopClass = sopClass;
   testdicom::WriteFile(path, data, options);
   zel::Converter converter(format);
+  if (headerOnly)
+    testsupport::EditOptions<zel::MetaOptions>(converter, [](zel::MetaOptions& options) { options.headerOnly = true; });
   testsupport::Messages log;
   EXPECT_TRUE(converter.AddFile(path.c_str(), false, &log));
   const std::string uid = converter.GetSeriesList().at(0);
   converter.SetOutputName(uid, "S");
   testsupport::ConvertSeries(converter, {uid, dir.File("out/")}, &log);
-  Written written{std::string(), log.Errors()};
-  for (const char* name : {"S.nii", "S.img"})
+  Written written{std::string(), std::string(), log.Errors()};
+  for (const char* name : {"S.nii", "S.img", "S.raw"})
     if (fs::exists(dir.File("out/") + name)) written.image = testsupport::ReadFileBytes(dir.File("out/") + name);
+  for (const char* name : {"S.hdr", "S.mhd"})
+    if (fs::exists(dir.File("out/") + name)) written.header = testsupport::ReadFileBytes(dir.File("out/") + name);
   return written;
 }
 
@@ -125,18 +133,67 @@ TEST(ColourImage, NiftiHoldsRgb24OfTheDecodedSamples) {
   }
 }
 
-TEST(ColourImage, FormatsWithoutColourRefuseTheSeries) {
+// The samples as the DICOM holds them, interleaved, written slice after slice: each slice as
+// is into MetaImage, turned by 180 degrees pixel by pixel into SPM Analyze.
+TEST(ColourImage, MetaImageAndAnalyzeHoldTheRgbSamples) {
+  const std::vector<uint8_t> rgb = Interleaved(4), twoFrames = Interleaved(8);
+  // The pixels of each slice of four from the last to the first, each pixel's samples in order.
+  auto turned = [](const std::vector<uint8_t>& samples) {
+    std::vector<uint8_t> out;
+    for (size_t slice = 0; slice < samples.size() / 12; ++slice)
+      for (size_t p = 4; p-- > 0;)
+        for (size_t s = 0; s < 3; ++s) out.push_back(samples[12 * slice + 3 * p + s]);
+    return out;
+  };
   const struct {
-    const char* format;
     const char* name;
-  } cases[] = {{"bv", "BrainVoyager"}, {"meta", "MetaImage"}, {"spm", "SPM Analyze"}};
+    DataSet data;
+    std::vector<uint8_t> samples;
+    const char* sopClass;
+  } cases[] = {
+      {"RGB, pixel by pixel", ColourImage("RGB", 0, rgb), rgb, ""},
+      {"RGB, plane by plane", ColourImage("RGB", 1, Planes(rgb)), rgb, ""},
+      {"enhanced, two frames", EnhancedColour(twoFrames), twoFrames, "1.2.840.10008.5.1.4.1.1.4.1"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.format);
-    const Written written = Convert(c.format, ColourImage("RGB", 0, Interleaved(4)));
-    EXPECT_EQ(written.errors, std::vector<std::string>{std::string("Series 1.2.3.4.5 holds colour images: ") + c.name +
-                                                       " takes grey values only. No " + c.name + " file written."});
-    EXPECT_EQ(written.image, "");
+    SCOPED_TRACE(c.name);
+    const std::string slices = c.samples.size() == 12 ? "1" : "2";
+    const Written meta = Convert("meta", c.data, c.sopClass);
+    EXPECT_EQ(meta.errors, std::vector<std::string>{});
+    EXPECT_EQ(meta.image, std::string(c.samples.begin(), c.samples.end()));
+    EXPECT_NE(meta.header.find("DimSize = 2 2 " + slices + "\r\n"), std::string::npos) << meta.header;
+    EXPECT_NE(meta.header.find("ElementNumberOfChannels = 3\r\nElementType = MET_UCHAR\r\n"), std::string::npos)
+        << meta.header;
+
+    const Written spm = Convert("spm", c.data, c.sopClass);
+    EXPECT_EQ(spm.errors, std::vector<std::string>{});
+    const std::vector<uint8_t> expected = turned(c.samples);
+    EXPECT_EQ(spm.image, std::string(expected.begin(), expected.end()));
+    ASSERT_EQ(spm.header.size(), 348u);
+    int16_t dim[4], datatype, bitpix;
+    std::memcpy(dim, spm.header.data() + 40, sizeof dim);
+    std::memcpy(&datatype, spm.header.data() + 70, sizeof datatype);
+    std::memcpy(&bitpix, spm.header.data() + 72, sizeof bitpix);
+    EXPECT_EQ(datatype, 128);  // Analyze 7.5 RGB
+    EXPECT_EQ(bitpix, 24);
+    EXPECT_EQ(dim[1], 2);
+    EXPECT_EQ(dim[2], 2);
+    EXPECT_EQ(std::to_string(dim[3]), slices);
   }
+}
+
+TEST(ColourImage, HeaderOnlyMetaImageRefusesColour) {
+  const Written written = Convert("meta", ColourImage("RGB", 0, Interleaved(4)), "", true);
+  EXPECT_EQ(written.errors, std::vector<std::string>{"Series 1.2.3.4.5 holds colour images: a header that lists its "
+                                                     "files describes grey values only. No MetaImage header written."});
+}
+
+TEST(ColourImage, BrainVoyagerRefusesColour) {
+  const Written written = Convert("bv", ColourImage("RGB", 0, Interleaved(4)));
+  EXPECT_EQ(written.errors, std::vector<std::string>{
+                                "Series 1.2.3.4.5 holds colour images: BrainVoyager takes grey values only. "
+                                "No BrainVoyager file written."});
+  EXPECT_EQ(written.image, "");
 }
 
 }  // namespace
