@@ -140,8 +140,8 @@ TEST(SameName, OneFolderForAllSeriesTellsApartWhatSeparateFoldersKeepApart) {
 // A series and the secondary captures exported with it: one series number and description,
 // two series UIDs, in the real scanner files.
 TEST(SameName, AnExportedSecondaryCaptureBesideItsSeries) {
-  const fs::path fixtures = testsupport::FixturesDir();
-  const fs::path suite = fixtures.empty() ? fs::path() : fixtures.parent_path() / "peer-suites" / "dcm_qa_xa30i" / "In";
+  const fs::path peers = testsupport::PeerSuite("dcm_qa_xa30i");
+  const fs::path suite = peers.empty() ? fs::path() : peers / "In";
   if (suite.empty() || !fs::is_directory(suite / "19001_asl_2d_tra")) GTEST_SKIP() << "no ../shared/peer-suites beside the project";
   TempDir temp;
   const std::string in = temp.File("in");

@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 using clitest::Convert;
 using testsupport::TempDir;
 
-fs::path PeerSuite(const std::string& name) {
-  const fs::path dir = fs::path(TESSARY_SOURCE_DIR) / ".." / "shared" / "peer-suites" / name;
-  return fs::is_directory(dir) ? fs::canonical(dir) : fs::path();
-}
-
 // Raw data beside the images of its series, and a report in a folder of its own.
 TEST(SeriesIntake, ObjectsWithoutImagesAreSetAsideAndFailNothing) {
   TempDir temp;
@@ -53,7 +48,7 @@ TEST(SeriesIntake, ObjectsWithoutImagesAreSetAsideAndFailNothing) {
 }
 
 TEST(SeriesIntake, RawDataBesideAnEnhancedImageLeavesTheImageConverted) {
-  const fs::path suite = PeerSuite("dcm_qa_cs_dl");
+  const fs::path suite = testsupport::PeerSuite("dcm_qa_cs_dl");
   if (suite.empty()) GTEST_SKIP() << "no ../shared/peer-suites beside the project";
   const fs::path in = suite / "In" / "Philips" / "201_T1W_TSE_Sno_CSno_CSAIno";
   TempDir temp;
@@ -66,7 +61,7 @@ TEST(SeriesIntake, RawDataBesideAnEnhancedImageLeavesTheImageConverted) {
 // One image in nine files of seven transfer syntaxes, one series UID, series numbers 1 to 9:
 // nine series, each the same image, with the same files and lines on one thread or several.
 TEST(SeriesIntake, EverySeriesNumberOfOneUidIsWritten) {
-  const fs::path suite = PeerSuite("dcm_qa_ts");
+  const fs::path suite = testsupport::PeerSuite("dcm_qa_ts");
   if (suite.empty()) GTEST_SKIP() << "no ../shared/peer-suites beside the project";
   const std::string uid = "1.3.12.2.1107.5.2.32.35131.2014031012481958900586557.0.0.0";
   TempDir temp;

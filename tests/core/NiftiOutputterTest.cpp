@@ -767,7 +767,7 @@ TEST(NiftiOutputter, SliceTimesThatAreTimes) {
 // A real GE hyperband run that gives ACQUISITION_TIME to the whole second and sets the RTIA
 // timer in some slices of its first volume only: the reference's slice times.
 TEST(NiftiOutputter, SliceTimesOfARealGeRunFromItsTimer) {
-  const fs::path suite = fs::path(TESSARY_SOURCE_DIR) / ".." / "shared" / "peer-suites" / "dcm_qa_ge";
+  const fs::path suite = testsupport::PeerSuite("dcm_qa_ge");
   const fs::path in = suite / "In" / "SliceTiming" / "15_Ax_fMRI_HB3_48sl_seq_asc";
   if (!fs::is_directory(in)) GTEST_SKIP() << "no ../shared/peer-suites beside the project";
   zel::Converter converter{"nifti"};
@@ -796,7 +796,7 @@ TEST(NiftiOutputter, SliceTimesOfARealGeRunFromItsTimer) {
 // sidecar gives its phase encoding sign. The reference stores the rows bottom up, so its
 // image is Tessary's with the rows reversed.
 TEST(NiftiOutputter, ReversedPhaseVolumesOfARealGeSeriesAreAnImageOfTheirOwn) {
-  const fs::path suite = fs::path(TESSARY_SOURCE_DIR) / ".." / "shared" / "peer-suites" / "dcm_qa_polar";
+  const fs::path suite = testsupport::PeerSuite("dcm_qa_polar");
   const fs::path in = suite / "In" / "6_FM_cv12_2_3mm";
   if (!fs::is_directory(in)) GTEST_SKIP() << "no ../shared/peer-suites beside the project";
   zel::Converter converter{"nifti"};

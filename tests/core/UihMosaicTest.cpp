@@ -128,7 +128,7 @@ TEST(UihMosaic, TilesBecomeSlicesPlacedByTheirOwnPositions) {
 // The direction of a real UIH file is given in its image's axes: turned by its orientation,
 // which leans some 1.7 degrees from the axial plane, into patient coordinates.
 TEST(UihMosaic, RealDirectionIsTurnedFromTheImageAxes) {
-  const fs::path file = fs::path(TESSARY_SOURCE_DIR) / ".." / "shared" / "peer-suites" / "dcm_qa_uih" / "In" /
+  const fs::path file = testsupport::PeerSuite("dcm_qa_uih") / "In" /
                         "DTI_134434" / "dti_tra_dir16_PA_SaveBySlc__135612" / "00000002.dcm";
   if (!fs::is_regular_file(file)) GTEST_SKIP() << "no ../shared/peer-suites beside the project";
   zel::DicomFile dicom(file.string());
@@ -144,7 +144,7 @@ TEST(UihMosaic, RealDirectionIsTurnedFromTheImageAxes) {
 
 // The real series: 17 volumes of 20 slices of 64 x 64, with a b-value for every volume.
 TEST(UihMosaic, RealSeriesIsUnpacked) {
-  const fs::path suite = fs::path(TESSARY_SOURCE_DIR) / ".." / "shared" / "peer-suites" / "dcm_qa_uih";
+  const fs::path suite = testsupport::PeerSuite("dcm_qa_uih");
   const fs::path in = suite / "In" / "DTI_134434" / "dti_tra_dir16_PA_SaveBySlc__135612";
   if (!fs::is_directory(in)) GTEST_SKIP() << "no ../shared/peer-suites beside the project";
   zel::Converter converter{"nifti"};

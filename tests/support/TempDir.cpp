@@ -21,4 +21,9 @@ std::filesystem::path FixturesDir() {
   return std::filesystem::is_directory(dir) ? std::filesystem::canonical(dir) : std::filesystem::path();
 }
 
+std::filesystem::path PeerSuite(const std::string& name) {
+  std::filesystem::path dir = std::filesystem::path(TESSARY_SOURCE_DIR) / ".." / "shared" / "peer-suites" / name;
+  return std::filesystem::is_directory(dir) ? std::filesystem::canonical(dir) : std::filesystem::path();
+}
+
 }  // namespace testsupport

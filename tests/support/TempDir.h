@@ -22,5 +22,8 @@ class TempDir {
 
 // The folder of real scanner files beside the project, or empty when it is absent.
 std::filesystem::path FixturesDir();
+// The peer suite `name` (real scanner files with reference outputs) beside the project, or
+// empty when it is absent.
+std::filesystem::path PeerSuite(const std::string& name);
 
 }  // namespace testsupport
